@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds Release and runs every benchmark, each pinned to one core.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSLIDEWAND_BENCH=ON >/dev/null
+cmake --build build-bench -j "$(nproc)"
+for bench in build-bench/bin/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    sh tests/support/run-test.sh --x11 taskset -c 0 "$bench"
+done

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds every fuzz target with clang (libFuzzer, ASan, UBSan) into build-fuzz/
+# and runs each for a bounded time. Usage: scripts/fuzz.sh [seconds per target]
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+sh scripts/install-deps.sh
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DSLIDEWAND_FUZZ=ON -DSLIDEWAND_SANITIZE=ON -DSLIDEWAND_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target sw_fuzz_all
+status=0
+for target in build-fuzz/tests/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    echo "fuzz: $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"build-fuzz/$name.log" 2>&1; then
+        echo "fuzz: $name found a problem:" >&2
+        tail -n 60 "build-fuzz/$name.log" >&2
+        status=1
+    fi
+done
+exit $status

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian packages that the build, the program and the tests need.
+# Installs only what is missing, and says nothing when everything is there.
+set -eu
+
+PACKAGES="
+cmake make g++ pkg-config
+qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
+libx11-dev libxi-dev libxtst-dev libudev-dev
+libssl-dev libbenchmark-dev
+clang-14 libclang-rt-14-dev
+xvfb xauth x11-utils xcompmgr imagemagick
+fonts-wqy-microhei
+"
+
+missing=""
+for pkg in $PACKAGES; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing="$missing $pkg"
+done
+[ -z "$missing" ] && exit 0
+
+echo "install-deps: installing$missing"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-test/ and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSLIDEWAND_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build-test -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+ctest --test-dir build-test --output-on-failure -j "$jobs" "$@" || status=1
+
+if [ $# -eq 0 ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
+    sh scripts/fuzz.sh 30 || status=1
+fi
+exit $status

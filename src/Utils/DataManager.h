@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// The settings store: Data/ini, group "config", loaded once into a cache.
+// Every change is announced first, then cached and written through.
+class DataManager : public QObject
+{
+    Q_OBJECT
+public:
+    static DataManager* instance();
+
+    QVariant value(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& defaultValue) const;
+    void setValue(const QString& key, const QVariant& value);
+
+    QMap<QString, QVariant> values() const;
+    void setValues(const QMap<QString, QVariant>& values);
+
+    // For tests: a store over another file, not the program-wide one.
+    explicit DataManager(const QString& filePath, QObject* parent = nullptr);
+
+signals:
+    void signalPropChanged(QString key, QVariant value);
+
+private:
+    bool differs(const QString& key, const QVariant& value) const;
+
+    const QString mFilePath;
+    QMap<QString, QVariant> mCache;
+    mutable QMutex mMutex;
+};
