@@ -30,3 +30,9 @@ foreach(sym ${SW_HID_EXPORTS})
     target_link_options(Slidewand PRIVATE "LINKER:--undefined=${sym}")
 endforeach()
 target_link_libraries(Slidewand PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,sw_hid_linux>")
+
+# Access for the logged-in user to the remotes' hidraw nodes. udev reads
+# /usr/lib/udev/rules.d and /etc/udev/rules.d; set SLIDEWAND_UDEV_RULES_DIR to
+# /etc/udev/rules.d when installing under another prefix.
+set(SLIDEWAND_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "Where cmake --install puts the udev rule")
+install(FILES ${PROJECT_SOURCE_DIR}/dist/udev/70-slidewand.rules DESTINATION ${SLIDEWAND_UDEV_RULES_DIR})

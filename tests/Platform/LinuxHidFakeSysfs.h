@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMetaType>
 #include <QMutex>
 #include <QString>
 #include <QTemporaryDir>
@@ -51,3 +52,5 @@ private:
     QMap<QByteArray, int> mRefused;
     int mOpenCalls = 0;
 };
+
+Q_DECLARE_METATYPE(FakeHidNode)
