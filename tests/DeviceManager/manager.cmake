@@ -31,3 +31,6 @@ sw_add_test(tst_bleinterface_nobridge SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_blei
 target_compile_definitions(tst_bleinterface_nobridge PRIVATE FAKE_RAVELINK_FILE="$<TARGET_FILE:Ravelink>")
 set_target_properties(tst_bleinterface_nobridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR}/nobridge)
 add_dependencies(tst_bleinterface_nobridge Ravelink)
+
+sw_add_test(tst_bledevice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bledevice.cpp LIBS sw_device LABELS device)
+add_dependencies(tst_bledevice Ravelink)
