@@ -3,6 +3,7 @@
 
 #include "FakeRavelinkControl.h"
 #include "KBLEInterface.h"
+#include "SimulatedRemote.h"
 
 #include <QByteArray>
 #include <QLibrary>
@@ -35,6 +36,20 @@ public:
     }
 
     bool isValid() const { return reset && writtenAtRaw; }
+
+    // Puts a simulated remote behind the bridge: what the program writes goes
+    // to the remote, and its answers and events come back on the bridge's
+    // own thread. Pass null to detach (waits for a write in progress).
+    void attachRemote(SimulatedRemote* remote)
+    {
+        if (!remote) {
+            setWriteObserver(nullptr, nullptr);
+            return;
+        }
+        auto inject = injectRaw;
+        remote->setSender([inject](const unsigned char* data, int len) { inject(data, len); });
+        setWriteObserver(&FakeBridge::toRemote, remote);
+    }
 
     int callCount(const char* function) const { return callCountRaw(function); }
 
@@ -75,6 +90,11 @@ public:
     int (*writtenAtRaw)(int, unsigned char*, int) = nullptr;
 
 private:
+    static int toRemote(const unsigned char* data, int len, void* context)
+    {
+        return static_cast<SimulatedRemote*>(context)->receive(data, len) ? 1 : 0;
+    }
+
     template<typename F>
     F resolve(const char* name)
     {

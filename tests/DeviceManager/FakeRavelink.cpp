@@ -51,6 +51,7 @@ public:
 
     void reset()
     {
+        setObserver(nullptr, nullptr);
         flush();
         std::lock_guard<std::mutex> lock(mStateMutex);
         present = false;
@@ -60,8 +61,6 @@ public:
         open = false;
         mCalls.clear();
         mWrites.clear();
-        mObserver = nullptr;
-        mObserverContext = nullptr;
     }
 
     void setCallback(DataCallback callback)
@@ -80,18 +79,17 @@ public:
 
     bool write(const unsigned char* data, int len)
     {
-        FakeRavelinkWriteObserver observer = nullptr;
-        void* context = nullptr;
+        if (!open || failWrites || !data || len <= 0)
+            return false;
         {
-            std::lock_guard<std::mutex> lock(mStateMutex);
-            if (!open || failWrites || !data || len <= 0)
+            // Held across the call so that detaching waits for it; the remote
+            // answers through inject(), which takes none of these locks.
+            std::lock_guard<std::mutex> callLock(mObserverCallMutex);
+            if (mObserver && !mObserver(data, len, mObserverContext))
                 return false;
-            mWrites.emplace_back(data, data + len);
-            observer = mObserver;
-            context = mObserverContext;
         }
-        if (observer)
-            observer(data, len, context);
+        std::lock_guard<std::mutex> lock(mStateMutex);
+        mWrites.emplace_back(data, data + len);
         return true;
     }
 
@@ -115,7 +113,7 @@ public:
 
     void setObserver(FakeRavelinkWriteObserver observer, void* context)
     {
-        std::lock_guard<std::mutex> lock(mStateMutex);
+        std::lock_guard<std::mutex> lock(mObserverCallMutex);
         mObserver = observer;
         mObserverContext = context;
     }
@@ -176,6 +174,7 @@ private:
     std::mutex mStateMutex;
     std::map<std::string, int> mCalls;
     std::vector<std::vector<unsigned char>> mWrites;
+    std::mutex mObserverCallMutex;
     FakeRavelinkWriteObserver mObserver = nullptr;
     void* mObserverContext = nullptr;
 

@@ -5,7 +5,8 @@
 // test executables). Tests reach them through FakeBridge (FakeBridge.h), which
 // opens the very same file the program loads, so both share one state.
 extern "C" {
-typedef void (*FakeRavelinkWriteObserver)(const unsigned char* data, int len, void* context);
+// Returns 0 to refuse the write (the remote did not take it).
+typedef int (*FakeRavelinkWriteObserver)(const unsigned char* data, int len, void* context);
 
 // Returns the library to its defaults: no remote, writes succeed, no delay.
 void ravelinkTestReset();
