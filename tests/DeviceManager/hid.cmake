@@ -17,3 +17,6 @@ sw_add_test(tst_hid_contract_linux
     LIBS sw_hid_linux LABELS device)
 target_include_directories(tst_hid_contract_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${CMAKE_CURRENT_LIST_DIR}/../Platform)
+
+sw_add_test(tst_kdevicediscovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_kdevicediscovery.cpp
+    LIBS sw_testsupport LABELS device)
