@@ -20,3 +20,6 @@ target_include_directories(tst_hid_contract_linux PRIVATE ${CMAKE_CURRENT_LIST_D
 
 sw_add_test(tst_kdevicediscovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_kdevicediscovery.cpp
     LIBS sw_testsupport LABELS device)
+
+sw_add_test(tst_khiddevice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_khiddevice.cpp LIBS sw_testsupport LABELS device
+    TIMEOUT 600)
