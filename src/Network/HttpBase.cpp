@@ -54,8 +54,7 @@ QByteArray quotedParameter(const QString& value)
 
 HttpBase::HttpBase(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 QNetworkReply* HttpBase::get(const QString& url)
 {
@@ -79,7 +78,8 @@ QNetworkReply* HttpBase::post(const QString& url, const QByteArray& body)
     return manager->post(request, body);
 }
 
-QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, QString> files, QMap<QString, QVariant> texts)
+QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, QString> files,
+                                       QMap<QString, QVariant> texts)
 {
     QNetworkAccessManager* manager = newManager(url);
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -92,8 +92,8 @@ QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, QString> f
             part.setBodyDevice(file);
         part.setRawHeader("Content-Type", mimeDatabase.mimeTypeForFile(it.value()).name().toUtf8());
         part.setRawHeader("Content-Disposition",
-            "form-data; name=" + quotedParameter(it.key())
-                + "; filename=" + quotedParameter(QFileInfo(it.value()).fileName()));
+                          "form-data; name=" + quotedParameter(it.key())
+                              + "; filename=" + quotedParameter(QFileInfo(it.value()).fileName()));
         multiPart->append(part);
     }
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {

@@ -24,5 +24,6 @@ public:
     // multipart/form-data: one part per file (in key order), then one text
     // part per value (in key order). A file that cannot be opened is sent as
     // an empty part.
-    QNetworkReply* postMultipart(const QUrl& url, QMap<QString, QString> files, QMap<QString, QVariant> texts);
+    QNetworkReply* postMultipart(const QUrl& url, QMap<QString, QString> files,
+                                 QMap<QString, QVariant> texts);
 };

@@ -19,8 +19,8 @@ void readInt(const QJsonObject& object, const char* key, int& member)
     if (!it->isDouble())
         return;
     const double value = it->toDouble();
-    if (std::isfinite(value) && std::trunc(value) == value
-        && value >= double(std::numeric_limits<int>::min()) && value <= double(std::numeric_limits<int>::max()))
+    if (std::isfinite(value) && std::trunc(value) == value && value >= double(std::numeric_limits<int>::min())
+        && value <= double(std::numeric_limits<int>::max()))
         member = int(value);
 }
 

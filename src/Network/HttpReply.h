@@ -12,9 +12,9 @@
 // The envelope every JSON answer of the web service comes in.
 struct HttpReply
 {
-    int errCode = 0;   // 0 success, anything else failure
-    QString errMsg;    // the text of "data" when errCode is not 0
-    QJsonValue data;   // "data" unchanged when errCode is 0
+    int errCode = 0; // 0 success, anything else failure
+    QString errMsg; // the text of "data" when errCode is not 0
+    QJsonValue data; // "data" unchanged when errCode is 0
 };
 
 // One version of the program as the version endpoints describe it.
@@ -24,7 +24,7 @@ struct VersionInfo
     QString number;
     QString updateLog; // entries separated by '#'
     bool forceUpdate = false;
-    int updateId = 0;  // id of the newest version
+    int updateId = 0; // id of the newest version
     QString downloadUrl; // filled by no answer; wins over id when set
     QString filepath;
     bool enable = false;

@@ -25,7 +25,8 @@ struct MdCtxFree
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-bool verifyBytes(const uchar* message, size_t messageSize, const uchar* signature, const QByteArray& publicKey)
+bool verifyBytes(const uchar* message, size_t messageSize, const uchar* signature,
+                 const QByteArray& publicKey)
 {
     if (publicKey.size() != KeySize)
         return false;
@@ -87,7 +88,8 @@ bool verifyAndStrip(const QString& filePath, const QString& keyFile)
         return false;
     if (!QFile::resize(filePath, installerSize))
         return false;
-    return QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(filePath,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace InstallerSignature

@@ -83,7 +83,7 @@ void UpdatePresenter::toUpdate()
         return;
     qDebug() << "toUpdate...";
     const QString path = installerPath();
-    qDebug() << "filepath: " << path;
+    qDebug().noquote() << "filepath: " + path;
 
     // The folder will hold a file that is run, so it must be ours alone.
     if (!PrivateDir::ensure(AppPaths::downloadDir())) {

@@ -2,9 +2,9 @@
 
 // Pages of the update dialog.
 enum UpdatePage {
-    Newest = 0,      // this version is current
-    Updatable = 1,   // a newer version exists
-    Updating = 2,    // download progress with cancel
+    Newest = 0, // this version is current
+    Updatable = 1, // a newer version exists
+    Updating = 2, // download progress with cancel
     CheckFailed = 3, // the version check did not get an answer
 };
 

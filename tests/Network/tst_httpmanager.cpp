@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkProxyFactory>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
@@ -80,7 +80,8 @@ struct Outcome
 Outcome waitFinished(QNetworkReply* reply, int timeoutMs = 5000)
 {
     auto outcome = std::make_shared<Outcome>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, outcome] { outcome->body += reply->readAll(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, outcome] { outcome->body += reply->readAll(); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, outcome] {
         outcome->body += reply->readAll();
         outcome->error = reply->error();
@@ -136,9 +137,12 @@ private slots:
     {
         QTest::addColumn<QString>("override");
         QTest::addColumn<QString>("expected"); // empty: the built-in address
-        QTest::newRow("whole base") << "http://127.0.0.1:8080/Tavik/" << "http://127.0.0.1:8080/Tavik/";
-        QTest::newRow("slash added") << "http://127.0.0.1:8080/Tavik" << "http://127.0.0.1:8080/Tavik/";
-        QTest::newRow("https") << "https://example.org/Tavik/" << "https://example.org/Tavik/";
+        QTest::newRow("whole base") << "http://127.0.0.1:8080/Tavik/"
+                                    << "http://127.0.0.1:8080/Tavik/";
+        QTest::newRow("slash added") << "http://127.0.0.1:8080/Tavik"
+                                     << "http://127.0.0.1:8080/Tavik/";
+        QTest::newRow("https") << "https://example.org/Tavik/"
+                               << "https://example.org/Tavik/";
         QTest::newRow("not http") << "file:///etc/" << QString();
         QTest::newRow("no host") << "http:///Tavik/" << QString();
         QTest::newRow("garbage") << "::not a url::" << QString();
@@ -168,13 +172,20 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("findById 7") << "findById" << "7" << QByteArray("/Tavik/ver/findById/7");
-        QTest::newRow("findById -1") << "findById" << "-1" << QByteArray("/Tavik/ver/findById/-1");
-        QTest::newRow("findByNumber") << "findByNumber" << "2.0.4" << QByteArray("/Tavik/ver/findByNumber/2.0.4");
-        QTest::newRow("downloadById") << "downloadById" << "12" << QByteArray("/Tavik/ver/downloadById/12");
-        QTest::newRow("qr code") << "downloadQrCode" << "f-9" << QByteArray("/Tavik/f/dqrc/f-9");
-        QTest::newRow("qr code with space") << "downloadQrCode" << "a b" << QByteArray("/Tavik/f/dqrc/a%20b");
-        QTest::newRow("absolute download") << "download" << "/files/setup.exe" << QByteArray("/files/setup.exe");
+        QTest::newRow("findById 7") << "findById"
+                                    << "7" << QByteArray("/Tavik/ver/findById/7");
+        QTest::newRow("findById -1") << "findById"
+                                     << "-1" << QByteArray("/Tavik/ver/findById/-1");
+        QTest::newRow("findByNumber") << "findByNumber"
+                                      << "2.0.4" << QByteArray("/Tavik/ver/findByNumber/2.0.4");
+        QTest::newRow("downloadById") << "downloadById"
+                                      << "12" << QByteArray("/Tavik/ver/downloadById/12");
+        QTest::newRow("qr code") << "downloadQrCode"
+                                 << "f-9" << QByteArray("/Tavik/f/dqrc/f-9");
+        QTest::newRow("qr code with space") << "downloadQrCode"
+                                            << "a b" << QByteArray("/Tavik/f/dqrc/a%20b");
+        QTest::newRow("absolute download") << "download"
+                                           << "/files/setup.exe" << QByteArray("/files/setup.exe");
     }
     void getRequests()
     {
@@ -216,7 +227,8 @@ private slots:
         mServer->setRoute("/Tavik/f/upload", LocalHttpServer::Response::json(R"({"errCode":0})"));
 
         const QMap<QString, QVariant> fields { { "md5", QStringLiteral("9a0364b9e99bb480dd25e1f0284c8555") },
-            { "count", 12 }, { "name", QStringLiteral("名字 ü") } };
+                                               { "count", 12 },
+                                               { "name", QStringLiteral("名字 ü") } };
         const Outcome outcome = waitFinished(HttpManager::instance()->uploadFile(path, fields));
         QVERIFY(outcome.finished);
         QCOMPARE(outcome.error, QNetworkReply::NoError);
@@ -238,7 +250,8 @@ private slots:
             QCOMPARE(names, expectedHeaders);
         }
         QCOMPARE(parts[0].header("Content-Type"), QByteArray("text/plain"));
-        QCOMPARE(parts[0].header("Content-Disposition"), QByteArray(R"(form-data; name="file"; filename="notes.txt")"));
+        QCOMPARE(parts[0].header("Content-Disposition"),
+                 QByteArray(R"(form-data; name="file"; filename="notes.txt")"));
         QCOMPARE(parts[0].body, QByteArray("hello\r\n--not a boundary\r\n"));
         QCOMPARE(parts[1].header("Content-Disposition"), QByteArray(R"(form-data; name="count")"));
         QCOMPARE(parts[1].header("Content-Type"), QByteArray("text/plain"));
@@ -257,14 +270,16 @@ private slots:
         QTest::addColumn<bool>("create");
         QTest::addColumn<QByteArray>("disposition");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("missing file") << "gone.bin" << false << QByteArray(R"(form-data; name="file"; filename="gone.bin")")
-                                      << QByteArray();
+        QTest::newRow("missing file")
+            << "gone.bin" << false << QByteArray(R"(form-data; name="file"; filename="gone.bin")")
+            << QByteArray();
         QTest::newRow("utf-8 name") << QString::fromUtf8("报告.txt") << true
-                                    << QByteArray("form-data; name=\"file\"; filename=\"") + QString::fromUtf8("报告.txt").toUtf8() + "\""
+                                    << QByteArray("form-data; name=\"file\"; filename=\"")
+                + QString::fromUtf8("报告.txt").toUtf8() + "\""
                                     << QByteArray("x");
-        QTest::newRow("quote and newline") << "a\"b\nc.txt" << true
-                                           << QByteArray(R"(form-data; name="file"; filename="a%22b%0Ac.txt")")
-                                           << QByteArray("x");
+        QTest::newRow("quote and newline")
+            << "a\"b\nc.txt" << true << QByteArray(R"(form-data; name="file"; filename="a%22b%0Ac.txt")")
+            << QByteArray("x");
     }
     void uploadFileNames()
     {
@@ -297,14 +312,17 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         const QByteArray big(100000, 'z');
-        QTest::newRow("json") << R::json(R"({"errCode":0})") << false << 200 << QByteArray(R"({"errCode":0})");
-        QTest::newRow("html with 200") << R::html("<html>hi</html>") << false << 200 << QByteArray("<html>hi</html>");
+        QTest::newRow("json") << R::json(R"({"errCode":0})") << false << 200
+                              << QByteArray(R"({"errCode":0})");
+        QTest::newRow("html with 200")
+            << R::html("<html>hi</html>") << false << 200 << QByteArray("<html>hi</html>");
         QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray("boom");
         QTest::newRow("404") << R::withStatus(404) << true << 404 << QByteArray();
         QTest::newRow("no length") << R::noLength(big) << false << 200 << big;
-        QTest::newRow("slow drip") << R::drip("abcdefghij", 3, 20) << false << 200 << QByteArray("abcdefghij");
-        QTest::newRow("drip, no length") << R::drip("abcdefghij", 4, 20, false) << false << 200
-                                         << QByteArray("abcdefghij");
+        QTest::newRow("slow drip") << R::drip("abcdefghij", 3, 20) << false << 200
+                                   << QByteArray("abcdefghij");
+        QTest::newRow("drip, no length")
+            << R::drip("abcdefghij", 4, 20, false) << false << 200 << QByteArray("abcdefghij");
     }
     void answers()
     {
@@ -322,7 +340,8 @@ private slots:
 
     void redirectNotFollowed()
     {
-        mServer->setRoute("/Tavik/ver/findById/1", LocalHttpServer::Response::redirect("/Tavik/ver/findById/2"));
+        mServer->setRoute("/Tavik/ver/findById/1",
+                          LocalHttpServer::Response::redirect("/Tavik/ver/findById/2"));
         mServer->setRoute("/Tavik/ver/findById/2", LocalHttpServer::Response::json(R"({"errCode":0})"));
         const Outcome outcome = waitFinished(HttpManager::instance()->findById(1));
         QVERIFY(outcome.finished);
@@ -350,7 +369,7 @@ private slots:
     void requestsShareNothing()
     {
         mServer->setRoute("/Tavik/ver/findById/1",
-            LocalHttpServer::Response::json("{}").header("Set-Cookie", "session=abc; Path=/"));
+                          LocalHttpServer::Response::json("{}").header("Set-Cookie", "session=abc; Path=/"));
         mServer->setRoute("/Tavik/ver/findById/2", LocalHttpServer::Response::never());
         QPointer<QNetworkReply> first = HttpManager::instance()->findById(1);
         QVERIFY(waitFinished(first).finished);
@@ -382,20 +401,18 @@ private slots:
         QVERIFY(!isHeldOpen(path));
     }
 
-    // A proxy from the environment must not carry requests to this machine.
+    // A configured proxy must not carry requests meant for this machine.
     void loopbackBypassesProxy()
     {
         QTcpServer deadProxy;
         QVERIFY(deadProxy.listen(QHostAddress::LocalHost, 0));
         const quint16 proxyPort = deadProxy.serverPort();
         deadProxy.close();
-        qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(proxyPort));
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxyPort));
 
         mServer->setRoute("/Tavik/ver/findById/5", LocalHttpServer::Response::json("{}"));
         const Outcome outcome = waitFinished(HttpManager::instance()->findById(5));
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        qunsetenv("http_proxy");
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         QVERIFY(outcome.finished);
         QCOMPARE(outcome.error, QNetworkReply::NoError);
         QCOMPARE(mServer->requestCount(), 1);

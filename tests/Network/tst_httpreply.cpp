@@ -17,29 +17,30 @@ private slots:
 
         QTest::newRow("success with object") << QByteArray(R"({"errCode":0,"data":{"id":5,"updateId":5}})")
                                              << true << 0 << QString() << "object";
-        QTest::newRow("error with text") << QByteArray(R"({"errCode":3,"data":"no such version"})") << false << 3
-                                         << "no such version" << "null";
-        QTest::newRow("error with object data") << QByteArray(R"({"errCode":4,"data":{"a":1}})") << false << 4
-                                                << QString() << "null";
-        QTest::newRow("errCode as digit string") << QByteArray(R"({"errCode":"1","data":"x"})") << true << 0
-                                                 << QString() << "string";
-        QTest::newRow("errCode string, no data") << QByteArray(R"({"errCode":"1"})") << true << 0 << QString()
-                                                 << "undefined";
+        QTest::newRow("error with text")
+            << QByteArray(R"({"errCode":3,"data":"no such version"})") << false << 3 << "no such version"
+            << "null";
+        QTest::newRow("error with object data")
+            << QByteArray(R"({"errCode":4,"data":{"a":1}})") << false << 4 << QString() << "null";
+        QTest::newRow("errCode as digit string")
+            << QByteArray(R"({"errCode":"1","data":"x"})") << true << 0 << QString() << "string";
+        QTest::newRow("errCode string, no data")
+            << QByteArray(R"({"errCode":"1"})") << true << 0 << QString() << "undefined";
         QTest::newRow("no errCode") << QByteArray(R"({"data":[1,2]})") << true << 0 << QString() << "array";
-        QTest::newRow("errCode 2^31 reads as 0") << QByteArray(R"({"errCode":2147483648,"data":"x"})") << true
-                                                 << 0 << QString() << "string";
-        QTest::newRow("errCode fraction reads as 0") << QByteArray(R"({"errCode":1.5})") << true << 0 << QString()
-                                                     << "undefined";
+        QTest::newRow("errCode 2^31 reads as 0")
+            << QByteArray(R"({"errCode":2147483648,"data":"x"})") << true << 0 << QString() << "string";
+        QTest::newRow("errCode fraction reads as 0")
+            << QByteArray(R"({"errCode":1.5})") << true << 0 << QString() << "undefined";
         QTest::newRow("errCode -1") << QByteArray(R"({"errCode":-1,"data":7})") << false << -1 << QString()
                                     << "null";
-        QTest::newRow("top-level array") << QByteArray(R"([{"errCode":5}])") << true << 0 << QString()
-                                         << "undefined";
+        QTest::newRow("top-level array")
+            << QByteArray(R"([{"errCode":5}])") << true << 0 << QString() << "undefined";
         QTest::newRow("empty body") << QByteArray() << false << -1 << QString() << "null";
         QTest::newRow("html page") << QByteArray("<html><body>502 Bad Gateway</body></html>") << false << -1
                                    << QString() << "null";
         QTest::newRow("plain text") << QByteArray("OK") << false << -1 << QString() << "null";
-        QTest::newRow("truncated json") << QByteArray(R"({"errCode":0,"data":{)") << false << -1 << QString()
-                                        << "null";
+        QTest::newRow("truncated json")
+            << QByteArray(R"({"errCode":0,"data":{)") << false << -1 << QString() << "null";
         QTest::newRow("bare number") << QByteArray("0") << false << -1 << QString() << "null";
     }
     void envelope()
@@ -56,8 +57,10 @@ private slots:
             QCOMPARE(reply.errCode, success ? 0 : errCode);
         QCOMPARE(reply.errMsg, errMsg);
         const QMap<QString, bool> kinds { { "null", reply.data.isNull() },
-            { "undefined", reply.data.isUndefined() }, { "object", reply.data.isObject() },
-            { "string", reply.data.isString() }, { "array", reply.data.isArray() } };
+                                          { "undefined", reply.data.isUndefined() },
+                                          { "object", reply.data.isObject() },
+                                          { "string", reply.data.isString() },
+                                          { "array", reply.data.isArray() } };
         QVERIFY2(kinds.value(dataKind), qPrintable(dataKind));
     }
 
@@ -68,7 +71,8 @@ private slots:
         QTest::addColumn<int>("updateId");
         QTest::addColumn<QString>("number");
 
-        QTest::newRow("id and updateId only") << QByteArray(R"({"id":5,"updateId":5})") << 5 << 5 << QString();
+        QTest::newRow("id and updateId only")
+            << QByteArray(R"({"id":5,"updateId":5})") << 5 << 5 << QString();
         QTest::newRow("id 5.5") << QByteArray(R"({"id":5.5,"updateId":9})") << 0 << 9 << QString();
         QTest::newRow("id as digit string") << QByteArray(R"({"id":"5"})") << 0 << 0 << QString();
         QTest::newRow("id 2^31") << QByteArray(R"({"id":2147483648})") << 0 << 0 << QString();
@@ -114,8 +118,8 @@ private slots:
         QVERIFY(info.downloadUrl.isEmpty());
 
         // Flags take only JSON booleans.
-        const VersionInfo loose = parseVersionInfo(
-            QJsonDocument::fromJson(R"({"forceUpdate":1,"enable":"true"})").object());
+        const VersionInfo loose
+            = parseVersionInfo(QJsonDocument::fromJson(R"({"forceUpdate":1,"enable":"true"})").object());
         QCOMPARE(loose.forceUpdate, false);
         QCOMPARE(loose.enable, false);
     }
@@ -135,7 +139,8 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("md5");
-        QTest::newRow("text id") << QByteArray(R"({"id":"f12","md5":"abc"})") << "f12" << "abc";
+        QTest::newRow("text id") << QByteArray(R"({"id":"f12","md5":"abc"})") << "f12"
+                                 << "abc";
         QTest::newRow("number id") << QByteArray(R"({"id":12})") << QString() << QString();
         QTest::newRow("no id") << QByteArray(R"({"filename":"a.txt"})") << QString() << QString();
     }
@@ -156,10 +161,10 @@ private slots:
         QTest::addColumn<int>("errCode");
         QTest::addColumn<QString>("errMsg");
         QTest::addColumn<QString>("fileId");
-        QTest::newRow("success") << QByteArray(R"({"errCode":0,"data":{"id":"f1"}})") << true << 0 << QString()
-                                 << "f1";
-        QTest::newRow("error") << QByteArray(R"({"errCode":2,"errMsg":"too big","data":{"id":"f1"}})") << false
-                               << 2 << "too big" << QString();
+        QTest::newRow("success") << QByteArray(R"({"errCode":0,"data":{"id":"f1"}})") << true << 0
+                                 << QString() << "f1";
+        QTest::newRow("error") << QByteArray(R"({"errCode":2,"errMsg":"too big","data":{"id":"f1"}})")
+                               << false << 2 << "too big" << QString();
         QTest::newRow("not json") << QByteArray("<html/>") << false << 0 << QString() << QString();
         QTest::newRow("array document") << QByteArray(R"([1])") << true << 0 << QString() << QString();
         QTest::newRow("no data") << QByteArray(R"({"errCode":0})") << true << 0 << QString() << QString();

@@ -21,8 +21,7 @@ class SigningKey
 public:
     SigningKey()
         : mKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
-    {
-    }
+    { }
     ~SigningKey() { EVP_PKEY_free(mKey); }
     SigningKey(const SigningKey&) = delete;
     SigningKey& operator=(const SigningKey&) = delete;
@@ -46,7 +45,8 @@ public:
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, mKey) == 1
             && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                   reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+                              reinterpret_cast<const unsigned char*>(message.constData()),
+                              size_t(message.size()))
                 == 1;
         EVP_MD_CTX_free(ctx);
         return ok && size == 64 ? signature : QByteArray();
@@ -180,8 +180,9 @@ private slots:
             if (file.open(QIODevice::ReadOnly))
                 mStartedBytes = file.readAll();
             mStartedPermissions = QFileInfo(program).permissions()
-                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
-                    | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                   | QFile::ExeOther);
             return true;
         });
         mPresenter->setQuitRequest([this] { ++mQuits; });
@@ -200,8 +201,9 @@ private slots:
     {
         const QFileInfo folder(AppPaths::downloadDir());
         QVERIFY(folder.isDir());
-        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-            QFile::Permissions());
+        QCOMPARE(folder.permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
     }
 
     void signedInstallerIsStartedOnce()
@@ -227,7 +229,8 @@ private slots:
 
     void downloadUrlWinsOverId()
     {
-        mServer->setRoute("/mirror/setup.bin", LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        mServer->setRoute("/mirror/setup.bin",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
         VersionInfo info;
         info.id = 7;
         info.downloadUrl = mServer->url("/mirror/setup.bin").toString();
@@ -261,8 +264,8 @@ private slots:
         QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray();
         QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray();
         QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray();
-        QTest::newRow("html page with 200") << R::html("<html><body>Service unavailable</body></html>")
-                                            << QByteArray();
+        QTest::newRow("html page with 200")
+            << R::html("<html><body>Service unavailable</body></html>") << QByteArray();
         R serverError = R::bytes(good);
         serverError.status = 500;
         serverError.reason = "Internal Server Error";
@@ -286,7 +289,8 @@ private slots:
             mPresenter->setTrustedKeyFile(keyFile);
         }
         mServer->setRoute("/Tavik/ver/downloadById/3", response);
-        mServer->setRoute("/Tavik/elsewhere", LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        mServer->setRoute("/Tavik/elsewhere",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
         startDownload(3);
         QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
         QTest::qWait(50);
@@ -317,7 +321,8 @@ private slots:
     void noLengthStillReportsProgress()
     {
         const QByteArray served = mTrusted.signedFile(mInstaller);
-        mServer->setRoute("/Tavik/ver/downloadById/6", LocalHttpServer::Response::drip(served, 16 * 1024, 5, false));
+        mServer->setRoute("/Tavik/ver/downloadById/6",
+                          LocalHttpServer::Response::drip(served, 16 * 1024, 5, false));
         startDownload(6);
         QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
         // Unknown until the end; the network stack's closing notice gives the size.
@@ -349,13 +354,15 @@ private slots:
     void oversizedDownloadIsRefused()
     {
         // Announces more than the cap; the presenter gives up at the first notice.
-        LocalHttpServer::Response response = LocalHttpServer::Response::drip(QByteArray(64 * 1024, 'x'), 1024, 50, false);
+        LocalHttpServer::Response response
+            = LocalHttpServer::Response::drip(QByteArray(64 * 1024, 'x'), 1024, 50, false);
         response.header("Content-Length", QByteArray::number(UpdatePresenter::MaxDownloadSize + 1));
         mServer->setRoute("/Tavik/ver/downloadById/9", response);
         startDownload(9);
-        QTRY_VERIFY_WITH_TIMEOUT(ended(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 1000); // the drip alone would take 3 s
         QTest::qWait(50);
         expectRejected();
+        QVERIFY(mView->maximums.isEmpty());
     }
 
     void foreignDownloadFolderIsRefused()
@@ -367,7 +374,8 @@ private slots:
         QVERIFY(QFile::link(elsewhere.path(), folder));
         const QString planted = elsewhere.filePath("SlidewandInstaller.exe");
         QVERIFY(writeFile(planted, "keep me"));
-        mServer->setRoute("/Tavik/ver/downloadById/2", LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        mServer->setRoute("/Tavik/ver/downloadById/2",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
 
         startDownload(2);
         QTest::qWait(200);

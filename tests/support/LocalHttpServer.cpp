@@ -201,7 +201,8 @@ LocalHttpServer::Response LocalHttpServer::Response::html(const QByteArray& body
     return bytes(body, "text/html; charset=utf-8");
 }
 
-LocalHttpServer::Response LocalHttpServer::Response::bytes(const QByteArray& body, const QByteArray& contentType)
+LocalHttpServer::Response LocalHttpServer::Response::bytes(const QByteArray& body,
+                                                           const QByteArray& contentType)
 {
     Response r;
     r.body = body;
@@ -213,7 +214,10 @@ LocalHttpServer::Response LocalHttpServer::Response::withStatus(int code, const 
 {
     Response r = bytes(body, "text/plain");
     r.status = code;
-    r.reason = code == 404 ? "Not Found" : code >= 500 ? "Server Error" : code >= 400 ? "Bad Request" : "Status";
+    r.reason = code == 404 ? "Not Found"
+        : code >= 500      ? "Server Error"
+        : code >= 400      ? "Bad Request"
+                           : "Status";
     return r;
 }
 
@@ -233,8 +237,8 @@ LocalHttpServer::Response LocalHttpServer::Response::noLength(const QByteArray& 
     return r;
 }
 
-LocalHttpServer::Response LocalHttpServer::Response::drip(const QByteArray& body, int chunkSize, int intervalMs,
-    bool withLength)
+LocalHttpServer::Response LocalHttpServer::Response::drip(const QByteArray& body, int chunkSize,
+                                                          int intervalMs, bool withLength)
 {
     Response r = bytes(body);
     r.sendLength = withLength;

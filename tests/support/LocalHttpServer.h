@@ -37,15 +37,15 @@ public:
 
     struct Request
     {
-        QByteArray method;  // "GET"
-        QByteArray target;  // as sent, e.g. "/Tavik/ver/findById/7?x=1"
+        QByteArray method; // "GET"
+        QByteArray target; // as sent, e.g. "/Tavik/ver/findById/7?x=1"
         QByteArray version; // "HTTP/1.1"
-        Headers headers;    // names and values as sent, in order
+        Headers headers; // names and values as sent, in order
         QByteArray body;
         int connection = 0; // 1 for the first accepted connection, 2 for the next...
 
-        QByteArray path() const;                           // target without the query
-        QByteArray header(const QByteArray& name) const;   // first match, any case; empty if none
+        QByteArray path() const; // target without the query
+        QByteArray header(const QByteArray& name) const; // first match, any case; empty if none
         bool hasHeader(const QByteArray& name) const;
         QList<QByteArray> headerNames() const;
     };
@@ -57,8 +57,8 @@ public:
         Headers headers;
         QByteArray body;
         bool sendLength = true; // false: no Content-Length, the end is the close
-        int chunkSize = 0;      // > 0: the body goes out this many bytes ...
-        int intervalMs = 0;     // ... every intervalMs
+        int chunkSize = 0; // > 0: the body goes out this many bytes ...
+        int intervalMs = 0; // ... every intervalMs
         bool neverAnswer = false;
 
         Response& header(const QByteArray& name, const QByteArray& value);
@@ -68,7 +68,8 @@ public:
         // 200 with an HTML page.
         static Response html(const QByteArray& body);
         // 200 with the given bytes and content type.
-        static Response bytes(const QByteArray& body, const QByteArray& contentType = "application/octet-stream");
+        static Response bytes(const QByteArray& body,
+                              const QByteArray& contentType = "application/octet-stream");
         // Any status, with an optional plain-text body.
         static Response withStatus(int code, const QByteArray& body = QByteArray());
         // 302 (or another 3xx) pointing at location.
