@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 
 #ifndef SLIDEWAND_WEB_HOST
-#define SLIDEWAND_WEB_HOST "localhost"
+#error "SLIDEWAND_WEB_HOST (the web service's host) must be defined by the build"
 #endif
 
 namespace {
