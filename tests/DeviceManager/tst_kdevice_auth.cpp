@@ -30,10 +30,11 @@ private slots:
         const QByteArray goodTable = "table=" + table + "\n";
         QTest::newRow("valid") << "[auth]\nmodulus=251\n" + goodTable << true << 251 << 0xABCu << 0xFFFFFFFFu;
         QTest::newRow("modulus 1") << "[auth]\nmodulus=1\n" + goodTable << true << 1 << 0xABCu << 0xFFFFFFFFu;
-        QTest::newRow("modulus 256") << "[auth]\nmodulus=256\n" + goodTable << true << 256 << 0xABCu << 0xFFFFFFFFu;
+        QTest::newRow("modulus 256") << "[auth]\nmodulus=256\n" + goodTable << true << 256 << 0xABCu
+                                     << 0xFFFFFFFFu;
         QTest::newRow("lower case, one digit")
-            << "[auth]\nmodulus=7\ntable=" + words(15, "abcdef01").toLatin1() + ",0\n" << true << 7 << 0xABCDEF01u
-            << 0u;
+            << "[auth]\nmodulus=7\ntable=" + words(15, "abcdef01").toLatin1() + ",0\n"
+            << true << 7 << 0xABCDEF01u << 0u;
         QTest::newRow("modulus 0") << "[auth]\nmodulus=0\n" + goodTable << false << 0 << 0u << 0u;
         QTest::newRow("modulus 257") << "[auth]\nmodulus=257\n" + goodTable << false << 0 << 0u << 0u;
         QTest::newRow("modulus negative") << "[auth]\nmodulus=-5\n" + goodTable << false << 0 << 0u << 0u;
@@ -41,18 +42,18 @@ private slots:
         QTest::newRow("modulus fraction") << "[auth]\nmodulus=12.5\n" + goodTable << false << 0 << 0u << 0u;
         QTest::newRow("modulus missing") << "[auth]\n" + goodTable << false << 0 << 0u << 0u;
         QTest::newRow("table missing") << QByteArray("[auth]\nmodulus=251\n") << false << 0 << 0u << 0u;
-        QTest::newRow("15 words") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + "\n" << false << 0 << 0u
-                                  << 0u;
-        QTest::newRow("17 words") << "[auth]\nmodulus=251\ntable=" + words(17).toLatin1() + "\n" << false << 0 << 0u
-                                  << 0u;
-        QTest::newRow("0x prefix") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",0x12\n" << false << 0
-                                   << 0u << 0u;
-        QTest::newRow("9 digits") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",123456789\n" << false
-                                  << 0 << 0u << 0u;
-        QTest::newRow("not hex") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",G1\n" << false << 0 << 0u
-                                 << 0u;
-        QTest::newRow("empty word") << "[auth]\nmodulus=251\ntable=" + words(14).toLatin1() + ",,1\n" << false << 0
-                                    << 0u << 0u;
+        QTest::newRow("15 words") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + "\n"
+                                  << false << 0 << 0u << 0u;
+        QTest::newRow("17 words") << "[auth]\nmodulus=251\ntable=" + words(17).toLatin1() + "\n"
+                                  << false << 0 << 0u << 0u;
+        QTest::newRow("0x prefix") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",0x12\n"
+                                   << false << 0 << 0u << 0u;
+        QTest::newRow("9 digits") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",123456789\n"
+                                  << false << 0 << 0u << 0u;
+        QTest::newRow("not hex") << "[auth]\nmodulus=251\ntable=" + words(15).toLatin1() + ",G1\n"
+                                 << false << 0 << 0u << 0u;
+        QTest::newRow("empty word") << "[auth]\nmodulus=251\ntable=" + words(14).toLatin1() + ",,1\n"
+                                    << false << 0 << 0u << 0u;
         QTest::newRow("other group") << "[config]\nmodulus=251\n" + goodTable << false << 0 << 0u << 0u;
         QTest::newRow("empty file") << QByteArray() << false << 0 << 0u << 0u;
     }

@@ -20,7 +20,8 @@ QByteArray message(std::initializer_list<std::pair<int, int>> bytes)
     return m;
 }
 
-QByteArray reply(int kind, int cls, int cmd, bool responseBit, std::initializer_list<std::pair<int, int>> payload)
+QByteArray reply(int kind, int cls, int cmd, bool responseBit,
+                 std::initializer_list<std::pair<int, int>> payload)
 {
     QByteArray m = message(payload);
     m[0] = static_cast<char>(kind);
@@ -86,78 +87,88 @@ private slots:
         QTest::addColumn<bool>("removed");
         const QByteArray none;
         const QByteArray dongleHex = hex16(0x10).toHex().toUpper();
-        auto setup = [](void (KDeviceHelper::*op)()) { return Setup([op](KDevice& d) { (d.*op)(); }); };
+        auto setup = [](void (KDeviceHelper::*op)()) {
+            return Setup([op](KDevice& d) { (d.*op)(); });
+        };
 
         QTest::newRow("dongle version") << 1 << setup(&KDeviceHelper::getDongleVersion)
                                         << withBytes(reply(6, 2, 3, true, {}), 8, hex16(0x10))
                                         << QByteArray(SIGNAL(signalDongleVersion(QString)))
                                         << QVariantList { QString::fromLatin1(dongleHex) } << true;
         QTest::newRow("dongle version without reply bit")
-            << 1 << setup(&KDeviceHelper::getDongleVersion) << reply(6, 2, 3, false, {}) << none << QVariantList {}
-            << false;
+            << 1 << setup(&KDeviceHelper::getDongleVersion) << reply(6, 2, 3, false, {}) << none
+            << QVariantList {} << false;
         QTest::newRow("dongle version while flash id in flight")
-            << 1 << setup(&KDeviceHelper::getDongleFlashID) << reply(6, 2, 3, true, {}) << none << QVariantList {}
-            << false;
-        QTest::newRow("dongle flash id") << 1 << setup(&KDeviceHelper::getDongleFlashID)
-                                         << withBytes(reply(6, 2, 11, true, {}), 8, hex16(0xA0))
-                                         << QByteArray(SIGNAL(signalDongleFlashID(QString)))
-                                         << QVariantList { QString::fromLatin1(hex16(0xA0).toHex().toUpper()) }
-                                         << true;
+            << 1 << setup(&KDeviceHelper::getDongleFlashID) << reply(6, 2, 3, true, {}) << none
+            << QVariantList {} << false;
+        QTest::newRow("dongle flash id")
+            << 1 << setup(&KDeviceHelper::getDongleFlashID)
+            << withBytes(reply(6, 2, 11, true, {}), 8, hex16(0xA0))
+            << QByteArray(SIGNAL(signalDongleFlashID(QString)))
+            << QVariantList { QString::fromLatin1(hex16(0xA0).toHex().toUpper()) } << true;
         QTest::newRow("class read through its low four bits")
             << 1 << setup(&KDeviceHelper::getActive) << reply(6, 0xF3, 10, true, { { 8, 1 } })
             << QByteArray(SIGNAL(signalMouseActive(bool))) << QVariantList { true } << true;
         QTest::newRow("kind read through its low five bits")
             << 1 << setup(&KDeviceHelper::getActive) << reply(0xE6, 3, 10, true, {})
             << QByteArray(SIGNAL(signalMouseActive(bool))) << QVariantList { false } << true;
-        QTest::newRow("remote version") << 1 << setup(&KDeviceHelper::getRemoteVersion)
-                                        << withBytes(reply(1, 4, 4, true, {}), 8, hex16(0x50))
-                                        << QByteArray(SIGNAL(signalRemoteVersion(QString)))
-                                        << QVariantList { QString::fromLatin1(hex16(0x50).toHex().toUpper()) }
-                                        << true;
-        QTest::newRow("remote flash id") << 1 << setup(&KDeviceHelper::getRemoteFlashID)
-                                         << withBytes(reply(1, 4, 11, true, {}), 8, hex16(0x70))
-                                         << QByteArray(SIGNAL(signalRemoteFlashID(QString)))
-                                         << QVariantList { QString::fromLatin1(hex16(0x70).toHex().toUpper()) }
-                                         << true;
+        QTest::newRow("remote version")
+            << 1 << setup(&KDeviceHelper::getRemoteVersion)
+            << withBytes(reply(1, 4, 4, true, {}), 8, hex16(0x50))
+            << QByteArray(SIGNAL(signalRemoteVersion(QString)))
+            << QVariantList { QString::fromLatin1(hex16(0x50).toHex().toUpper()) } << true;
+        QTest::newRow("remote flash id")
+            << 1 << setup(&KDeviceHelper::getRemoteFlashID)
+            << withBytes(reply(1, 4, 11, true, {}), 8, hex16(0x70))
+            << QByteArray(SIGNAL(signalRemoteFlashID(QString)))
+            << QVariantList { QString::fromLatin1(hex16(0x70).toHex().toUpper()) } << true;
         // byte 11 = 0b0110'0101: shake, sound, wired, hid; lamplight clear.
         QTest::newRow("module") << 1 << setup(&KDeviceHelper::getModule)
-                                << reply(1, 4, 10, true, { { 8, 0xAB }, { 9, 0x0C }, { 10, 0x01 }, { 11, 0x65 }, { 12, 9 } })
+                                << reply(1, 4, 10, true,
+                                         { { 8, 0xAB }, { 9, 0x0C }, { 10, 0x01 }, { 11, 0x65 }, { 12, 9 } })
                                 << QByteArray(SIGNAL(signalModule(int, int, int, int, QString, int, int)))
                                 << QVariantList { 0, 1, 1, 9, QStringLiteral("AB0C01"), 1, 1 } << true;
         QTest::newRow("computer system type")
-            << 1 << Setup([](KDevice& d) { d.setComputerSystemType(5); }) << reply(1, 4, 26, true, { { 8, 7 } })
-            << QByteArray(SIGNAL(signalComputerSystemType(int))) << QVariantList { 7 } << true;
+            << 1 << Setup([](KDevice& d) { d.setComputerSystemType(5); })
+            << reply(1, 4, 26, true, { { 8, 7 } }) << QByteArray(SIGNAL(signalComputerSystemType(int)))
+            << QVariantList { 7 } << true;
         QTest::newRow("getCpi takes any bytes")
-            << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 9, true, { { 8, 9 }, { 9, 8 }, { 10, 7 }, { 11, 6 } })
+            << 1 << setup(&KDeviceHelper::getCpi)
+            << reply(1, 6, 9, true, { { 8, 9 }, { 9, 8 }, { 10, 7 }, { 11, 6 } })
             << QByteArray(SIGNAL(signalCpi(int, int, int, int))) << QVariantList { 9, 8, 7, 6 } << true;
         QTest::newRow("setCpi echoed")
-            << 1 << Setup([](KDevice& d) { d.setCpi(4, 1, 2, 3); }) << reply(1, 6, 9, true, { { 8, 4 }, { 9, 1 } })
+            << 1 << Setup([](KDevice& d) { d.setCpi(4, 1, 2, 3); })
+            << reply(1, 6, 9, true, { { 8, 4 }, { 9, 1 } })
             << QByteArray(SIGNAL(signalCpi(int, int, int, int))) << QVariantList { 4, 1, 0, 0 } << true;
-        QTest::newRow("setCpi wrong echo") << 1 << Setup([](KDevice& d) { d.setCpi(4, 1, 2, 3); })
-                                           << reply(1, 6, 9, true, { { 8, 5 } }) << none << QVariantList {} << false;
-        QTest::newRow("setCpi above 255 never matches")
-            << 1 << Setup([](KDevice& d) { d.setCpi(300, 1, 1, 1); }) << reply(1, 6, 9, true, { { 8, 300 & 0xFF } })
+        QTest::newRow("setCpi wrong echo")
+            << 1 << Setup([](KDevice& d) { d.setCpi(4, 1, 2, 3); }) << reply(1, 6, 9, true, { { 8, 5 } })
             << none << QVariantList {} << false;
+        QTest::newRow("setCpi above 255 never matches")
+            << 1 << Setup([](KDevice& d) { d.setCpi(300, 1, 1, 1); })
+            << reply(1, 6, 9, true, { { 8, 300 & 0xFF } }) << none << QVariantList {} << false;
         QTest::newRow("countdown shake")
             << 1 << Setup([](KDevice& d) { d.setCountDownShakeStatus(true, 70000); })
             << reply(1, 6, 4, true, { { 10, 0x70 }, { 11, 0x11 }, { 12, 2 } })
             << QByteArray(SIGNAL(signalCountDownShake(bool, int))) << QVariantList { true, 4464 } << true;
         QTest::newRow("shake reply while getCpi in flight")
-            << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 4, true, {}) << none << QVariantList {} << false;
+            << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 4, true, {}) << none << QVariantList {}
+            << false;
         QTest::newRow("three-level notice needs the bit clear")
             << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 10, false, {})
             << QByteArray(SIGNAL(signalDpiThreeLevelFunction())) << QVariantList {} << false;
         QTest::newRow("three-level with reply bit dropped")
-            << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 10, true, {}) << none << QVariantList {} << false;
+            << 1 << setup(&KDeviceHelper::getCpi) << reply(1, 6, 10, true, {}) << none << QVariantList {}
+            << false;
         QTest::newRow("laser level read")
             << 1 << setup(&KDeviceHelper::getPhysicalLaserLevel) << reply(1, 6, 28, true, { { 8, 3 } })
             << QByteArray(SIGNAL(signalDevicePhysicalLaserLevel(int))) << QVariantList { 3 } << true;
         QTest::newRow("laser level set echoed")
-            << 1 << Setup([](KDevice& d) { d.setPhysicalLaserLevel(2); }) << reply(1, 6, 28, true, { { 8, 2 } })
-            << QByteArray(SIGNAL(signalDevicePhysicalLaserLevel(int))) << QVariantList { 2 } << true;
+            << 1 << Setup([](KDevice& d) { d.setPhysicalLaserLevel(2); })
+            << reply(1, 6, 28, true, { { 8, 2 } }) << QByteArray(SIGNAL(signalDevicePhysicalLaserLevel(int)))
+            << QVariantList { 2 } << true;
         QTest::newRow("laser level set wrong echo")
-            << 1 << Setup([](KDevice& d) { d.setPhysicalLaserLevel(2); }) << reply(1, 6, 28, true, { { 8, 1 } })
-            << none << QVariantList {} << false;
+            << 1 << Setup([](KDevice& d) { d.setPhysicalLaserLevel(2); })
+            << reply(1, 6, 28, true, { { 8, 1 } }) << none << QVariantList {} << false;
         QTest::newRow("ble mode active")
             << 3 << Setup([](KDevice& d) { d.setBleModeActive(true); }) << reply(1, 6, 29, true, { { 8, 1 } })
             << QByteArray(SIGNAL(signalDeviceBleModeActive(int))) << QVariantList { 1 } << true;
@@ -169,64 +180,69 @@ private slots:
             << 3 << raw(T::ResponsePowerOffAck, false) << reply(1, 6, 49, true, { { 8, 0x42 } })
             << QByteArray(SIGNAL(pointerFuncSwitchEnable(bool, bool, bool, bool, bool, bool, bool, bool)))
             << QVariantList { false, true, false, false, false, false, true, false } << true;
-        QTest::newRow("class 6 command above 49") << 1 << raw(T::GetCpi) << reply(1, 6, 50, true, {}) << none
-                                                  << QVariantList {} << false;
-        QTest::newRow("unknown kind") << 1 << setup(&KDeviceHelper::getActive) << reply(2, 3, 10, true, {}) << none
-                                      << QVariantList {} << false;
+        QTest::newRow("class 6 command above 49")
+            << 1 << raw(T::GetCpi) << reply(1, 6, 50, true, {}) << none << QVariantList {} << false;
+        QTest::newRow("unknown kind") << 1 << setup(&KDeviceHelper::getActive) << reply(2, 3, 10, true, {})
+                                      << none << QVariantList {} << false;
         QTest::newRow("heartbeat reply touches no request")
             << 4 << setup(&KDeviceHelper::getCpi) << reply(6, 1, 35, false, {})
-            << QByteArray(SIGNAL(signalHeartbeatMsg(QString))) << QVariantList { QStringLiteral("dev-path") } << false;
+            << QByteArray(SIGNAL(signalHeartbeatMsg(QString))) << QVariantList { QStringLiteral("dev-path") }
+            << false;
         // Tool switches: byte 8 the switch, byte 9 the state.
-        QTest::newRow("switch spotlight") << 3 << setup(&KDeviceHelper::readSplotlightStatus)
-                                          << reply(1, 6, 27, true, { { 8, 0 }, { 9, 1 } })
-                                          << QByteArray(SIGNAL(signalDeviceSplotlight(bool))) << QVariantList { true }
-                                          << true;
+        QTest::newRow("switch spotlight")
+            << 3 << setup(&KDeviceHelper::readSplotlightStatus)
+            << reply(1, 6, 27, true, { { 8, 0 }, { 9, 1 } })
+            << QByteArray(SIGNAL(signalDeviceSplotlight(bool))) << QVariantList { true } << true;
         QTest::newRow("switch spotlight set takes any state")
-            << 3 << Setup([](KDevice& d) { d.enableSplotlight(true); }) << reply(1, 6, 27, true, { { 8, 0 }, { 9, 0 } })
+            << 3 << Setup([](KDevice& d) { d.enableSplotlight(true); })
+            << reply(1, 6, 27, true, { { 8, 0 }, { 9, 0 } })
             << QByteArray(SIGNAL(signalDeviceSplotlight(bool))) << QVariantList { false } << true;
-        QTest::newRow("switch magnifier") << 3 << Setup([](KDevice& d) { d.enableMagnifier(true); })
-                                          << reply(1, 6, 27, true, { { 8, 1 }, { 9, 1 } })
-                                          << QByteArray(SIGNAL(signalDeviceMagnifier(bool))) << QVariantList { true }
-                                          << true;
+        QTest::newRow("switch magnifier")
+            << 3 << Setup([](KDevice& d) { d.enableMagnifier(true); })
+            << reply(1, 6, 27, true, { { 8, 1 }, { 9, 1 } })
+            << QByteArray(SIGNAL(signalDeviceMagnifier(bool))) << QVariantList { true } << true;
         QTest::newRow("switch digital laser")
-            << 3 << setup(&KDeviceHelper::readDigitallaserStatus) << reply(1, 6, 27, true, { { 8, 2 }, { 9, 5 } })
+            << 3 << setup(&KDeviceHelper::readDigitallaserStatus)
+            << reply(1, 6, 27, true, { { 8, 2 }, { 9, 5 } })
             << QByteArray(SIGNAL(signalDeviceDigitallaser(bool))) << QVariantList { true } << true;
-        QTest::newRow("switch S6 echoed") << 3 << Setup([](KDevice& d) { d.enableKeyS6LongPress(true); })
-                                          << reply(1, 6, 27, true, { { 8, 3 }, { 9, 1 } })
-                                          << QByteArray(SIGNAL(signalDeviceKeyS6LongPress(bool)))
-                                          << QVariantList { true } << true;
-        QTest::newRow("switch S6 wrong echo") << 3 << Setup([](KDevice& d) { d.enableKeyS6LongPress(true); })
-                                              << reply(1, 6, 27, true, { { 8, 3 }, { 9, 0 } }) << none
-                                              << QVariantList {} << false;
-        QTest::newRow("switch S6 read") << 3 << setup(&KDeviceHelper::readKeyS6LongPressStatus)
-                                        << reply(1, 6, 27, true, { { 8, 3 }, { 9, 0 } })
-                                        << QByteArray(SIGNAL(signalDeviceKeyS6LongPress(bool)))
-                                        << QVariantList { false } << true;
+        QTest::newRow("switch S6 echoed")
+            << 3 << Setup([](KDevice& d) { d.enableKeyS6LongPress(true); })
+            << reply(1, 6, 27, true, { { 8, 3 }, { 9, 1 } })
+            << QByteArray(SIGNAL(signalDeviceKeyS6LongPress(bool))) << QVariantList { true } << true;
+        QTest::newRow("switch S6 wrong echo")
+            << 3 << Setup([](KDevice& d) { d.enableKeyS6LongPress(true); })
+            << reply(1, 6, 27, true, { { 8, 3 }, { 9, 0 } }) << none << QVariantList {} << false;
+        QTest::newRow("switch S6 read")
+            << 3 << setup(&KDeviceHelper::readKeyS6LongPressStatus)
+            << reply(1, 6, 27, true, { { 8, 3 }, { 9, 0 } })
+            << QByteArray(SIGNAL(signalDeviceKeyS6LongPress(bool))) << QVariantList { false } << true;
         QTest::newRow("switch physical laser")
-            << 3 << setup(&KDeviceHelper::readPhysicalLaserStatus) << reply(1, 6, 27, true, { { 8, 4 }, { 9, 1 } })
+            << 3 << setup(&KDeviceHelper::readPhysicalLaserStatus)
+            << reply(1, 6, 27, true, { { 8, 4 }, { 9, 1 } })
             << QByteArray(SIGNAL(signalDevicePhysicalLaser(bool))) << QVariantList { true } << true;
         QTest::newRow("switch mouse offsets")
-            << 3 << Setup([](KDevice& d) { d.enableMouseOffsets(false); }) << reply(1, 6, 27, true, { { 8, 5 } })
-            << QByteArray(SIGNAL(signalDeviceMouseOffsets(bool))) << QVariantList { false } << true;
+            << 3 << Setup([](KDevice& d) { d.enableMouseOffsets(false); })
+            << reply(1, 6, 27, true, { { 8, 5 } }) << QByteArray(SIGNAL(signalDeviceMouseOffsets(bool)))
+            << QVariantList { false } << true;
         QTest::newRow("switch mouse offsets read (no builder)")
             << 3 << raw(T::GetMouseOffsetDataEnable) << reply(1, 6, 27, true, { { 8, 5 }, { 9, 1 } })
             << QByteArray(SIGNAL(signalDeviceMouseOffsets(bool))) << QVariantList { true } << true;
-        QTest::newRow("switch S5 echoed") << 3 << Setup([](KDevice& d) { d.enableKeyS5OpenMouse(false); })
-                                          << reply(1, 6, 27, true, { { 8, 6 }, { 9, 0 } })
-                                          << QByteArray(SIGNAL(signalDeviceKeyS5OpenMouse(bool)))
-                                          << QVariantList { false } << true;
-        QTest::newRow("switch S5 wrong echo") << 3 << Setup([](KDevice& d) { d.enableKeyS5OpenMouse(false); })
-                                              << reply(1, 6, 27, true, { { 8, 6 }, { 9, 1 } }) << none
-                                              << QVariantList {} << false;
+        QTest::newRow("switch S5 echoed")
+            << 3 << Setup([](KDevice& d) { d.enableKeyS5OpenMouse(false); })
+            << reply(1, 6, 27, true, { { 8, 6 }, { 9, 0 } })
+            << QByteArray(SIGNAL(signalDeviceKeyS5OpenMouse(bool))) << QVariantList { false } << true;
+        QTest::newRow("switch S5 wrong echo")
+            << 3 << Setup([](KDevice& d) { d.enableKeyS5OpenMouse(false); })
+            << reply(1, 6, 27, true, { { 8, 6 }, { 9, 1 } }) << none << QVariantList {} << false;
         QTest::newRow("switch reply for another switch")
-            << 3 << setup(&KDeviceHelper::readMagnifierStatus) << reply(1, 6, 27, true, { { 8, 0 }, { 9, 1 } })
-            << none << QVariantList {} << false;
-        QTest::newRow("switch number 7") << 3 << setup(&KDeviceHelper::readMagnifierStatus)
-                                         << reply(1, 6, 27, true, { { 8, 7 }, { 9, 1 } }) << none << QVariantList {}
-                                         << false;
+            << 3 << setup(&KDeviceHelper::readMagnifierStatus)
+            << reply(1, 6, 27, true, { { 8, 0 }, { 9, 1 } }) << none << QVariantList {} << false;
+        QTest::newRow("switch number 7")
+            << 3 << setup(&KDeviceHelper::readMagnifierStatus)
+            << reply(1, 6, 27, true, { { 8, 7 }, { 9, 1 } }) << none << QVariantList {} << false;
         QTest::newRow("switch without reply bit")
-            << 3 << setup(&KDeviceHelper::readMagnifierStatus) << reply(1, 6, 27, false, { { 8, 1 }, { 9, 1 } })
-            << none << QVariantList {} << false;
+            << 3 << setup(&KDeviceHelper::readMagnifierStatus)
+            << reply(1, 6, 27, false, { { 8, 1 }, { 9, 1 } }) << none << QVariantList {} << false;
     }
     void replyMatching()
     {
@@ -333,58 +349,73 @@ private slots:
             m[4] = static_cast<char>(code);
             return m;
         };
-        QTest::newRow("mouse active bit 0") << ev(11, { { 5, 0x03 } }) << QByteArray(SIGNAL(signalMouseActive(bool)))
-                                            << QVariantList { true };
-        QTest::newRow("mouse inactive") << ev(11, { { 5, 0x02 } }) << QByteArray(SIGNAL(signalMouseActive(bool)))
-                                        << QVariantList { false };
-        QTest::newRow("key") << ev(16, { { 5, 0x55 }, { 6, 2 } }) << QByteArray(SIGNAL(signalKeyEvent(int, int)))
-                             << QVariantList { 0x55, 2 };
+        QTest::newRow("mouse active bit 0")
+            << ev(11, { { 5, 0x03 } }) << QByteArray(SIGNAL(signalMouseActive(bool)))
+            << QVariantList { true };
+        QTest::newRow("mouse inactive")
+            << ev(11, { { 5, 0x02 } }) << QByteArray(SIGNAL(signalMouseActive(bool)))
+            << QVariantList { false };
+        QTest::newRow("key") << ev(16, { { 5, 0x55 }, { 6, 2 } })
+                             << QByteArray(SIGNAL(signalKeyEvent(int, int))) << QVariantList { 0x55, 2 };
         QTest::newRow("move signed") << ev(17, { { 5, 0xFB }, { 6, 0xFF }, { 7, 0x2C }, { 8, 0x01 } })
-                                     << QByteArray(SIGNAL(signalMouseMove(int, int))) << QVariantList { -5, 300 };
-        QTest::newRow("move extremes") << ev(17, { { 5, 0x00 }, { 6, 0x80 }, { 7, 0xFF }, { 8, 0x7F } })
-                                       << QByteArray(SIGNAL(signalMouseMove(int, int)))
-                                       << QVariantList { -32768, 32767 };
-        QTest::newRow("move2 from byte 6") << ev(18, { { 5, 0x77 }, { 6, 0x02 }, { 7, 0x00 }, { 8, 0xFE }, { 9, 0xFF } })
-                                           << QByteArray(SIGNAL(signalMouseMove(int, int))) << QVariantList { 2, -2 };
+                                     << QByteArray(SIGNAL(signalMouseMove(int, int)))
+                                     << QVariantList { -5, 300 };
+        QTest::newRow("move extremes")
+            << ev(17, { { 5, 0x00 }, { 6, 0x80 }, { 7, 0xFF }, { 8, 0x7F } })
+            << QByteArray(SIGNAL(signalMouseMove(int, int))) << QVariantList { -32768, 32767 };
+        QTest::newRow("move2 from byte 6")
+            << ev(18, { { 5, 0x77 }, { 6, 0x02 }, { 7, 0x00 }, { 8, 0xFE }, { 9, 0xFF } })
+            << QByteArray(SIGNAL(signalMouseMove(int, int))) << QVariantList { 2, -2 };
         QTest::newRow("cursor view open") << ev(19, { { 5, 3 }, { 6, 1 } })
                                           << QByteArray(SIGNAL(openPenCursorView(int))) << QVariantList { 3 };
-        QTest::newRow("cursor view close") << ev(19, { { 5, 3 }, { 6, 0 } })
-                                           << QByteArray(SIGNAL(closeAllModelView())) << QVariantList {};
+        QTest::newRow("cursor view close")
+            << ev(19, { { 5, 3 }, { 6, 0 } }) << QByteArray(SIGNAL(closeAllModelView())) << QVariantList {};
         QTest::newRow("work mode") << ev(20, { { 5, 4 } }) << QByteArray(SIGNAL(signalWorkMode(int, int)))
                                    << QVariantList { 2, 4 };
-        QTest::newRow("annotation active") << ev(22, { { 5, 1 } }) << QByteArray(SIGNAL(annotationActive(int)))
-                                           << QVariantList { 1 };
+        QTest::newRow("annotation active")
+            << ev(22, { { 5, 1 } }) << QByteArray(SIGNAL(annotationActive(int))) << QVariantList { 1 };
         QTest::newRow("pointer multi")
-            << ev(23, { { 5, 0x35 }, { 6, 2 }, { 7, 0xFF }, { 8, 0xFF }, { 9, 10 }, { 11, 0x00 }, { 12, 0x01 },
-                          { 13, 0x9C }, { 14, 0xFF } })
+            << ev(23,
+                  { { 5, 0x35 },
+                    { 6, 2 },
+                    { 7, 0xFF },
+                    { 8, 0xFF },
+                    { 9, 10 },
+                    { 11, 0x00 },
+                    { 12, 0x01 },
+                    { 13, 0x9C },
+                    { 14, 0xFF } })
             << QByteArray(SIGNAL(pointerMouseDataMulti(int, int, int, int, int, int)))
             << QVariantList { 5, 2, -1, 10, 256, -100 };
-        QTest::newRow("annotation clear") << ev(24, { { 5, 2 } }) << QByteArray(SIGNAL(annotationClear(int)))
-                                          << QVariantList { 2 };
-        QTest::newRow("pointer params") << ev(27, { { 5, 1 }, { 6, 2 }, { 7, 3 } })
-                                        << QByteArray(SIGNAL(pointerFuncParamsChanged(int, int, int)))
-                                        << QVariantList { 3, 1, 2 };
-        QTest::newRow("power plug bit 3") << ev(111, { { 7, 0x08 } })
-                                          << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool))) << QVariantList { true };
-        QTest::newRow("power unplugged") << ev(111, { { 7, 0xF7 } })
-                                         << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool))) << QVariantList { false };
-        QTest::newRow("battery unsigned") << ev(123, { { 5, 0x10 }, { 6, 0xF0 }, { 7, 9 }, { 8, 87 } })
-                                          << QByteArray(SIGNAL(signalBatteryValue(int, int)))
-                                          << QVariantList { 0xF010, 87 };
-        QTest::newRow("low battery") << ev(124, { { 5, 1 } }) << QByteArray(SIGNAL(signalLowbat())) << QVariantList {};
-        QTest::newRow("shutdown") << ev(124, { { 5, 2 }, { 7, 0x04 } }) << QByteArray(SIGNAL(signalMouseShutdown()))
-                                  << QVariantList {};
-        QTest::newRow("minimum battery") << ev(124, { { 5, 2 }, { 7, 0x03 } }) << QByteArray(SIGNAL(signalMinLowbat()))
-                                         << QVariantList {};
-        QTest::newRow("link status") << ev(127, { { 5, 5 } }) << QByteArray(SIGNAL(signalRemoteLinkStatus(int)))
-                                     << QVariantList { 5 };
-        QTest::newRow("lamplight") << ev(120, { { 5, 3 }, { 6, 1 } }) << QByteArray(SIGNAL(signalLamplight(int)))
-                                   << QVariantList { 1 };
-        QTest::newRow("laser level changed") << ev(120, { { 5, 5 }, { 6, 2 } })
-                                             << QByteArray(SIGNAL(signalDevicePhysicalLaserLevel(int)))
-                                             << QVariantList { 2 };
-        QTest::newRow("dpi key") << ev(120, { { 5, 1 }, { 6, 3 } }) << QByteArray(SIGNAL(signalChangeMouseDpiKey(int)))
-                                 << QVariantList { 3 };
+        QTest::newRow("annotation clear")
+            << ev(24, { { 5, 2 } }) << QByteArray(SIGNAL(annotationClear(int))) << QVariantList { 2 };
+        QTest::newRow("pointer params")
+            << ev(27, { { 5, 1 }, { 6, 2 }, { 7, 3 } })
+            << QByteArray(SIGNAL(pointerFuncParamsChanged(int, int, int))) << QVariantList { 3, 1, 2 };
+        QTest::newRow("power plug bit 3")
+            << ev(111, { { 7, 0x08 } }) << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool)))
+            << QVariantList { true };
+        QTest::newRow("power unplugged")
+            << ev(111, { { 7, 0xF7 } }) << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool)))
+            << QVariantList { false };
+        QTest::newRow("battery unsigned")
+            << ev(123, { { 5, 0x10 }, { 6, 0xF0 }, { 7, 9 }, { 8, 87 } })
+            << QByteArray(SIGNAL(signalBatteryValue(int, int))) << QVariantList { 0xF010, 87 };
+        QTest::newRow("low battery") << ev(124, { { 5, 1 } }) << QByteArray(SIGNAL(signalLowbat()))
+                                     << QVariantList {};
+        QTest::newRow("shutdown") << ev(124, { { 5, 2 }, { 7, 0x04 } })
+                                  << QByteArray(SIGNAL(signalMouseShutdown())) << QVariantList {};
+        QTest::newRow("minimum battery")
+            << ev(124, { { 5, 2 }, { 7, 0x03 } }) << QByteArray(SIGNAL(signalMinLowbat())) << QVariantList {};
+        QTest::newRow("link status") << ev(127, { { 5, 5 } })
+                                     << QByteArray(SIGNAL(signalRemoteLinkStatus(int))) << QVariantList { 5 };
+        QTest::newRow("lamplight") << ev(120, { { 5, 3 }, { 6, 1 } })
+                                   << QByteArray(SIGNAL(signalLamplight(int))) << QVariantList { 1 };
+        QTest::newRow("laser level changed")
+            << ev(120, { { 5, 5 }, { 6, 2 } }) << QByteArray(SIGNAL(signalDevicePhysicalLaserLevel(int)))
+            << QVariantList { 2 };
+        QTest::newRow("dpi key") << ev(120, { { 5, 1 }, { 6, 3 } })
+                                 << QByteArray(SIGNAL(signalChangeMouseDpiKey(int))) << QVariantList { 3 };
     }
     void events()
     {
@@ -437,15 +468,16 @@ private slots:
         QTest::addColumn<QByteArray>("event");
         QTest::addColumn<int>("ackType"); // End: none
         QTest::addColumn<QByteArray>("ackBytes"); // bytes 5-9
-        QTest::newRow("lamplight") << message({ { 0, 11 }, { 4, 120 }, { 5, 3 }, { 6, 1 } }) << int(T::ResponseAck)
-                                   << QByteArray::fromHex("0607000300");
-        QTest::newRow("laser level") << message({ { 0, 11 }, { 4, 120 }, { 5, 5 }, { 6, 2 } }) << int(T::ResponseAck)
-                                     << QByteArray::fromHex("0607000502");
-        QTest::newRow("dpi key") << message({ { 0, 11 }, { 4, 120 }, { 5, 1 }, { 6, 3 } }) << int(T::ResponseAck)
-                                 << QByteArray::fromHex("0607000100");
-        QTest::newRow("link down") << message({ { 0, 11 }, { 4, 127 }, { 5, 0 } }) << int(T::ResponsePowerOffAck)
-                                   << QByteArray::fromHex("061E000000");
-        QTest::newRow("link up") << message({ { 0, 11 }, { 4, 127 }, { 5, 1 } }) << int(T::End) << QByteArray();
+        QTest::newRow("lamplight") << message({ { 0, 11 }, { 4, 120 }, { 5, 3 }, { 6, 1 } })
+                                   << int(T::ResponseAck) << QByteArray::fromHex("0607000300");
+        QTest::newRow("laser level") << message({ { 0, 11 }, { 4, 120 }, { 5, 5 }, { 6, 2 } })
+                                     << int(T::ResponseAck) << QByteArray::fromHex("0607000502");
+        QTest::newRow("dpi key") << message({ { 0, 11 }, { 4, 120 }, { 5, 1 }, { 6, 3 } })
+                                 << int(T::ResponseAck) << QByteArray::fromHex("0607000100");
+        QTest::newRow("link down") << message({ { 0, 11 }, { 4, 127 }, { 5, 0 } })
+                                   << int(T::ResponsePowerOffAck) << QByteArray::fromHex("061E000000");
+        QTest::newRow("link up") << message({ { 0, 11 }, { 4, 127 }, { 5, 1 } }) << int(T::End)
+                                 << QByteArray();
     }
     void eventAcknowledgements()
     {
@@ -485,7 +517,8 @@ private slots:
         // A physical-laser switch reply with state 0 clears it, before its signal.
         inFlight(device, [](KDevice& d) { d.readPhysicalLaserStatus(); });
         bool flagInSlot = true;
-        connect(&device, &KDevice::signalDevicePhysicalLaser, this,
+        connect(
+            &device, &KDevice::signalDevicePhysicalLaser, this,
             [&](bool) { flagInSlot = device.isPhysicalLaserOn(); }, Qt::DirectConnection);
         feed(device, reply(1, 6, 27, true, { { 8, 4 }, { 9, 0 } }));
         QVERIFY(!flagInSlot);

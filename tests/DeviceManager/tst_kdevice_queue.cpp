@@ -80,8 +80,8 @@ class TestKDeviceQueue : public QObject
     {
         QVector<T::MessageInfoType> types;
         for (const QByteArray& w : writes)
-            types.append(SimulatedRemote::requestType(
-                ST_SMALL_BASE_COM_MSG::fromBytes(reinterpret_cast<const unsigned char*>(w.constData()), w.size())));
+            types.append(SimulatedRemote::requestType(ST_SMALL_BASE_COM_MSG::fromBytes(
+                reinterpret_cast<const unsigned char*>(w.constData()), w.size())));
         return types;
     }
 
@@ -126,7 +126,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             device.runWriteTick();
         QCOMPARE(typesOf(device.writeAttempts()),
-            QVector<T::MessageInfoType>({ T::GetDeviceActive, T::GetDeviceActive, T::GetDeviceActive }));
+                 QVector<T::MessageInfoType>({ T::GetDeviceActive, T::GetDeviceActive, T::GetDeviceActive }));
         const QByteArray first = device.writeAttempts().first();
         QCOMPARE(device.writeAttempts().last(), first); // same bytes every time
         QCOMPARE(device.currentMessageType(), T::GetDeviceActive);

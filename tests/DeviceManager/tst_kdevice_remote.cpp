@@ -1,7 +1,10 @@
 #include "SimulatedLinkDevice.h"
 
 #include <QSignalSpy>
+#include <QThread>
+
 #include <QtTest>
+#include <atomic>
 
 using T = MessageInfo;
 
@@ -24,8 +27,9 @@ QVector<T::MessageInfoType> queueStartup(KDevice& d)
     d.getRemoteFlashID();
     d.getCurrentCursorFunction();
     d.getCpi();
-    expected << T::AuthDevice << T::GetDeviceActive << T::GetModule << T::GetDongleVersion << T::GetDongleFlashId
-             << T::GetDeviceVersion << T::GetDeviceFlashId << T::GetCurrentCursorFunction << T::GetCpi;
+    expected << T::AuthDevice << T::GetDeviceActive << T::GetModule << T::GetDongleVersion
+             << T::GetDongleFlashId << T::GetDeviceVersion << T::GetDeviceFlashId
+             << T::GetCurrentCursorFunction << T::GetCpi;
     if (d.productType() > 2) {
         d.readSplotlightStatus();
         d.readMagnifierStatus();
@@ -106,7 +110,8 @@ private slots:
         QCOMPARE(auth.first().first().toBool(), true);
         QCOMPARE(module.count(), 1);
         QCOMPARE(module.first().at(4).toString(), QStringLiteral("A1B2C3"));
-        QCOMPARE(dongleVersion.first().first().toString(), QStringLiteral("101112131415161718191A1B1C1D1E1F"));
+        QCOMPARE(dongleVersion.first().first().toString(),
+                 QStringLiteral("101112131415161718191A1B1C1D1E1F"));
         QCOMPARE(workMode.first(), QVariantList({ 1, 2 }));
         QCOMPARE(cpi.first(), QVariantList({ 3, 3, 3, 3 }));
         QCOMPARE(laserLevel.count(), productType > 2 ? 1 : 0);
@@ -237,8 +242,53 @@ private slots:
         QCOMPARE(link.first(), QVariantList({ 0 }));
         device.runWriteTick();
         device.runWriteTick();
-        QCOMPARE(remote.requestTypes(), QVector<T::MessageInfoType>({ T::ResponseAck, T::ResponsePowerOffAck }));
+        QCOMPARE(remote.requestTypes(),
+                 QVector<T::MessageInfoType>({ T::ResponseAck, T::ResponsePowerOffAck }));
         QCOMPARE(device.queuedCount(), 0);
+    }
+
+    // The access thread opens, closes and lets go of a device while the GUI
+    // thread still holds it: the GUI's calls stay safe and write nothing, and
+    // the object dies on the access thread once the GUI lets go too.
+    void sharedOwnershipAcrossThreads()
+    {
+        SimulatedRemote remote;
+        QThread access;
+        access.start();
+        QObject worker;
+        worker.moveToThread(&access);
+        auto onAccess = [&](std::function<void()> f) {
+            QMetaObject::invokeMethod(&worker, std::move(f), Qt::BlockingQueuedConnection);
+        };
+
+        KDevicePtr held;
+        KDevicePtr gui;
+        onAccess([&] {
+            held = KDevicePtr(new SimulatedLinkDevice(&remote, true), &QObject::deleteLater);
+            held->open(QStringLiteral("path"), 1, 1);
+        });
+        gui = held;
+        std::atomic<QThread*> diedOn { nullptr };
+        connect(
+            gui.data(), &QObject::destroyed, gui.data(), [&] { diedOn = QThread::currentThread(); },
+            Qt::DirectConnection);
+        gui->getCpi();
+        QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetCpi), 1, 2000);
+
+        onAccess([&] {
+            held->close();
+            held.reset();
+        });
+        QVERIFY(!gui->isOpen());
+        gui->setCpi(1, 1, 1, 1);
+        QTest::qWait(250);
+        QCOMPARE(remote.requestCount(T::SetCpi), 0);
+        QCOMPARE(diedOn.load(), nullptr);
+
+        gui.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(diedOn.load(), &access, 2000);
+        access.quit();
+        access.wait();
     }
 
     // The real threads: the write thread ticks on its own and replies come

@@ -80,7 +80,8 @@ int main(int argc, char** argv)
     QObject gui;
     QObject::connect(&device, &KDevice::signalMouseMove, &gui, [&](int x, int) {
         const auto now = Clock::now();
-        latencyUs[static_cast<size_t>(x)] = std::chrono::duration<double, std::micro>(now - sent[static_cast<size_t>(x)]).count();
+        latencyUs[static_cast<size_t>(x)]
+            = std::chrono::duration<double, std::micro>(now - sent[static_cast<size_t>(x)]).count();
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++received;

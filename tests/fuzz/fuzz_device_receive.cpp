@@ -43,30 +43,78 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 void putRequest(KDevice& d, int which)
 {
     switch (which % 24) {
-    case 0: d.deviceAuth(); break;
-    case 1: d.getActive(); break;
-    case 2: d.getDongleVersion(); break;
-    case 3: d.getDongleFlashID(); break;
-    case 4: d.getRemoteVersion(); break;
-    case 5: d.getRemoteFlashID(); break;
-    case 6: d.getModule(); break;
-    case 7: d.setComputerSystemType(which); break;
-    case 8: d.getCpi(); break;
-    case 9: d.setCpi(which, 1, 2, 3); break;
-    case 10: d.getCurrentCursorFunction(); break;
-    case 11: d.setCountDownShakeStatus(which & 1, which * 7); break;
-    case 12: d.setBleModeActive(which & 1); break;
-    case 13: d.getPhysicalLaserLevel(); break;
-    case 14: d.setPhysicalLaserLevel(which); break;
-    case 15: d.responseAck(which, which); break;
-    case 16: d.responsePowerOffAck(); break;
-    case 17: d.setRemoteOnlineAck(0x72); break;
-    case 18: d.readSplotlightStatus(); break;
-    case 19: d.enableKeyS6LongPress(which & 1); break;
-    case 20: d.enableKeyS5OpenMouse(which & 1); break;
-    case 21: d.readPhysicalLaserStatus(); break;
-    case 22: d.enableMouseOffsets(which & 1); break;
-    default: d.putInitFinished(); break;
+    case 0:
+        d.deviceAuth();
+        break;
+    case 1:
+        d.getActive();
+        break;
+    case 2:
+        d.getDongleVersion();
+        break;
+    case 3:
+        d.getDongleFlashID();
+        break;
+    case 4:
+        d.getRemoteVersion();
+        break;
+    case 5:
+        d.getRemoteFlashID();
+        break;
+    case 6:
+        d.getModule();
+        break;
+    case 7:
+        d.setComputerSystemType(which);
+        break;
+    case 8:
+        d.getCpi();
+        break;
+    case 9:
+        d.setCpi(which, 1, 2, 3);
+        break;
+    case 10:
+        d.getCurrentCursorFunction();
+        break;
+    case 11:
+        d.setCountDownShakeStatus(which & 1, which * 7);
+        break;
+    case 12:
+        d.setBleModeActive(which & 1);
+        break;
+    case 13:
+        d.getPhysicalLaserLevel();
+        break;
+    case 14:
+        d.setPhysicalLaserLevel(which);
+        break;
+    case 15:
+        d.responseAck(which, which);
+        break;
+    case 16:
+        d.responsePowerOffAck();
+        break;
+    case 17:
+        d.setRemoteOnlineAck(0x72);
+        break;
+    case 18:
+        d.readSplotlightStatus();
+        break;
+    case 19:
+        d.enableKeyS6LongPress(which & 1);
+        break;
+    case 20:
+        d.enableKeyS5OpenMouse(which & 1);
+        break;
+    case 21:
+        d.readPhysicalLaserStatus();
+        break;
+    case 22:
+        d.enableMouseOffsets(which & 1);
+        break;
+    default:
+        d.putInitFinished();
+        break;
     }
 }
 
