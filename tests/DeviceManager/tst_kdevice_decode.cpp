@@ -272,30 +272,30 @@ private slots:
         }
     }
 
-    // Dropped replies emit nothing at all: count every signal of the device.
-    void droppedRepliesEmitNothing_data() { replyMatching_data(); }
-    void droppedRepliesEmitNothing()
+    // No reply emits more than its own signal; dropped ones emit nothing at
+    // all. Every one of the device's signals is watched.
+    void onlyTheRepliesOwnSignal_data() { replyMatching_data(); }
+    void onlyTheRepliesOwnSignal()
     {
         QFETCH(int, productType);
         QFETCH(Setup, request);
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, signal);
-        if (!signal.isEmpty())
-            QSKIP("reply with a signal");
+        const QByteArray own = signal.isEmpty() ? QByteArray() : QMetaObject::normalizedSignature(signal.mid(1).constData());
         SimulatedLinkDevice device(nullptr);
         QVERIFY(device.open("dev-path", productType, 1));
         inFlight(device, request);
-        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> spies;
         const QMetaObject* mo = &KDeviceHelper::staticMetaObject;
         for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
             const QMetaMethod m = mo->method(i);
             if (m.methodType() == QMetaMethod::Signal)
-                spies.push_back(std::make_unique<QSignalSpy>(&device, m));
+                spies.emplace_back(m.methodSignature(), std::make_unique<QSignalSpy>(&device, m));
         }
         QCOMPARE(int(spies.size()), 61);
         feed(device, reply);
         for (const auto& s : spies)
-            QCOMPARE(s->count(), 0);
+            QCOMPARE(qMakePair(s.first, s.second->count()), qMakePair(s.first, s.first == own ? 1 : 0));
     }
 
     void shakeRepliesLogTheirSteps()
