@@ -55,7 +55,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         // One multi-argument arg(): placeholders inside the message stay as they are.
         line = QStringLiteral("%1 %2 %3 %4")
                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
-                       levelWord(type), QString(), message);
+                        levelWord(type), QString(), message);
 
         QString& path = logFilePath();
         if (path.isEmpty())

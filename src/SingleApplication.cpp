@@ -66,7 +66,8 @@ void SingleApplication::startLocalServer()
     connect(mLocalServer, SIGNAL(newConnection()), this, SLOT(newLocalConnection()));
     // Only this user may reach the socket.
     mLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!mLocalServer->listen(mServerName) && mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
+    if (!mLocalServer->listen(mServerName)
+        && mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(mServerName);
         mLocalServer->listen(mServerName);
     }

@@ -7,8 +7,7 @@ CustomTimer::CustomTimer(int interval, std::function<void()> callback)
     : QThread(nullptr)
     , mInterval(interval)
     , mCallback(std::move(callback))
-{
-}
+{ }
 
 CustomTimer::~CustomTimer()
 {

@@ -10,5 +10,5 @@ public:
     KProxyStyle();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-        const QWidget* widget = nullptr) const override;
+                       const QWidget* widget = nullptr) const override;
 };

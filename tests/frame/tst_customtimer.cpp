@@ -64,7 +64,8 @@ private slots:
     void stopStartCyclesNeverStrand()
     {
         // Hundreds of loop ends are logged here; keep them out of the report.
-        struct Restore {
+        struct Restore
+        {
             QtMessageHandler handler;
             ~Restore() { qInstallMessageHandler(handler); }
         } restore { qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}) };

@@ -91,13 +91,20 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("rest"); // what follows the time and one blank
-        QTest::newRow("debug") << int(QtDebugMsg) << "hello" << "Debug:  hello";
-        QTest::newRow("info") << int(QtInfoMsg) << "hello" << "  hello";
-        QTest::newRow("warning") << int(QtWarningMsg) << "careful" << "Warning:  careful";
-        QTest::newRow("critical") << int(QtCriticalMsg) << "broken" << "Critical:  broken";
-        QTest::newRow("fatal") << int(QtFatalMsg) << "the end" << "Fatal:  the end";
-        QTest::newRow("placeholders") << int(QtDebugMsg) << "rate %1 of %2 %L3" << "Debug:  rate %1 of %2 %L3";
-        QTest::newRow("chinese") << int(QtDebugMsg) << QString::fromUtf8("退出 %1") << QString::fromUtf8("Debug:  退出 %1");
+        QTest::newRow("debug") << int(QtDebugMsg) << "hello"
+                               << "Debug:  hello";
+        QTest::newRow("info") << int(QtInfoMsg) << "hello"
+                              << "  hello";
+        QTest::newRow("warning") << int(QtWarningMsg) << "careful"
+                                 << "Warning:  careful";
+        QTest::newRow("critical") << int(QtCriticalMsg) << "broken"
+                                  << "Critical:  broken";
+        QTest::newRow("fatal") << int(QtFatalMsg) << "the end"
+                               << "Fatal:  the end";
+        QTest::newRow("placeholders") << int(QtDebugMsg) << "rate %1 of %2 %L3"
+                                      << "Debug:  rate %1 of %2 %L3";
+        QTest::newRow("chinese") << int(QtDebugMsg) << QString::fromUtf8("退出 %1")
+                                 << QString::fromUtf8("Debug:  退出 %1");
         QTest::newRow("empty") << int(QtDebugMsg) << QString() << "Debug:  ";
     }
     void lineFormat()
