@@ -47,12 +47,20 @@ void SingleApplication::connectToRunningInstance()
 bool SingleApplication::claimInstance(QSharedMemory* memory)
 {
     // Attaching and detaching removes a segment that a crashed instance left
-    // behind; a live instance keeps its own attached.
-    for (int round = 0; round < 2; ++round) {
-        if (memory->attach(QSharedMemory::ReadOnly))
-            memory->detach();
+    // behind; a live instance keeps its own attached. The segment's key comes
+    // from a key file's inode, so a freshly made key file can meet a leftover
+    // segment under a reused number: clear it through that file and retry.
+    bool created = false;
+    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+        for (int round = 0; round < 2; ++round) {
+            if (memory->attach(QSharedMemory::ReadOnly))
+                memory->detach();
+        }
+        created = memory->create(1, QSharedMemory::ReadWrite);
+        if (!created && memory->error() != QSharedMemory::AlreadyExists)
+            return false;
     }
-    if (!memory->create(1, QSharedMemory::ReadWrite))
+    if (!created)
         return false;
     // The server name is taken over only now: a launch that found the
     // running instance slow to answer must not unlink its socket.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
@@ -18,11 +19,15 @@ namespace {
 
 QtMessageHandler gTestFrameworkHandler = nullptr;
 QStringList gForwarded;
+QMutex gForwardedMutex; // the replaced handler runs outside the log mutex
 
 // Sits between messageHandler and the test framework's own handler.
 void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    gForwarded.append(message);
+    {
+        QMutexLocker lock(&gForwardedMutex);
+        gForwarded.append(message);
+    }
     // The test framework's handler would end the test run on a fatal message.
     if (gTestFrameworkHandler && type != QtFatalMsg)
         gTestFrameworkHandler(type, context, message);

@@ -71,6 +71,27 @@ int runHelper(int argc, char** argv)
     return app.exec();
 }
 
+// Creates the instance segment as a running instance holds it, clearing
+// leftovers of killed helpers that sit under the same key.
+bool holdSegment(QSharedMemory& memory)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (memory.attach())
+            memory.detach();
+        if (memory.create(1))
+            return true;
+    }
+    return false;
+}
+
+// Removes the segment of a killed helper, which no process would clear.
+void dropLeftoverSegment()
+{
+    QSharedMemory memory(SingleApplication::instanceKey());
+    if (memory.attach())
+        memory.detach();
+}
+
 QString socketPath()
 {
     return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + SingleApplication::instanceKey();
@@ -117,6 +138,7 @@ private slots:
             process->waitForFinished(5000);
         }
         mProcesses.clear();
+        dropLeftoverSegment();
         QLocalServer::removeServer(SingleApplication::instanceKey());
     }
 
@@ -182,9 +204,7 @@ private slots:
     void slowInstanceKeepsItsSocket()
     {
         QSharedMemory memory(SingleApplication::instanceKey());
-        if (memory.attach()) // left by a helper killed in an earlier case
-            memory.detach();
-        QVERIFY(memory.create(1));
+        QVERIFY(holdSegment(memory));
         QLocalServer server;
         QVERIFY(server.listen(SingleApplication::instanceKey()));
 

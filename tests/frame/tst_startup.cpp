@@ -1,9 +1,12 @@
+#include "SingleApplication.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +50,10 @@ private slots:
     {
         mFirst.kill();
         mFirst.waitForFinished(5000);
+        // A killed instance leaves its segment behind.
+        QSharedMemory leftover(SingleApplication::instanceKey());
+        if (leftover.attach())
+            leftover.detach();
     }
 
     void firstLaunch()
