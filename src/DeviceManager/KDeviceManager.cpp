@@ -109,14 +109,12 @@ KDeviceManager::~KDeviceManager()
     mTimerCheckHeartbeat->stop();
     mTimerResetHook->stop();
     mTimerRetry->stop();
-    if (mAccessThread.isRunning()) {
-        // The worker closes and deletes what it still holds on its own thread.
-        AccessDeviceWorker* worker = mWorker;
-        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-        mWorker = nullptr;
-        mAccessThread.quit();
-        mAccessThread.wait();
-    }
+    // The worker closes and deletes what it still holds on its own thread,
+    // at the latest when that thread finishes.
+    mWorker->deleteLater();
+    mWorker = nullptr;
+    mAccessThread.quit();
+    mAccessThread.wait();
     mDevice = nullptr;
     mBleInterface->destory();
 }
@@ -322,7 +320,7 @@ void KDeviceManager::connectDeviceSignals(KDevice* device)
     connect(device, &KDevice::annotationActive, this, &KDeviceManager::annotationActive);
     connect(device, &KDevice::annotationClear, this, &KDeviceManager::annotationClear);
     connect(device, &KDevice::pointerFuncParamsChanged, this, &KDeviceManager::pointerFuncParamsChanged);
-    connect(device, &KDevice::signalSendFailed, this, [](QString) {});
+    // signalSendFailed is left unconnected on purpose: a failed request is retried.
 }
 
 void KDeviceManager::initDevice(KDevice* device)
@@ -426,8 +424,8 @@ void KDeviceManager::onDeviceRemoved(QString path, int productType, int connectT
 
 void KDeviceManager::onOpenDeviceResult(bool result, KDevice* device, int productType, int connectType)
 {
-    qDebug().nospace() << "openDeviceResult: " << (result ? "true" : "false") << ", productType " << productType
-                       << ", connectType " << connectType;
+    qDebug().nospace() << "openDeviceResult: " << (result ? "true" : "false") << ", productType "
+                       << productType << ", connectType " << connectType;
     const QString requestedPath = mPendingOpens.isEmpty() ? QString() : mPendingOpens.takeFirst();
 
     // A later open has already replaced this device; its release follows.

@@ -78,8 +78,8 @@ signals:
     void signalAudioVolume(int volume);
     void signalUSBChange(int vid, int pid, bool enable);
     void signalVolumeAdjust(bool enable, int max, int min);
-    void pointerFunc(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser, bool airMouse,
-                     bool alarmClockMotor, bool keyCfg, bool annotation);
+    void pointerFunc(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser,
+                     bool airMouse, bool alarmClockMotor, bool keyCfg, bool annotation);
     void pointerFuncSwitchEnable(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser,
                                  bool airMouse, bool alarmClockMotor, bool keyCfg, bool annotation);
     void pointerMouseData(int mode, int x, int y);

@@ -16,7 +16,8 @@ class HidRemoteRig
 {
 public:
     HidRemoteRig(const QByteArray& path, int productType, int connectType)
-        : mPath(path), mConnectType(connectType)
+        : mPath(path)
+        , mConnectType(connectType)
     {
         SimHidInterface iface;
         iface.path = path;

@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QProcess>
-#include <QTextStream>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTextStream>
 #include <QtTest>
 
 #include <cstdlib>
@@ -90,9 +90,9 @@ int runStartupCase(const QString& scenario)
     QTest::qWait(1500);
 
     const int hidHandles = rig ? SimHidBackend::openHandles(rig->path()) : 0;
-    QTextStream(stdout) << "RESULT " << seen.size() << ' ' << (seen.isEmpty() ? -1 : int(seen.first().first)) << ' '
-                        << (seen.isEmpty() ? -1 : seen.first().second) << ' ' << manager->productType() << ' '
-                        << manager->connectType() << ' ' << hidHandles << '\n';
+    QTextStream(stdout) << "RESULT " << seen.size() << ' ' << (seen.isEmpty() ? -1 : int(seen.first().first))
+                        << ' ' << (seen.isEmpty() ? -1 : seen.first().second) << ' ' << manager->productType()
+                        << ' ' << manager->connectType() << ' ' << hidHandles << '\n';
     fake.attachRemote(nullptr);
     std::_Exit(0); // the device layer lives to the end of the process
 }
@@ -124,6 +124,7 @@ private slots:
     void heartbeatWatchdog();
     void plugAndUnplug();
     void wirelessReplacesReceiver();
+    void resultForAReplacedDeviceIsIgnored();
     void failedOpenBacksOff();
     void closeByPath();
     void bridgeWriteFailureClosesTheLink();
@@ -623,6 +624,30 @@ void TestDeviceManager::wirelessReplacesReceiver()
     QTest::qWait(400);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toInt(), 2);
+}
+
+void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
+{
+    // Two arrivals while free: the worker opens the first and replaces it by
+    // the second before the manager has seen the first result. The manager
+    // adopts only the device the worker still holds.
+    QSignalSpy arrived(mManager, &KDeviceManager::signalDeviceArrival);
+    QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
+    HidRemoteRig* receiver = addRig(2, 1);
+    HidRemoteRig* wireless = addRig(2, 2);
+    receiver->plugIn();
+    wireless->plugIn();
+    mManager->onDeviceArrival(receiver->pathText(), 2, 1);
+    mManager->onDeviceArrival(wireless->pathText(), 2, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 3000);
+    QTest::qWait(300);
+    QCOMPARE(arrived.count(), 1);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(SimHidBackend::openHandles(receiver->path()), 0);
+    // The adopted device is the live one: its remote hears the requests.
+    QTRY_VERIFY_WITH_TIMEOUT(!askedOf(wireless->remote).isEmpty(), 2000);
+    mManager->onDeviceRemoved(wireless->pathText(), 2, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
 }
 
 void TestDeviceManager::failedOpenBacksOff()

@@ -63,7 +63,8 @@ void benchKeypressToManager()
         const auto now = Clock::now();
         std::lock_guard<std::mutex> lock(mutex);
         if (received < presses)
-            latencyUs[size_t(received)] = std::chrono::duration<double, std::micro>(now - sent[size_t(received)]).count();
+            latencyUs[size_t(received)]
+                = std::chrono::duration<double, std::micro>(now - sent[size_t(received)]).count();
         ++received;
         delivered.notify_one();
         if (received == presses)
