@@ -36,7 +36,7 @@ char* inaccessiblePage(bool mapped)
     return static_cast<char*>(p);
 }
 
-__attribute__((no_sanitize("integer-divide-by-zero"))) int divide(int a, int b)
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int divide(int a, int b)
 {
     return a / b;
 }
@@ -98,8 +98,10 @@ int main(int argc, char** argv)
     } else if (mode == "ill") {
         __builtin_trap();
     } else if (mode == "fpe") {
+        // Both operands unknown, so the compiler must emit a real division.
+        volatile int one = 1;
         volatile int zero = 0;
-        return divide(1, zero);
+        return divide(one, zero);
     } else if (mode == "abort") {
         abort();
     } else if (mode == "abort-log-hangs") {
