@@ -14,6 +14,7 @@ class BlackFullScreenDialog : public QDialog
     Q_OBJECT
 public:
     static BlackFullScreenDialog* instance();
+    explicit BlackFullScreenDialog(QWidget* parent = nullptr);
     ~BlackFullScreenDialog() override;
 
     // Covers every screen and shows.
@@ -25,7 +26,5 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    explicit BlackFullScreenDialog(QWidget* parent = nullptr);
-
     Ui::BlackFullScreenDialog* ui;
 };

@@ -11,12 +11,11 @@ class BlackScreenDialog1920 : public BlackScreenDialogBase
     Q_OBJECT
 public:
     static BlackScreenDialog1920* instance(QWidget* parent = nullptr);
+    explicit BlackScreenDialog1920(QWidget* parent = nullptr);
     ~BlackScreenDialog1920() override;
 
     void retranslate() override;
 
 private:
-    explicit BlackScreenDialog1920(QWidget* parent);
-
     Ui::BlackScreenDialog1920* ui;
 };

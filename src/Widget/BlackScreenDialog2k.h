@@ -11,12 +11,11 @@ class BlackScreenDialog2k : public BlackScreenDialogBase
     Q_OBJECT
 public:
     static BlackScreenDialog2k* instance(QWidget* parent = nullptr);
+    explicit BlackScreenDialog2k(QWidget* parent = nullptr);
     ~BlackScreenDialog2k() override;
 
     void retranslate() override;
 
 private:
-    explicit BlackScreenDialog2k(QWidget* parent);
-
     Ui::BlackScreenDialog2k* ui;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 
 BlackScreenDialogBase::BlackScreenDialogBase(const char* logName, QWidget* parent)
@@ -28,6 +29,10 @@ void BlackScreenDialogBase::initScreen(QWidget* widget, QLabel* label)
     // pointer, which a screen that may stay up for an hour must not do.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The big digits must not hold the window wider than a screen or than
+    // the small size it takes while hidden.
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void BlackScreenDialogBase::setCountdown(int minutes)
@@ -59,7 +64,7 @@ void BlackScreenDialogBase::toShow(bool show)
         }
     }
     if (mLogName)
-        qDebug() << (QLatin1String(mLogName) + QLatin1String("::toShow"));
+        qDebug().noquote() << QLatin1String(mLogName) + QLatin1String("::toShow");
 }
 
 void BlackScreenDialogBase::toHide(bool stopCountdown)
@@ -80,7 +85,7 @@ void BlackScreenDialogBase::hideNow(bool stopCountdown)
     setWindowState(Qt::WindowNoState);
     hide();
     if (mLogName)
-        qDebug() << (QLatin1String(mLogName) + QLatin1String("::toHide"));
+        qDebug().noquote() << QLatin1String(mLogName) + QLatin1String("::toHide");
 }
 
 void BlackScreenDialogBase::tick()

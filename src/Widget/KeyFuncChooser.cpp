@@ -249,6 +249,9 @@ void KeyFuncChooser::onMenu1Clicked()
     mCurrentIndex = 0;
     mW.buttonContent->setText(mKind == Kind::Standard ? mDefaultRowText : mW.buttonMenu1->text());
     hidePopup();
+    // A shortcut recorded in this expansion has been reported and switched the
+    // row to it; the option picked last is what the host stores, so show it.
+    setCurrentIndex(0);
     emit signalCurrentIndexChanged(0);
 }
 
@@ -257,6 +260,7 @@ void KeyFuncChooser::onMenu2Clicked()
     mCurrentIndex = 1;
     mW.buttonContent->setText(mW.buttonMenu2->text());
     hidePopup();
+    setCurrentIndex(1);
     emit signalCurrentIndexChanged(1);
 }
 

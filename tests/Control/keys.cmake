@@ -1,0 +1,3 @@
+sw_add_test(tst_keyinfo SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyinfo.cpp LIBS sw_tools LABELS tools)
+sw_add_test(tst_shortcutkeyedit SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shortcutkeyedit.cpp LIBS sw_tools LABELS tools)
+sw_add_test(tst_previewwidgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_previewwidgets.cpp LIBS sw_tools LABELS tools)
