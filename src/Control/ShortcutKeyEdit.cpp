@@ -1,71 +1,13 @@
 #include "ShortcutKeyEdit.h"
 
 #include "HookManager.h"
+#include "VirtualKeys.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <QStringList>
-
-namespace {
-
-// X11 keysyms of the modifier keys (what Qt's xcb backend puts into
-// nativeVirtualKey); named here so this unit needs no X11 header.
-enum : quint32 {
-    KeysymShiftL = 0xffe1,
-    KeysymShiftR = 0xffe2,
-    KeysymControlL = 0xffe3,
-    KeysymControlR = 0xffe4,
-    KeysymMetaL = 0xffe7,
-    KeysymMetaR = 0xffe8,
-    KeysymAltL = 0xffe9,
-    KeysymAltR = 0xffea,
-    KeysymSuperL = 0xffeb,
-    KeysymSuperR = 0xffec,
-    KeysymIsoLevel3Shift = 0xfe03,
-};
-
-// evdev-based X keycodes of the right-hand modifier keys, for layouts that
-// give those keys an unusual keysym.
-bool isRightModifierKeycode(quint32 keycode)
-{
-    return keycode == 62 || keycode == 105 || keycode == 108 || keycode == 134;
-}
-
-bool isLeftModifierKeycode(quint32 keycode)
-{
-    return keycode == 50 || keycode == 37 || keycode == 64 || keycode == 133;
-}
-
-// -1 unknown, 0 left, 1 right
-int modifierSide(quint32 nativeScanCode, quint32 keysym)
-{
-    switch (keysym) {
-    case KeysymShiftL:
-    case KeysymControlL:
-    case KeysymMetaL:
-    case KeysymAltL:
-    case KeysymSuperL:
-        return 0;
-    case KeysymShiftR:
-    case KeysymControlR:
-    case KeysymMetaR:
-    case KeysymAltR:
-    case KeysymSuperR:
-    case KeysymIsoLevel3Shift:
-        return 1;
-    default:
-        break;
-    }
-    if (isLeftModifierKeycode(nativeScanCode))
-        return 0;
-    if (isRightModifierKeycode(nativeScanCode))
-        return 1;
-    return -1;
-}
-
-} // namespace
 
 ShortcutKeyEdit::ShortcutKeyEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -133,39 +75,49 @@ void ShortcutKeyEdit::tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint3
 {
     *tableQtKey = qtKey;
     *tableScanCode = -1;
+    const bool modifier = qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt
+        || qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R;
+    if (!modifier)
+        return;
 
-    // X11 reports Shift+Alt as Meta and the right Alt of many layouts as
-    // AltGr; on Windows both are the Alt keys.
-    const bool altFromX11 = (qtKey == Qt::Key_Meta
-                             && (nativeVirtualKey == KeysymMetaL || nativeVirtualKey == KeysymMetaR))
-        || (qtKey == Qt::Key_AltGr && nativeVirtualKey == KeysymIsoLevel3Shift);
-    if (altFromX11)
+    // Which physical key it was, as the window system tells it; the table
+    // tells left from right by Windows' scan codes (Ctrl and Alt on the right
+    // are extended keys, hence 285 and 312).
+    switch (VirtualKeys::vkForX11Key(nativeScanCode, nativeVirtualKey)) {
+    case VirtualKeys::VK_LSHIFT:
+        *tableQtKey = Qt::Key_Shift;
+        *tableScanCode = 42;
+        return;
+    case VirtualKeys::VK_RSHIFT:
+        *tableQtKey = Qt::Key_Shift;
+        *tableScanCode = 54;
+        return;
+    case VirtualKeys::VK_LCONTROL:
+        *tableQtKey = Qt::Key_Control;
+        *tableScanCode = 29;
+        return;
+    case VirtualKeys::VK_RCONTROL:
+        *tableQtKey = Qt::Key_Control;
+        *tableScanCode = 285;
+        return;
+    case VirtualKeys::VK_LMENU:
         *tableQtKey = Qt::Key_Alt;
-    // The Windows keys are Key_Meta in the table.
-    if (qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R)
+        *tableScanCode = 56;
+        return;
+    case VirtualKeys::VK_RMENU:
+        *tableQtKey = Qt::Key_Alt;
+        *tableScanCode = 312;
+        return;
+    case VirtualKeys::VK_LWIN:
+    case VirtualKeys::VK_RWIN:
         *tableQtKey = Qt::Key_Meta;
-
-    if (*tableQtKey != Qt::Key_Shift && *tableQtKey != Qt::Key_Control && *tableQtKey != Qt::Key_Alt)
         return;
-
-    const int side = modifierSide(nativeScanCode, nativeVirtualKey);
-    if (side < 0) {
-        // Not an X11 key: the native scan code is already Windows' own.
-        *tableScanCode = int(nativeScanCode);
-        return;
-    }
-    // Windows' scan codes: left/right Shift 42/54, Ctrl 29/285 (extended), Alt 56/312.
-    switch (*tableQtKey) {
-    case Qt::Key_Shift:
-        *tableScanCode = side == 0 ? 42 : 54;
-        break;
-    case Qt::Key_Control:
-        *tableScanCode = side == 0 ? 29 : 285;
-        break;
     default:
-        *tableScanCode = side == 0 ? 56 : 312;
         break;
     }
+    // Not an X11 key: the native scan code is Windows' own already.
+    if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt)
+        *tableScanCode = int(nativeScanCode);
 }
 
 bool ShortcutKeyEdit::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
+#include "FakeInputHooks.h"
 #include "HookManager.h"
 #include "ShortcutKeyEdit.h"
+#include "VirtualKeys.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -32,9 +34,18 @@ const NativeKey SuperL { Qt::Key_Super_L, 133, 0xffeb };
 // A Windows-style event: the native scan code is already Windows' own.
 const NativeKey WindowsRightCtrl { Qt::Key_Control, 285, 0xa3 };
 
+// Stands in for the X server under the real hook manager.
+FakeInputHooks* gHooks = nullptr;
+
 bool captureOn()
 {
-    return HookManager::captureSystemKey();
+    return gHooks->keysGrabbed;
+}
+
+void pressWinKey(int vk)
+{
+    gHooks->pressKey(vk);
+    gHooks->releaseKey(vk);
 }
 
 } // namespace
@@ -45,6 +56,7 @@ class TestShortcutKeyEdit : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void recordsKeys_data();
@@ -67,6 +79,14 @@ private:
     ShortcutKeyEdit* mEdit = nullptr;
     QLineEdit* mOther = nullptr;
 };
+
+void TestShortcutKeyEdit::initTestCase()
+{
+    gHooks = new FakeInputHooks(this);
+    InputHookBackend::setInstance(gHooks);
+    HookManager::instance()->startHooks();
+    QVERIFY(gHooks->keyboardStarted);
+}
 
 void TestShortcutKeyEdit::init()
 {
@@ -183,8 +203,7 @@ void TestShortcutKeyEdit::armedFieldKeepsCaptureUntilAKey()
     QCOMPARE(mEdit->keys(), QString());
 
     // A Windows key, pressed anywhere, still reaches the armed field.
-    emit HookManager::instance()->signalSystemKeyStatus(91, 1);
-    emit HookManager::instance()->signalSystemKeyStatus(91, 0);
+    pressWinKey(VirtualKeys::VK_LWIN);
     QCOMPARE(mEdit->text(), QStringLiteral("Win"));
     QCOMPARE(mEdit->keys(), QStringLiteral("91"));
     QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 2500);
@@ -223,14 +242,15 @@ void TestShortcutKeyEdit::secondClickStartsOver()
 
 void TestShortcutKeyEdit::windowsKeysOnlyWhileRecording()
 {
-    HookManager* hooks = HookManager::instance();
-    emit hooks->signalSystemKeyStatus(91, 1);
+    pressWinKey(VirtualKeys::VK_LWIN);
     QCOMPARE(mEdit->text(), QString());
 
     arm();
     press(LeftCtrl);
-    emit hooks->signalSystemKeyStatus(92, 1);
-    emit hooks->signalSystemKeyStatus(92, 0);
+    // Held: the hook reports the press once however often the key repeats.
+    gHooks->pressKey(VirtualKeys::VK_RWIN);
+    gHooks->pressKey(VirtualKeys::VK_RWIN);
+    gHooks->releaseKey(VirtualKeys::VK_RWIN);
     // The window system's own copy of a captured Windows key is not a second press.
     press(SuperL);
     press(KeyC);
