@@ -12,8 +12,7 @@ const QEvent::Type PressedEventType = QEvent::Type(1001);
 
 ColorSlider::ColorSlider(QWidget* parent)
     : QSlider(parent)
-{
-}
+{ }
 
 int ColorSlider::valueForPosition(int minimum, int maximum, qreal x, int width)
 {

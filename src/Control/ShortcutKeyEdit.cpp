@@ -21,8 +21,8 @@ ShortcutKeyEdit::ShortcutKeyEdit(QWidget* parent)
     mEndTimer.setInterval(1500);
     mEndTimer.setSingleShot(true);
     connect(&mEndTimer, &QTimer::timeout, this, &ShortcutKeyEdit::onRecordingEnd, Qt::DirectConnection);
-    connect(HookManager::instance(), &HookManager::signalSystemKeyStatus, this, &ShortcutKeyEdit::onSystemKeyStatus,
-            Qt::DirectConnection);
+    connect(HookManager::instance(), &HookManager::signalSystemKeyStatus, this,
+            &ShortcutKeyEdit::onSystemKeyStatus, Qt::DirectConnection);
 }
 
 QString ShortcutKeyEdit::keys() const
@@ -76,7 +76,8 @@ void ShortcutKeyEdit::tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint3
     *tableQtKey = qtKey;
     *tableScanCode = -1;
     const bool modifier = qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt
-        || qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R;
+        || qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Super_L
+        || qtKey == Qt::Key_Super_R;
     if (!modifier)
         return;
 
@@ -144,9 +145,9 @@ void ShortcutKeyEdit::mousePressEvent(QMouseEvent* event)
     HookManager::instance()->setCaptureSystemKey(true);
 }
 
-void ShortcutKeyEdit::mouseReleaseEvent(QMouseEvent*) {}
+void ShortcutKeyEdit::mouseReleaseEvent(QMouseEvent*) { }
 
-void ShortcutKeyEdit::mouseMoveEvent(QMouseEvent*) {}
+void ShortcutKeyEdit::mouseMoveEvent(QMouseEvent*) { }
 
 void ShortcutKeyEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -161,7 +162,7 @@ void ShortcutKeyEdit::keyPressEvent(QKeyEvent* event)
     addKey(tableKey, tableScan);
 }
 
-void ShortcutKeyEdit::keyReleaseEvent(QKeyEvent*) {}
+void ShortcutKeyEdit::keyReleaseEvent(QKeyEvent*) { }
 
 void ShortcutKeyEdit::addKey(int qtKey, int nativeScanCode)
 {

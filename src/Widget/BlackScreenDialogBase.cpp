@@ -121,7 +121,8 @@ void BlackScreenDialogBase::drawTime()
     auto twoDigits = [](int value) {
         return value <= 9 ? QStringLiteral("0%1").arg(value) : QStringLiteral("%1").arg(value);
     };
-    mLabel->setText(QStringLiteral("%1:%2:%3").arg(twoDigits(mHours), twoDigits(mMinutes), twoDigits(mSeconds)));
+    mLabel->setText(
+        QStringLiteral("%1:%2:%3").arg(twoDigits(mHours), twoDigits(mMinutes), twoDigits(mSeconds)));
 }
 
 void BlackScreenDialogBase::keyPressEvent(QKeyEvent* event)

@@ -9,9 +9,9 @@ KeyFunc2ComboBox2k::KeyFunc2ComboBox2k(QWidget* parent)
     ui->setupUi(this);
     // Kept in the form for its translation only.
     ui->label_5->hide();
-    initChooser({ ui->frame, ui->stackedWidget, ui->page1, ui->page2, ui->label_4, ui->label_3, ui->mButtonContent,
-                  ui->mButtonOpenMenu, ui->label_2, ui->mButtonMenu1, ui->mButtonMenu2, ui->mButtonMenu3, ui->mButtonTop,
-                  ui->lineEdit });
+    initChooser({ ui->frame, ui->stackedWidget, ui->page1, ui->page2, ui->label_4, ui->label_3,
+                  ui->mButtonContent, ui->mButtonOpenMenu, ui->label_2, ui->mButtonMenu1, ui->mButtonMenu2,
+                  ui->mButtonMenu3, ui->mButtonTop, ui->lineEdit });
 }
 
 KeyFunc2ComboBox2k::~KeyFunc2ComboBox2k()

@@ -129,22 +129,32 @@ void TestShortcutKeyEdit::recordsKeys_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes");
 
-    QTest::newRow("left ctrl + C") << QList<NativeKey> { LeftCtrl, KeyC } << "Ctrl+C" << "162+67";
-    QTest::newRow("right ctrl + F5") << QList<NativeKey> { RightCtrl, KeyF5 } << "Ctrl+F5" << "163+116";
-    QTest::newRow("both shifts") << QList<NativeKey> { LeftShift, RightShift } << "Shift+Shift" << "160+161";
-    QTest::newRow("both alts") << QList<NativeKey> { LeftAlt, RightAlt } << "Alt+Alt" << "164+165";
-    QTest::newRow("AltGr is the right alt") << QList<NativeKey> { AltGr } << "Alt" << "165";
+    QTest::newRow("left ctrl + C") << QList<NativeKey> { LeftCtrl, KeyC } << "Ctrl+C"
+                                   << "162+67";
+    QTest::newRow("right ctrl + F5") << QList<NativeKey> { RightCtrl, KeyF5 } << "Ctrl+F5"
+                                     << "163+116";
+    QTest::newRow("both shifts") << QList<NativeKey> { LeftShift, RightShift } << "Shift+Shift"
+                                 << "160+161";
+    QTest::newRow("both alts") << QList<NativeKey> { LeftAlt, RightAlt } << "Alt+Alt"
+                               << "164+165";
+    QTest::newRow("AltGr is the right alt") << QList<NativeKey> { AltGr } << "Alt"
+                                            << "165";
     QTest::newRow("shift + alt, which X reports as meta")
-        << QList<NativeKey> { LeftShift, ShiftedLeftAlt } << "Shift+Alt" << "160+164";
-    QTest::newRow("held ctrl repeats") << QList<NativeKey> { LeftCtrl, LeftCtrl, LeftCtrl, KeyC }
-                                       << "Ctrl+Ctrl+Ctrl+C" << "162+162+162+67";
-    QTest::newRow("shift + 1 reports '!'") << QList<NativeKey> { LeftShift, Exclam } << "Shift+" << "160+0";
-    QTest::newRow("unknown key first leaves no trace")
-        << QList<NativeKey> { Exclam, KeyC } << "C" << "0+67";
+        << QList<NativeKey> { LeftShift, ShiftedLeftAlt } << "Shift+Alt"
+        << "160+164";
+    QTest::newRow("held ctrl repeats")
+        << QList<NativeKey> { LeftCtrl, LeftCtrl, LeftCtrl, KeyC } << "Ctrl+Ctrl+Ctrl+C"
+        << "162+162+162+67";
+    QTest::newRow("shift + 1 reports '!'") << QList<NativeKey> { LeftShift, Exclam } << "Shift+"
+                                           << "160+0";
+    QTest::newRow("unknown key first leaves no trace") << QList<NativeKey> { Exclam, KeyC } << "C"
+                                                       << "0+67";
     QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Exclam, KeyC } << "Ctrl++C"
                                                << "162+0+67";
-    QTest::newRow("keypad digit records the main digit") << QList<NativeKey> { Keypad5 } << "5" << "53";
-    QTest::newRow("Windows scan codes pass through") << QList<NativeKey> { WindowsRightCtrl } << "Ctrl" << "163";
+    QTest::newRow("keypad digit records the main digit") << QList<NativeKey> { Keypad5 } << "5"
+                                                         << "53";
+    QTest::newRow("Windows scan codes pass through") << QList<NativeKey> { WindowsRightCtrl } << "Ctrl"
+                                                     << "163";
 }
 
 void TestShortcutKeyEdit::recordsKeys()
@@ -263,13 +273,20 @@ void TestShortcutKeyEdit::setKeysShowsNamesOnly_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("ctrl + C") << "162+67" << "Ctrl+C";
-    QTest::newRow("unnamed code first") << "17+67" << "C";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("trailing unnamed code") << "162+0" << "Ctrl+";
-    QTest::newRow("not a number") << "162+x+67" << "Ctrl++C";
-    QTest::newRow("empty part") << "162++67" << "Ctrl++C";
-    QTest::newRow("keypad codes") << "101+108" << "5+Enter";
+    QTest::newRow("ctrl + C") << "162+67"
+                              << "Ctrl+C";
+    QTest::newRow("unnamed code first") << "17+67"
+                                        << "C";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("trailing unnamed code") << "162+0"
+                                           << "Ctrl+";
+    QTest::newRow("not a number") << "162+x+67"
+                                  << "Ctrl++C";
+    QTest::newRow("empty part") << "162++67"
+                                << "Ctrl++C";
+    QTest::newRow("keypad codes") << "101+108"
+                                  << "5+Enter";
 }
 
 void TestShortcutKeyEdit::setKeysShowsNamesOnly()

@@ -71,9 +71,12 @@ void TestShortcutKeyEditX11::recordsTypedKeys_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes");
 
-    QTest::newRow("left ctrl + C") << QList<unsigned long> { XkControlL, XkC } << "Ctrl+C" << "162+67";
-    QTest::newRow("right ctrl + F5") << QList<unsigned long> { XkControlR, XkF5 } << "Ctrl+F5" << "163+116";
-    QTest::newRow("right shift + C") << QList<unsigned long> { XkShiftR, XkC } << "Shift+C" << "161+67";
+    QTest::newRow("left ctrl + C") << QList<unsigned long> { XkControlL, XkC } << "Ctrl+C"
+                                   << "162+67";
+    QTest::newRow("right ctrl + F5") << QList<unsigned long> { XkControlR, XkF5 } << "Ctrl+F5"
+                                     << "163+116";
+    QTest::newRow("right shift + C") << QList<unsigned long> { XkShiftR, XkC } << "Shift+C"
+                                     << "161+67";
 }
 
 void TestShortcutKeyEditX11::recordsTypedKeys()

@@ -32,7 +32,8 @@ public:
     {
         connect(screen, &BlackScreenDialogBase::signalUpdateTime, this,
                 [this](int minute) { events << QStringLiteral("update %1").arg(minute); });
-        connect(screen, &BlackScreenDialogBase::signalTimeout, this, [this] { events << QStringLiteral("timeout"); });
+        connect(screen, &BlackScreenDialogBase::signalTimeout, this,
+                [this] { events << QStringLiteral("timeout"); });
     }
     void ticks(int count)
     {
@@ -95,12 +96,12 @@ void TestBlackScreens::coverGeometry_data()
     QTest::addColumn<QRect>("cover");
 
     QTest::newRow("one screen") << QList<QRect> { { 0, 0, 1920, 1080 } } << QRect(0, 0, 1919, 1081);
-    QTest::newRow("two side by side") << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, 0, 1920, 1080 } }
-                                      << QRect(0, 0, 3839, 1081);
+    QTest::newRow("two side by side")
+        << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, 0, 1920, 1080 } } << QRect(0, 0, 3839, 1081);
     QTest::newRow("second screen left of the primary")
         << QList<QRect> { { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } } << QRect(-1280, 0, 3199, 1081);
-    QTest::newRow("stacked with an offset") << QList<QRect> { { 0, 0, 2560, 1440 }, { 320, 1440, 1920, 1080 } }
-                                            << QRect(0, 0, 2559, 2521);
+    QTest::newRow("stacked with an offset")
+        << QList<QRect> { { 0, 0, 2560, 1440 }, { 320, 1440, 1920, 1080 } } << QRect(0, 0, 2559, 2521);
     QTest::newRow("above and to the right")
         << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, -300, 1080, 1920 } } << QRect(0, -300, 2999, 1921);
 }
@@ -178,16 +179,24 @@ void TestBlackScreens::countdownSequences_data()
     QTest::addColumn<int>("eventCount");
 
     for (const char* cls : { "BlackScreenDialog1920", "BlackScreenDialog2k" }) {
-        auto row = [cls](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(cls, name))) << cls; };
-        row("30: first tick") << 30 << 1 << "00:30:00" << "00:29:59" << QStringList { "update 30" } << 1;
-        row("30: a minute later") << 30 << 61 << "00:30:00" << "00:28:59" << QStringList { "update 29" } << 2;
-        row("30: quiet inside a minute") << 30 << 59 << "00:30:00" << "00:29:01" << QStringList { "update 30" } << 1;
+        auto row = [cls](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(cls, name))) << cls;
+        };
+        row("30: first tick") << 30 << 1 << "00:30:00"
+                              << "00:29:59" << QStringList { "update 30" } << 1;
+        row("30: a minute later") << 30 << 61 << "00:30:00"
+                                  << "00:28:59" << QStringList { "update 29" } << 2;
+        row("30: quiet inside a minute") << 30 << 59 << "00:30:00"
+                                         << "00:29:01" << QStringList { "update 30" } << 1;
         // 90 minutes: the hour boundary reports the 60th minute.
-        row("90: down to the hour") << 90 << 1800 << "01:30:00" << "01:00:00" << QStringList { "update 61" } << 30;
-        row("90: past the hour") << 90 << 1801 << "01:30:00" << "00:59:59" << QStringList { "update 60" } << 31;
-        row("0: first tick ends") << 0 << 1 << "00:00:00" << "00:00:00" << QStringList { "update 0", "timeout" } << 2;
-        row("2 hours: last minute boundary")
-            << 120 << 7141 << "02:00:00" << "00:00:59" << QStringList { "update 1" } << 120;
+        row("90: down to the hour") << 90 << 1800 << "01:30:00"
+                                    << "01:00:00" << QStringList { "update 61" } << 30;
+        row("90: past the hour") << 90 << 1801 << "01:30:00"
+                                 << "00:59:59" << QStringList { "update 60" } << 31;
+        row("0: first tick ends") << 0 << 1 << "00:00:00"
+                                  << "00:00:00" << QStringList { "update 0", "timeout" } << 2;
+        row("2 hours: last minute boundary") << 120 << 7141 << "02:00:00"
+                                             << "00:00:59" << QStringList { "update 1" } << 120;
     }
 }
 
@@ -398,8 +407,8 @@ void TestBlackScreens::logLinesOf2k()
 
 void TestBlackScreens::retranslate()
 {
-    for (BlackScreenDialogBase* screen :
-         std::initializer_list<BlackScreenDialogBase*> { BlackScreenDialog1920::instance(), BlackScreenDialog2k::instance() }) {
+    for (BlackScreenDialogBase* screen : std::initializer_list<BlackScreenDialogBase*> {
+             BlackScreenDialog1920::instance(), BlackScreenDialog2k::instance() }) {
         QCOMPARE(screen->windowTitle(), QStringLiteral("Slidewand"));
         QTranslator english;
         QVERIFY(english.load(QStringLiteral(":/res_lang/lang_En.qm")));
@@ -413,7 +422,8 @@ void TestBlackScreens::retranslate()
         screen->setCountdown(45);
         QCOMPARE(shown(screen), QStringLiteral("00:45:00"));
     }
-    QVERIFY(BlackScreenDialog1920::instance() != static_cast<BlackScreenDialogBase*>(BlackScreenDialog2k::instance()));
+    QVERIFY(BlackScreenDialog1920::instance()
+            != static_cast<BlackScreenDialogBase*>(BlackScreenDialog2k::instance()));
     QCOMPARE(BlackScreenDialog1920::instance(), BlackScreenDialog1920::instance());
 }
 

@@ -51,8 +51,7 @@ QString defaultRow(const QString& cls)
     return isStandard(cls) ? RowText : WristText;
 }
 
-template<class T>
-T* part(QWidget* chooser, const char* name)
+template<class T> T* part(QWidget* chooser, const char* name)
 {
     T* w = chooser->findChild<T*>(QLatin1String(name));
     Q_ASSERT(w);
@@ -66,7 +65,8 @@ QPushButton* button(QWidget* chooser, const char* name)
 
 void addClassRows(const std::function<void(const QString&)>& addRows)
 {
-    for (const char* cls : { "KeyFuncComboBox1920", "KeyFuncComboBox2k", "KeyFunc2ComboBox1920", "KeyFunc2ComboBox2k" })
+    for (const char* cls :
+         { "KeyFuncComboBox1920", "KeyFuncComboBox2k", "KeyFunc2ComboBox1920", "KeyFunc2ComboBox2k" })
         addRows(QLatin1String(cls));
 }
 
@@ -202,7 +202,9 @@ void TestKeyFuncChooser::signalSequences_data()
     QTest::addColumn<int>("index");
 
     addClassRows([](const QString& cls) {
-        auto row = [&cls](const char* name) -> QTestData& { return QTest::newRow(qPrintable(cls + QLatin1Char(' ') + name)) << cls; };
+        auto row = [&cls](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(cls + QLatin1Char(' ') + name)) << cls;
+        };
         row("collapse button only") << Scenario::TopOnly << QStringList { "index 0" } << defaultRow(cls) << 0;
         row("loaded shortcut, collapse button")
             << Scenario::LoadedShortcutTop << QStringList { "index 2" } << "Ctrl+C" << 2;
@@ -210,17 +212,18 @@ void TestKeyFuncChooser::signalSequences_data()
             << Scenario::ClearShownShortcut << QStringList { "keys ", "index 2", "index 2" } << "" << 2;
         row("arming an empty recorder is no edit")
             << Scenario::ClickEmptyRecorder << QStringList { "index 0" } << defaultRow(cls) << 0;
-        row("record ctrl+C, custom option") << Scenario::RecordThenCustom
-                                            << QStringList { "keys 162+67", "index 2", "index 2" } << "Ctrl+C" << 2;
-        row("record ctrl+C, host collapses") << Scenario::RecordThenHostCollapse
-                                             << QStringList { "keys 162+67", "index 2" } << "Ctrl+C" << 2;
+        row("record ctrl+C, custom option")
+            << Scenario::RecordThenCustom << QStringList { "keys 162+67", "index 2", "index 2" } << "Ctrl+C"
+            << 2;
+        row("record ctrl+C, host collapses")
+            << Scenario::RecordThenHostCollapse << QStringList { "keys 162+67", "index 2" } << "Ctrl+C" << 2;
         row("record ctrl+C, then default option")
-            << Scenario::RecordThenDefault << QStringList { "keys 162+67", "index 2", "index 0" } << defaultRow(cls)
-            << 0;
+            << Scenario::RecordThenDefault << QStringList { "keys 162+67", "index 2", "index 0" }
+            << defaultRow(cls) << 0;
         row("unknown index") << Scenario::UnknownIndex << QStringList { "index 7" } << defaultRow(cls) << 7;
         row("disable option") << Scenario::Disable << QStringList { "index 1" } << DisableText << 1;
-        row("default after disable")
-            << Scenario::DefaultAfterDisable << QStringList { "index 0" } << defaultRow(cls) << 0;
+        row("default after disable") << Scenario::DefaultAfterDisable << QStringList { "index 0" }
+                                     << defaultRow(cls) << 0;
     });
 }
 
@@ -243,8 +246,12 @@ void TestKeyFuncChooser::signalSequences()
     connect(chooser.get(), &KeyFuncChooser::signalShortkeysChanged, this,
             [&seen](const QString& keys) { seen << QStringLiteral("keys ") + keys; });
 
-    auto expand = [&] { QTest::mouseClick(button(chooser.get(), "mButtonOpenMenu"), Qt::LeftButton); };
-    auto click = [&](const char* name) { QTest::mouseClick(button(chooser.get(), name), Qt::LeftButton); };
+    auto expand = [&] {
+        QTest::mouseClick(button(chooser.get(), "mButtonOpenMenu"), Qt::LeftButton);
+    };
+    auto click = [&](const char* name) {
+        QTest::mouseClick(button(chooser.get(), name), Qt::LeftButton);
+    };
     auto recordCtrlC = [&] {
         QTest::mouseClick(recorder, Qt::LeftButton);
         QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, 0);
