@@ -26,13 +26,6 @@ public:
     static int vkForQtKey(int qtKey, int nativeScanCode);
     static QString keyNameForQtKey(int qtKey);
 
-    // Turns what the windowing system reports for a key press into the Qt key
-    // and native scan code that the key table expects (Windows' scan codes tell
-    // the left and right Shift, Ctrl and Alt apart). qtKey is 0 for a key the
-    // field must not record itself.
-    static void tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey, int* tableQtKey,
-                                 int* tableScanCode);
-
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
@@ -43,6 +36,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Turns what the windowing system reports for a key press into the Qt key
+    // and native scan code that the key table expects (Windows' scan codes tell
+    // the left and right Shift, Ctrl and Alt apart).
+    static void tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey, int* tableQtKey,
+                                 int* tableScanCode);
+
     void addKey(int qtKey, int nativeScanCode);
     void appendVk(int vk);
     void onSystemKeyStatus(int key, int status);
