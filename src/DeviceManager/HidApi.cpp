@@ -27,7 +27,8 @@ constexpr size_t kMaxStringChars = 4095;
 
 bool matches(const HidDeviceInfo* info, unsigned short vendorId, unsigned short productId)
 {
-    return (vendorId == 0 || info->vendor_id == vendorId) && (productId == 0 || info->product_id == productId);
+    return (vendorId == 0 || info->vendor_id == vendorId)
+        && (productId == 0 || info->product_id == productId);
 }
 
 int copyString(HidDeviceHandle* dev, HidStringKind kind, wchar_t* string, size_t maxlen)
@@ -178,7 +179,8 @@ int hid_read_timeout(HidDeviceHandle* dev, unsigned char* data, size_t length, i
     if (!dev || !data)
         return -1;
     std::fill(dev->readBuffer.begin(), dev->readBuffer.end(), 0);
-    const int count = hidBackendRead(dev->device, dev->readBuffer.data(), dev->readBuffer.size(), milliseconds);
+    const int count
+        = hidBackendRead(dev->device, dev->readBuffer.data(), dev->readBuffer.size(), milliseconds);
     if (count <= 0)
         return count;
     const size_t copied = std::min(length, static_cast<size_t>(count));
