@@ -7,6 +7,24 @@
 #include <cstring>
 #include <vector>
 
+// The backend is referenced weakly: every program that uses the device layer
+// pulls this file in (through the layer's meta-object code), but only the
+// application and the tests link a backend. Without one the library fails
+// cleanly: hid_init returns -1, so no handle can exist.
+#define SW_WEAK __attribute__((weak))
+SW_WEAK int hidBackendInit();
+SW_WEAK void hidBackendExit();
+SW_WEAK HidDeviceInfo* hidBackendEnumerate();
+SW_WEAK HidBackendOpenResult hidBackendOpen(const char* path);
+SW_WEAK int hidBackendRead(HidBackendDevice* dev, unsigned char* data, size_t length, int milliseconds);
+SW_WEAK void hidBackendWake(HidBackendDevice* dev);
+SW_WEAK int hidBackendWrite(HidBackendDevice* dev, const unsigned char* data, size_t length);
+SW_WEAK int hidBackendSendFeature(HidBackendDevice* dev, const unsigned char* data, size_t length);
+SW_WEAK int hidBackendGetFeature(HidBackendDevice* dev, unsigned char* data, size_t length);
+SW_WEAK bool hidBackendString(HidBackendDevice* dev, HidStringKind kind, std::wstring* out);
+SW_WEAK void hidBackendClose(HidBackendDevice* dev);
+#undef SW_WEAK
+
 struct HidDeviceHandle
 {
     HidBackendDevice* device = nullptr;
@@ -82,7 +100,7 @@ int hid_init(void)
 {
     if (gReady.load())
         return 0;
-    if (hidBackendInit() != 0)
+    if (!hidBackendInit || hidBackendInit() != 0)
         return -1;
     gReady.store(true);
     return 0;
