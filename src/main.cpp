@@ -1,4 +1,5 @@
 #include "AppFont.h"
+#include "CrashHandler.h"
 #include "DataManager.h"
 #include "KProxyStyle.h"
 #include "MainWindow1920.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     // Created here, on the GUI thread, rather than by whichever thread logs first.
     DataManager::instance();
     installMessageHandler();
+    installCrashHandler();
     registerApplicationFont();
 
     const QScreen* screen = QGuiApplication::primaryScreen();

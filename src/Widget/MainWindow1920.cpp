@@ -1,5 +1,7 @@
 #include "MainWindow1920.h"
 
+#include "WinUtils.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +44,8 @@ void MainWindow1920::initTrayIcon()
 
 void MainWindow1920::onActionQuit()
 {
+    if (WinUtils* utils = WinUtils::instance())
+        utils->recoverCursor();
     if (mTrayIcon) {
         mTrayIcon->hide();
         mTrayIcon->deleteLater();

@@ -1,5 +1,7 @@
 #include "MainWindow2k.h"
 
+#include "WinUtils.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +44,8 @@ void MainWindow2k::initTrayIcon()
 
 void MainWindow2k::onActionQuit()
 {
+    if (WinUtils* utils = WinUtils::instance())
+        utils->recoverCursor();
     if (mTrayIcon) {
         mTrayIcon->hide();
         mTrayIcon->deleteLater();

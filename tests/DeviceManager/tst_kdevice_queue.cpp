@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 using T = MessageInfo;
@@ -382,16 +383,21 @@ private slots:
         QVERIFY(device.open("p", 1, 1));
         QVERIFY(device.waitUntilWriting(2000));
 
-        QElapsedTimer timer;
-        timer.start();
-        device.getModule();
-        device.getActive();
-        ST_SMALL_BASE_COM_MSG key;
-        key.msgKind = COM_MSG_EVENT;
-        key.eventCode = EVT_KEY;
-        key.set(5, 7);
-        device.onReceiveMessage(key.bytes(), kDeviceMessageSize);
-        QVERIFY2(timer.elapsed() < 100, "put and receive waited for the link write");
+        // From another thread, so that a regression fails instead of hanging.
+        auto puts = std::async(std::launch::async, [&device] {
+            device.getModule();
+            device.getActive();
+            ST_SMALL_BASE_COM_MSG key;
+            key.msgKind = COM_MSG_EVENT;
+            key.eventCode = EVT_KEY;
+            key.set(5, 7);
+            device.onReceiveMessage(key.bytes(), kDeviceMessageSize);
+        });
+        if (puts.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+            device.release();
+            puts.wait();
+            QFAIL("put and receive waited for the link write");
+        }
         QCOMPARE(keys.count(), 1);
 
         // Answer the stalled GetCpi while its write is still running.
