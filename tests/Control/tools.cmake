@@ -1,0 +1,5 @@
+# On-screen tools: laser, spotlight, magnifier, annotation.
+foreach(t tst_overlayframe tst_overlaypaint tst_overlaytiming tst_screenannotation)
+    sw_add_test(${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp ${CMAKE_CURRENT_LIST_DIR}/OverlayTestKit.h
+        LIBS sw_tools sw_resources LABELS tools)
+endforeach()
