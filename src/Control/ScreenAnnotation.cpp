@@ -128,6 +128,8 @@ void ScreenAnnotation::moveBy(int dx, int dy)
 
 void ScreenAnnotation::clear()
 {
+    // An emptied path would join the next line to its origin (0, 0).
+    mNewStroke = true;
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
     mMaskStale = true;
