@@ -35,7 +35,6 @@ ScreenAnnotation::ScreenAnnotation(QWidget* parent)
     painter.end();
 
     QWidget::hide();
-    mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
 void ScreenAnnotation::toShow(bool drawing)
@@ -62,6 +61,8 @@ void ScreenAnnotation::toShow(bool drawing)
     else
         clearMask();
     QWidget::show();
+    if (!mRepaintTimer)
+        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -113,7 +114,8 @@ void ScreenAnnotation::moveBy(int dx, int dy)
     mStrokes.lineTo(mPenPosition);
     // The pen is 2 wide with square caps: one pixel past each end, plus one
     // for rounding.
-    const QRect segment = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+    const QRect segment
+        = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
     markDirty(segment);
     if (mUseMask && last != QPointF(mPenPosition)) {
         QPainterPath piece(last);
@@ -163,8 +165,12 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (isHidden())
+    // Hidden, the window costs nothing: the next toShow starts the timer again.
+    if (isHidden()) {
+        killTimer(mRepaintTimer);
+        mRepaintTimer = 0;
         return;
+    }
     if (mUseMask && mMaskStale)
         updateMask();
     // Repaint what the moves changed; the rest of the window already holds
