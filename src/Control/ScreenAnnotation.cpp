@@ -3,6 +3,7 @@
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QPaintEvent>
@@ -33,6 +34,7 @@ ScreenAnnotation::ScreenAnnotation(QWidget* parent)
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
+    mPenShape = QRegion(QBitmap::fromImage(mPenPicture.toImage().createAlphaMask()));
 
     QWidget::hide();
 }
@@ -121,7 +123,7 @@ void ScreenAnnotation::moveBy(int dx, int dy)
         QPainterPath piece(last);
         piece.lineTo(mPenPosition);
         QPainterPathStroker stroker;
-        stroker.setWidth(3);
+        stroker.setWidth(2);
         stroker.setCapStyle(Qt::SquareCap);
         mStrokeRegion += QRegion(stroker.createStroke(piece).toFillPolygon().toPolygon());
         mMaskStale = true;
@@ -154,7 +156,7 @@ void ScreenAnnotation::markDirty(const QRect& rect)
 void ScreenAnnotation::updateMask()
 {
     // Without compositing only the pen and the strokes may cover the desktop.
-    QRegion shown = mStrokeRegion + QRegion(penBounds(mPenPosition));
+    QRegion shown = mStrokeRegion + mPenShape.translated(penBounds(mPenPosition).topLeft());
     setMask(shown);
     mMaskStale = false;
 }
