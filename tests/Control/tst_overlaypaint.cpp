@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 
 // Keeps what a translucent window's backing store would hold: every paint
-// clears its region and draws only there, the rest stays from before.
+// clears its region and draws only there, the rest stays from before. The
+// region is drawn again right after the real paint, before anything moves.
 class BackingStoreReplica : public QObject
 {
 public:
@@ -26,25 +28,30 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o != mWidget || e->type() != QEvent::Paint || mInside)
+        if (o != mWidget || e->type() != QEvent::Paint || mRendering)
             return false;
         const QRegion region = static_cast<QPaintEvent*>(e)->region();
         ++paints;
         partial += region != QRegion(mWidget->rect());
+        QTimer::singleShot(0, this, [this, region] { replay(region); });
+        return false;
+    }
+
+private:
+    void replay(const QRegion& region)
+    {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : region)
             p.fillRect(r, Qt::transparent);
         p.end();
-        mInside = true;
+        mRendering = true;
         mWidget->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
-        mInside = false;
-        return false;
+        mRendering = false;
     }
 
-private:
     QWidget* mWidget;
-    bool mInside = false;
+    bool mRendering = false;
 };
 
 class TstOverlayPaint : public QObject
@@ -290,6 +297,7 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
         QTest::qWait(40);
     }
     t.widget->removeEventFilter(&shown);
+    QCoreApplication::processEvents();
     QVERIFY(shown.paints > 0);
     QVERIFY2(shown.partial > 0, "every frame repainted the whole window");
     const QImage full = renderTool(t.widget.get());
@@ -300,13 +308,13 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
         for (int x = 0; x < full.width(); ++x)
             if (shown.image.pixel(x, y) != full.pixel(x, y) && differ++ == 0)
                 first = QPoint(x, y);
-    QVERIFY2(differ == 0,
-             qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3: %4 kept, %5 painted")
-                            .arg(differ)
-                            .arg(first.x())
-                            .arg(first.y())
-                            .arg(shown.image.pixel(first), 8, 16)
-                            .arg(full.pixel(first), 8, 16)));
+    if (differ)
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3: %4 kept, %5 painted")
+                             .arg(differ)
+                             .arg(first.x())
+                             .arg(first.y())
+                             .arg(shown.image.pixel(first), 8, 16)
+                             .arg(full.pixel(first), 8, 16)));
 }
 
 QTEST_MAIN(TstOverlayPaint)
