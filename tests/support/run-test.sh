@@ -33,11 +33,6 @@ if [ "$mode" = --x11 ]; then
         exit 1
     fi
     export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-    # libxkbcommon-x11 hands strndup() buffers without a terminating zero,
-    # which strict string checks take for an overflow inside every X client.
-    if [ -n "${ASAN_OPTIONS:-}" ]; then
-        export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    fi
 else
     unset DISPLAY WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A downloaded installer is the installer's bytes, then a 64-byte Ed25519
+// signature of exactly those bytes, then the 8-byte trailer "SWSIG1\0\0".
+// The trusted key file holds the raw 32-byte public key in base64.
+namespace InstallerSignature {
+
+constexpr int SignatureSize = 64;
+constexpr int MarkerSize = 8;
+constexpr int TrailerSize = SignatureSize + MarkerSize;
+extern const char Marker[MarkerSize];
+
+// The raw key, or empty when the file is missing or not exactly one key.
+QByteArray readPublicKey(const QString& keyFile);
+
+// True only for a well-formed file whose signature verifies with the key.
+bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize = nullptr);
+
+// Verifies, then cuts the signature and trailer off and leaves the file
+// readable, writable and runnable by its owner only, so what runs is exactly
+// what was checked. False (file left as it was) when anything fails.
+bool verifyAndStrip(const QString& filePath, const QString& keyFile);
+
+} // namespace InstallerSignature

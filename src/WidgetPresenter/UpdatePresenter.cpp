@@ -1,0 +1,202 @@
+#include "UpdatePresenter.h"
+
+#include "AppPaths.h"
+#include "HttpManager.h"
+#include "InstallerSignature.h"
+#include "PrivateDir.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QThread>
+
+#include <limits>
+
+namespace {
+
+int narrowed(qint64 value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+} // namespace
+
+UpdatePresenter::UpdatePresenter(UpdateView* view)
+    : QObject(nullptr)
+    , mView(view)
+    , mTrustedKeyFile(defaultTrustedKeyFile())
+    , mStarter([](const QString& program) {
+        return QProcess::startDetached(program, QStringList(), QDir::currentPath());
+    })
+    , mQuit([] { QCoreApplication::quit(); })
+{
+    PrivateDir::ensure(AppPaths::downloadDir());
+}
+
+UpdatePresenter::~UpdatePresenter()
+{
+    if (mReply)
+        mReply->disconnect(this);
+}
+
+QString UpdatePresenter::installerPath()
+{
+    return AppPaths::downloadDir() + QStringLiteral("/SlidewandInstaller.exe");
+}
+
+QString UpdatePresenter::defaultTrustedKeyFile()
+{
+    return AppPaths::resDir() + QStringLiteral("/update-key.pub");
+}
+
+void UpdatePresenter::setVersionInfo(VersionInfo info)
+{
+    mVersionInfo = info;
+}
+
+void UpdatePresenter::setTrustedKeyFile(const QString& path)
+{
+    mTrustedKeyFile = path;
+}
+
+void UpdatePresenter::setInstallerStarter(InstallerStarter starter)
+{
+    mStarter = std::move(starter);
+}
+
+void UpdatePresenter::setQuitRequest(QuitRequest quit)
+{
+    mQuit = std::move(quit);
+}
+
+void UpdatePresenter::toUpdate()
+{
+    // One download at a time: a second one would write into the same file.
+    if (mReply)
+        return;
+    qDebug() << "toUpdate...";
+    const QString path = installerPath();
+    qDebug().noquote() << "filepath: " + path;
+
+    // The folder will hold a file that is run, so it must be ours alone.
+    if (!PrivateDir::ensure(AppPaths::downloadDir())) {
+        mView->showPage(Updatable);
+        return;
+    }
+
+    mFile = std::make_unique<QFile>(path);
+    if (mFile->exists()) {
+        mFile->remove();
+        qDebug() << "remove the BrantelInstaller.exe";
+    }
+    mWritten = 0;
+
+    HttpManager* http = HttpManager::instance();
+    if (!http) {
+        mFile.reset();
+        mView->showPage(Updatable);
+        return;
+    }
+    QNetworkReply* reply = mVersionInfo.downloadUrl.isEmpty() ? http->downloadById(mVersionInfo.id)
+                                                              : http->download(mVersionInfo.downloadUrl);
+    mReply = reply;
+    connect(this, &UpdatePresenter::signalCancelUpdate, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::readyRead, this, &UpdatePresenter::onDownloadReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &UpdatePresenter::onDownloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &UpdatePresenter::onDownloadFinished);
+}
+
+void UpdatePresenter::onDownloadReadyRead()
+{
+    QNetworkReply* reply = mReply;
+    if (!reply || sender() != reply || !mFile)
+        return;
+    if (!mFile->isOpen() && !mFile->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        failDownload(reply);
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    if (mWritten + bytes.size() > MaxDownloadSize) {
+        failDownload(reply);
+        return;
+    }
+    mFile->write(bytes);
+    mWritten += bytes.size();
+}
+
+void UpdatePresenter::onDownloadProgress(qint64 received, qint64 total)
+{
+    QNetworkReply* reply = mReply;
+    if (!reply || sender() != reply)
+        return;
+    if (total > MaxDownloadSize) {
+        failDownload(reply);
+        return;
+    }
+    mView->setMaximum(narrowed(total));
+    mView->setValue(narrowed(received));
+}
+
+// Page 1 at once; the abort finishes the reply with an error, whose handler
+// removes what was written and shows page 1 again.
+void UpdatePresenter::failDownload(QNetworkReply* reply)
+{
+    mView->showPage(Updatable);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void UpdatePresenter::discardFile()
+{
+    if (!mFile)
+        return;
+    if (mFile->isOpen())
+        mFile->close();
+    mFile->remove();
+    mFile.reset();
+}
+
+void UpdatePresenter::onDownloadFinished()
+{
+    QNetworkReply* reply = mReply;
+    if (!reply || sender() != reply)
+        return;
+    mReply = nullptr;
+    disconnect(this, &UpdatePresenter::signalCancelUpdate, reply, &QNetworkReply::abort);
+
+    if (reply->error() != QNetworkReply::NoError) {
+        discardFile();
+        mView->showPage(Updatable);
+        return;
+    }
+    if (mFile && mFile->isOpen()) {
+        mFile->flush();
+        mFile->close();
+    }
+    reply->deleteLater();
+
+    const QString path = installerPath();
+    if (!InstallerSignature::verifyAndStrip(path, mTrustedKeyFile)) {
+        discardFile();
+        QFile::remove(path);
+        mView->showPage(Updatable);
+        return;
+    }
+    mFile.reset();
+    handOver();
+}
+
+void UpdatePresenter::handOver()
+{
+    mView->toHide();
+    mStarter(installerPath());
+    QThread::msleep(1000);
+    mQuit();
+}

@@ -1,0 +1,423 @@
+#include "HttpManager.h"
+#include "LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Part
+{
+    LocalHttpServer::Headers headers;
+    QByteArray body;
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                return h.second;
+        }
+        return QByteArray();
+    }
+};
+
+// Splits a multipart/form-data body; an empty list when the framing is broken.
+QList<Part> parseMultipart(const QByteArray& body, const QByteArray& contentType)
+{
+    const int at = contentType.indexOf("boundary=");
+    if (at < 0)
+        return {};
+    QByteArray boundary = contentType.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    QList<Part> parts;
+    int pos = body.indexOf(delimiter);
+    if (pos != 0)
+        return {};
+    for (;;) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            return parts; // closing delimiter
+        if (body.mid(pos, 2) != "\r\n")
+            return {};
+        pos += 2;
+        const int headEnd = body.indexOf("\r\n\r\n", pos);
+        const int next = body.indexOf("\r\n" + delimiter, pos);
+        if (headEnd < 0 || next < 0 || headEnd > next)
+            return {};
+        Part part;
+        for (const QByteArray& line : body.mid(pos, headEnd - pos).split('\n')) {
+            const QByteArray l = line.trimmed();
+            const int colon = l.indexOf(':');
+            if (colon > 0)
+                part.headers.append({ l.left(colon).trimmed(), l.mid(colon + 1).trimmed() });
+        }
+        part.body = body.mid(headEnd + 4, next - headEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+}
+
+// What a caller sees of a reply; read in its handlers, because the reply is
+// released on the next pass of the event loop after it finished.
+struct Outcome
+{
+    bool finished = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray body;
+};
+
+Outcome waitFinished(QNetworkReply* reply, int timeoutMs = 5000)
+{
+    auto outcome = std::make_shared<Outcome>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, outcome] { outcome->body += reply->readAll(); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, outcome] {
+        outcome->body += reply->readAll();
+        outcome->error = reply->error();
+        outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        outcome->finished = true;
+    });
+    (void)QTest::qWaitFor([&] { return outcome->finished; }, timeoutMs);
+    return *outcome;
+}
+
+// Whether this process holds a descriptor open on the file.
+bool isHeldOpen(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestHttpManager : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<LocalHttpServer> mServer;
+    QTemporaryDir mDir;
+
+    LocalHttpServer::Request onlyRequest()
+    {
+        if (!mServer->waitForRequests(1) || mServer->requestCount() != 1)
+            return {};
+        return mServer->requests().first();
+    }
+
+private slots:
+    void init()
+    {
+        mServer = std::make_unique<LocalHttpServer>();
+        QVERIFY(mServer->listen());
+        qputenv("SLIDEWAND_WEB_BASE", mServer->baseAddress().toUtf8());
+    }
+    void cleanup()
+    {
+        mServer.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void baseAddress_data()
+    {
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<QString>("expected"); // empty: the built-in address
+        QTest::newRow("whole base") << "http://127.0.0.1:8080/Tavik/"
+                                    << "http://127.0.0.1:8080/Tavik/";
+        QTest::newRow("slash added") << "http://127.0.0.1:8080/Tavik"
+                                     << "http://127.0.0.1:8080/Tavik/";
+        QTest::newRow("https") << "https://example.org/Tavik/"
+                               << "https://example.org/Tavik/";
+        QTest::newRow("not http") << "file:///etc/" << QString();
+        QTest::newRow("no host") << "http:///Tavik/" << QString();
+        QTest::newRow("garbage") << "::not a url::" << QString();
+        QTest::newRow("unset") << QString() << QString();
+    }
+    void baseAddress()
+    {
+        QFETCH(QString, override);
+        QFETCH(QString, expected);
+        if (override.isEmpty())
+            qunsetenv("SLIDEWAND_WEB_BASE");
+        else
+            qputenv("SLIDEWAND_WEB_BASE", override.toUtf8());
+        const QUrl base = HttpManager::baseUrl();
+        if (!expected.isEmpty()) {
+            QCOMPARE(base.toString(), expected);
+            return;
+        }
+        QCOMPARE(base.scheme(), QString("http"));
+        QVERIFY(!base.host().isEmpty());
+        QVERIFY(base.host() != QLatin1String("127.0.0.1"));
+        QCOMPARE(base.path(), QString("/Tavik/"));
+    }
+
+    void getRequests_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("findById 7") << "findById"
+                                    << "7" << QByteArray("/Tavik/ver/findById/7");
+        QTest::newRow("findById -1") << "findById"
+                                     << "-1" << QByteArray("/Tavik/ver/findById/-1");
+        QTest::newRow("findByNumber") << "findByNumber"
+                                      << "2.0.4" << QByteArray("/Tavik/ver/findByNumber/2.0.4");
+        QTest::newRow("downloadById") << "downloadById"
+                                      << "12" << QByteArray("/Tavik/ver/downloadById/12");
+        QTest::newRow("qr code") << "downloadQrCode"
+                                 << "f-9" << QByteArray("/Tavik/f/dqrc/f-9");
+        QTest::newRow("qr code with space") << "downloadQrCode"
+                                            << "a b" << QByteArray("/Tavik/f/dqrc/a%20b");
+        QTest::newRow("absolute download") << "download"
+                                           << "/files/setup.exe" << QByteArray("/files/setup.exe");
+    }
+    void getRequests()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, target);
+        HttpManager* http = HttpManager::instance();
+        QVERIFY(http);
+        QNetworkReply* reply = nullptr;
+        if (operation == "findById")
+            reply = http->findById(argument.toInt());
+        else if (operation == "findByNumber")
+            reply = http->findByNumber(argument);
+        else if (operation == "downloadById")
+            reply = http->downloadById(argument.toInt());
+        else if (operation == "downloadQrCode")
+            reply = http->downloadQrCode(argument);
+        else
+            reply = http->download(mServer->url(argument).toString());
+        QVERIFY(reply);
+        QVERIFY(waitFinished(reply).finished);
+
+        const LocalHttpServer::Request request = onlyRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, target);
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(request.body.isEmpty());
+        QVERIFY(!request.hasHeader("Cookie"));
+    }
+
+    void uploadMultipart()
+    {
+        QVERIFY(QDir(mDir.path()).mkpath("sub"));
+        const QString path = mDir.filePath("sub/notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello\r\n--not a boundary\r\n");
+        file.close();
+        mServer->setRoute("/Tavik/f/upload", LocalHttpServer::Response::json(R"({"errCode":0})"));
+
+        const QMap<QString, QVariant> fields { { "md5", QStringLiteral("9a0364b9e99bb480dd25e1f0284c8555") },
+                                               { "count", 12 },
+                                               { "name", QStringLiteral("名字 ü") } };
+        const Outcome outcome = waitFinished(HttpManager::instance()->uploadFile(path, fields));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+
+        const LocalHttpServer::Request request = onlyRequest();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, QByteArray("/Tavik/f/upload"));
+        const QByteArray contentType = request.header("Content-Type");
+        QVERIFY2(contentType.startsWith("multipart/form-data; boundary="), contentType.constData());
+
+        const QList<Part> parts = parseMultipart(request.body, contentType);
+        QCOMPARE(parts.size(), 4);
+        // The file first, then the texts in key order.
+        const QList<QByteArray> expectedHeaders { "Content-Type", "Content-Disposition" };
+        for (const Part& part : parts) {
+            QList<QByteArray> names;
+            for (const auto& h : part.headers)
+                names.append(h.first);
+            QCOMPARE(names, expectedHeaders);
+        }
+        QCOMPARE(parts[0].header("Content-Type"), QByteArray("text/plain"));
+        QCOMPARE(parts[0].header("Content-Disposition"),
+                 QByteArray(R"(form-data; name="file"; filename="notes.txt")"));
+        QCOMPARE(parts[0].body, QByteArray("hello\r\n--not a boundary\r\n"));
+        QCOMPARE(parts[1].header("Content-Disposition"), QByteArray(R"(form-data; name="count")"));
+        QCOMPARE(parts[1].header("Content-Type"), QByteArray("text/plain"));
+        QCOMPARE(parts[1].body, QByteArray("12"));
+        QCOMPARE(parts[2].header("Content-Disposition"), QByteArray(R"(form-data; name="md5")"));
+        QCOMPARE(parts[2].body, QByteArray("9a0364b9e99bb480dd25e1f0284c8555"));
+        QCOMPARE(parts[3].header("Content-Disposition"), QByteArray(R"(form-data; name="name")"));
+        QCOMPARE(parts[3].body, QStringLiteral("名字 ü").toUtf8());
+    }
+
+    // File names come from the local disk; a quote or a line break in one
+    // must not end the parameter or the header.
+    void uploadFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("missing file")
+            << "gone.bin" << false << QByteArray(R"(form-data; name="file"; filename="gone.bin")")
+            << QByteArray();
+        QTest::newRow("utf-8 name") << QString::fromUtf8("报告.txt") << true
+                                    << QByteArray("form-data; name=\"file\"; filename=\"")
+                + QString::fromUtf8("报告.txt").toUtf8() + "\""
+                                    << QByteArray("x");
+        QTest::newRow("quote and newline")
+            << "a\"b\nc.txt" << true << QByteArray(R"(form-data; name="file"; filename="a%22b%0Ac.txt")")
+            << QByteArray("x");
+    }
+    void uploadFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, create);
+        QFETCH(QByteArray, disposition);
+        QFETCH(QByteArray, body);
+        const QString path = mDir.filePath(name);
+        if (create) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(body);
+        }
+        QVERIFY(waitFinished(HttpManager::instance()->uploadFile(path, { { "md5", "0" } })).finished);
+        const LocalHttpServer::Request request = onlyRequest();
+        const QList<Part> parts = parseMultipart(request.body, request.header("Content-Type"));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0].header("Content-Disposition"), disposition);
+        QCOMPARE(parts[0].body, body);
+        QCOMPARE(parts[1].header("Content-Disposition"), QByteArray(R"(form-data; name="md5")"));
+        QFile::remove(path);
+    }
+
+    // The client hands every answer to the caller as it came.
+    void answers_data()
+    {
+        using R = LocalHttpServer::Response;
+        QTest::addColumn<R>("response");
+        QTest::addColumn<bool>("networkError");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray big(100000, 'z');
+        QTest::newRow("json") << R::json(R"({"errCode":0})") << false << 200
+                              << QByteArray(R"({"errCode":0})");
+        QTest::newRow("html with 200")
+            << R::html("<html>hi</html>") << false << 200 << QByteArray("<html>hi</html>");
+        QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray("boom");
+        QTest::newRow("404") << R::withStatus(404) << true << 404 << QByteArray();
+        QTest::newRow("no length") << R::noLength(big) << false << 200 << big;
+        QTest::newRow("slow drip") << R::drip("abcdefghij", 3, 20) << false << 200
+                                   << QByteArray("abcdefghij");
+        QTest::newRow("drip, no length")
+            << R::drip("abcdefghij", 4, 20, false) << false << 200 << QByteArray("abcdefghij");
+    }
+    void answers()
+    {
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(bool, networkError);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        mServer->setRoute("/Tavik/ver/findById/3", response);
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(3));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error != QNetworkReply::NoError, networkError);
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.body, body);
+    }
+
+    void redirectNotFollowed()
+    {
+        mServer->setRoute("/Tavik/ver/findById/1",
+                          LocalHttpServer::Response::redirect("/Tavik/ver/findById/2"));
+        mServer->setRoute("/Tavik/ver/findById/2", LocalHttpServer::Response::json(R"({"errCode":0})"));
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(1));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.status, 302);
+        QVERIFY(outcome.body.isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(mServer->requestCount(), 1);
+    }
+
+    void neverAnsweredStaysOpenUntilAborted()
+    {
+        mServer->setRoute("/Tavik/ver/findById/4", LocalHttpServer::Response::never());
+        QPointer<QNetworkReply> reply = HttpManager::instance()->findById(4);
+        QVERIFY(mServer->waitForRequests(1));
+        QTest::qWait(300);
+        QVERIFY(reply);
+        QVERIFY(!reply->isFinished());
+        QSignalSpy finished(reply.data(), &QNetworkReply::finished);
+        reply->abort();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QTRY_VERIFY(reply.isNull()); // released with its own access object
+    }
+
+    void requestsShareNothing()
+    {
+        mServer->setRoute("/Tavik/ver/findById/1",
+                          LocalHttpServer::Response::json("{}").header("Set-Cookie", "session=abc; Path=/"));
+        mServer->setRoute("/Tavik/ver/findById/2", LocalHttpServer::Response::never());
+        QPointer<QNetworkReply> first = HttpManager::instance()->findById(1);
+        QVERIFY(waitFinished(first).finished);
+        QPointer<QNetworkReply> second = HttpManager::instance()->findById(2);
+        QVERIFY(mServer->waitForRequests(2));
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(second);
+        QVERIFY(!second->isFinished());
+
+        const auto requests = mServer->requests();
+        QVERIFY(!requests[1].hasHeader("Cookie"));
+        QVERIFY(requests[0].connection != requests[1].connection);
+        second->abort();
+    }
+
+    void uploadReleasesFile()
+    {
+        const QString path = mDir.filePath("upload.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'u'));
+        file.close();
+        mServer->setRoute("/Tavik/f/upload", LocalHttpServer::Response::never());
+        QPointer<QNetworkReply> reply = HttpManager::instance()->uploadFile(path, { { "md5", "x" } });
+        QVERIFY(mServer->waitForRequests(1));
+        QVERIFY(isHeldOpen(path)); // shows the probe works
+        reply->abort();
+        QTRY_VERIFY(reply.isNull());
+        QVERIFY(!isHeldOpen(path));
+    }
+
+    // A configured proxy must not carry requests meant for this machine.
+    void loopbackBypassesProxy()
+    {
+        QTcpServer deadProxy;
+        QVERIFY(deadProxy.listen(QHostAddress::LocalHost, 0));
+        const quint16 proxyPort = deadProxy.serverPort();
+        deadProxy.close();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxyPort));
+
+        mServer->setRoute("/Tavik/ver/findById/5", LocalHttpServer::Response::json("{}"));
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(5));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(mServer->requestCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpManager)
+#include "tst_httpmanager.moc"

@@ -1,0 +1,393 @@
+#include "AppPaths.h"
+#include "LocalHttpServer.h"
+#include "UpdatePresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace {
+
+// A key pair made for this run only; the private half never leaves memory.
+class SigningKey
+{
+public:
+    SigningKey()
+        : mKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
+    { }
+    ~SigningKey() { EVP_PKEY_free(mKey); }
+    SigningKey(const SigningKey&) = delete;
+    SigningKey& operator=(const SigningKey&) = delete;
+
+    bool isValid() const { return mKey != nullptr; }
+
+    QByteArray publicKeyBase64() const
+    {
+        QByteArray raw(32, '\0');
+        size_t size = size_t(raw.size());
+        if (EVP_PKEY_get_raw_public_key(mKey, reinterpret_cast<unsigned char*>(raw.data()), &size) != 1)
+            return {};
+        raw.resize(int(size));
+        return raw.toBase64();
+    }
+
+    QByteArray sign(const QByteArray& message) const
+    {
+        QByteArray signature(64, '\0');
+        size_t size = size_t(signature.size());
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, mKey) == 1
+            && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &size,
+                              reinterpret_cast<const unsigned char*>(message.constData()),
+                              size_t(message.size()))
+                == 1;
+        EVP_MD_CTX_free(ctx);
+        return ok && size == 64 ? signature : QByteArray();
+    }
+
+    // installer || signature || "SWSIG1\0\0"
+    QByteArray signedFile(const QByteArray& installer) const
+    {
+        return installer + sign(installer) + QByteArray("SWSIG1\0\0", 8);
+    }
+
+private:
+    EVP_PKEY* mKey;
+};
+
+class FakeUpdateView : public UpdateView
+{
+public:
+    void showPage(int page) override
+    {
+        pages.append(page);
+        log.append(QStringLiteral("page %1").arg(page));
+    }
+    void setMaximum(int maximum) override
+    {
+        maximums.append(maximum);
+        log.append(QStringLiteral("max"));
+    }
+    void setValue(int value) override
+    {
+        values.append(value);
+        log.append(QStringLiteral("value"));
+    }
+    void toHide() override { log.append(QStringLiteral("hide")); }
+
+    QList<int> pages;
+    QList<int> maximums;
+    QList<int> values;
+    QStringList log;
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestUpdatePresenter : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mHome;
+    QTemporaryDir mKeys;
+    SigningKey mTrusted;
+    SigningKey mStranger;
+    QString mTrustedKeyFile;
+    QByteArray mInstaller;
+
+    std::unique_ptr<LocalHttpServer> mServer;
+    std::unique_ptr<FakeUpdateView> mView;
+    std::unique_ptr<UpdatePresenter> mPresenter;
+    QStringList mStarted;
+    QByteArray mStartedBytes;
+    QFile::Permissions mStartedPermissions;
+    int mQuits = 0;
+
+    bool ended() const { return mQuits > 0 || mView->pages.contains(Updatable); }
+    void startDownload(int id)
+    {
+        VersionInfo info;
+        info.id = id;
+        info.updateId = id + 2;
+        mPresenter->setVersionInfo(info);
+        mPresenter->toUpdate();
+    }
+    void expectRejected()
+    {
+        QVERIFY(mView->pages.contains(Updatable));
+        QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
+        QVERIFY(mStarted.isEmpty());
+        QCOMPARE(mQuits, 0);
+        QVERIFY(!mView->log.contains("hide"));
+    }
+    void expectStarted(const QByteArray& installer)
+    {
+        QCOMPARE(mStarted, QStringList { UpdatePresenter::installerPath() });
+        QCOMPARE(mStartedBytes, installer);
+        QCOMPARE(mStartedPermissions, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(mQuits, 1);
+        QCOMPARE(mView->log.count("hide"), 1);
+        QCOMPARE(mView->log.last(), QString("hide"));
+        QVERIFY(mView->pages.isEmpty());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mHome.isValid() && mKeys.isValid());
+        qputenv("SLIDEWAND_HOME", mHome.path().toUtf8());
+        QVERIFY(mTrusted.isValid() && mStranger.isValid());
+        mTrustedKeyFile = mKeys.filePath("update-key.pub");
+        QVERIFY(writeFile(mTrustedKeyFile, mTrusted.publicKeyBase64() + "\n"));
+        mInstaller = randomBytes(300 * 1024);
+    }
+
+    void init()
+    {
+        mServer = std::make_unique<LocalHttpServer>();
+        QVERIFY(mServer->listen());
+        qputenv("SLIDEWAND_WEB_BASE", mServer->baseAddress().toUtf8());
+        mView = std::make_unique<FakeUpdateView>();
+        mPresenter = std::make_unique<UpdatePresenter>(mView.get());
+        mPresenter->setTrustedKeyFile(mTrustedKeyFile);
+        mStarted.clear();
+        mStartedBytes.clear();
+        mStartedPermissions = {};
+        mQuits = 0;
+        mPresenter->setInstallerStarter([this](const QString& program) {
+            mStarted.append(program);
+            QFile file(program);
+            if (file.open(QIODevice::ReadOnly))
+                mStartedBytes = file.readAll();
+            mStartedPermissions = QFileInfo(program).permissions()
+                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                   | QFile::ExeOther);
+            return true;
+        });
+        mPresenter->setQuitRequest([this] { ++mQuits; });
+    }
+
+    void cleanup()
+    {
+        mPresenter.reset();
+        mServer.reset();
+        mView.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(UpdatePresenter::installerPath());
+    }
+
+    void downloadFolderIsPrivate()
+    {
+        const QFileInfo folder(AppPaths::downloadDir());
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    void signedInstallerIsStartedOnce()
+    {
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/7", LocalHttpServer::Response::bytes(served));
+        startDownload(7);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        expectStarted(mInstaller);
+
+        // By the record's id, not by updateId.
+        QCOMPARE(mServer->requestCount(), 1);
+        QCOMPARE(mServer->requests().first().target, QByteArray("/Tavik/ver/downloadById/7"));
+        // Every value follows its maximum; the last one is the whole file.
+        QVERIFY(!mView->values.isEmpty());
+        QCOMPARE(mView->maximums.last(), served.size());
+        QCOMPARE(mView->values.last(), served.size());
+        for (int i = 0; i < mView->log.size(); ++i) {
+            if (mView->log[i] == "value")
+                QCOMPARE(mView->log.value(i - 1), QString("max"));
+        }
+    }
+
+    void downloadUrlWinsOverId()
+    {
+        mServer->setRoute("/mirror/setup.bin",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        VersionInfo info;
+        info.id = 7;
+        info.downloadUrl = mServer->url("/mirror/setup.bin").toString();
+        mPresenter->setVersionInfo(info);
+        mPresenter->toUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        expectStarted(mInstaller);
+        QCOMPARE(mServer->requests().first().target, QByteArray("/mirror/setup.bin"));
+    }
+
+    void rejected_data()
+    {
+        using R = LocalHttpServer::Response;
+        QTest::addColumn<R>("response");
+        QTest::addColumn<QByteArray>("keyFileText"); // empty: the trusted key; "-": no key file
+
+        const QByteArray good = mTrusted.signedFile(mInstaller);
+        QByteArray flippedInstaller = good;
+        flippedInstaller[1000] = char(flippedInstaller[1000] ^ 0x01);
+        QByteArray flippedSignature = good;
+        flippedSignature[mInstaller.size() + 10] = char(flippedSignature[mInstaller.size() + 10] ^ 0x80);
+        QByteArray wrongMarker = good;
+        wrongMarker[good.size() - 3] = '2';
+        QByteArray trailingByte = good + 'x';
+
+        QTest::newRow("flipped installer byte") << R::bytes(flippedInstaller) << QByteArray();
+        QTest::newRow("flipped signature byte") << R::bytes(flippedSignature) << QByteArray();
+        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray();
+        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray();
+        QTest::newRow("wrong marker") << R::bytes(wrongMarker) << QByteArray();
+        QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray();
+        QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray();
+        QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray();
+        QTest::newRow("html page with 200")
+            << R::html("<html><body>Service unavailable</body></html>") << QByteArray();
+        R serverError = R::bytes(good);
+        serverError.status = 500;
+        serverError.reason = "Internal Server Error";
+        QTest::newRow("500 carrying a signed file") << serverError << QByteArray();
+        QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray();
+        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray();
+        QTest::newRow("no key file") << R::bytes(good) << QByteArray("-");
+        QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!");
+        QTest::newRow("key of the wrong size") << R::bytes(good) << QByteArray(31, 'A').toBase64();
+        QTest::newRow("stranger's key trusted") << R::bytes(good) << mStranger.publicKeyBase64();
+    }
+    void rejected()
+    {
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(QByteArray, keyFileText);
+        if (keyFileText == "-") {
+            mPresenter->setTrustedKeyFile(mKeys.filePath("missing.pub"));
+        } else if (!keyFileText.isEmpty()) {
+            const QString keyFile = mKeys.filePath("other.pub");
+            QVERIFY(writeFile(keyFile, keyFileText));
+            mPresenter->setTrustedKeyFile(keyFile);
+        }
+        mServer->setRoute("/Tavik/ver/downloadById/3", response);
+        mServer->setRoute("/Tavik/elsewhere",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        startDownload(3);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        QTest::qWait(50);
+        expectRejected();
+        QCOMPARE(mServer->requestCount(), 1);
+    }
+
+    // Cancel mid-way, then try again: the second attempt starts from nothing.
+    void cancelDuringSlowDrip()
+    {
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/5", LocalHttpServer::Response::drip(served, 1024, 20));
+        startDownload(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!mView->values.isEmpty() && mView->values.last() > 0, 5000);
+        QTRY_VERIFY(QFileInfo(UpdatePresenter::installerPath()).size() > 0);
+        emit mPresenter->signalCancelUpdate();
+        QTRY_VERIFY(ended());
+        expectRejected();
+        QVERIFY(mView->values.last() < served.size());
+
+        mView->pages.clear();
+        mServer->setRoute("/Tavik/ver/downloadById/5", LocalHttpServer::Response::bytes(served));
+        startDownload(5);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        expectStarted(mInstaller);
+    }
+
+    void noLengthStillReportsProgress()
+    {
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/6",
+                          LocalHttpServer::Response::drip(served, 16 * 1024, 5, false));
+        startDownload(6);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        // Unknown until the end; the network stack's closing notice gives the size.
+        QVERIFY(mView->maximums.size() >= 3);
+        for (int i = 0; i + 1 < mView->maximums.size(); ++i)
+            QCOMPARE(mView->maximums[i], -1);
+        for (int i = 1; i < mView->values.size(); ++i)
+            QVERIFY(mView->values[i] >= mView->values[i - 1]);
+        QCOMPARE(mView->values.last(), served.size());
+        expectStarted(mInstaller);
+    }
+
+    void oldFileIsRemovedFirst()
+    {
+        const QString path = UpdatePresenter::installerPath();
+        QVERIFY(writeFile(path, QByteArray(2 * mInstaller.size(), 'O')));
+        bool oldFileSeen = true;
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/8", [&](const LocalHttpServer::Request&) {
+            oldFileSeen = QFile::exists(path);
+            return LocalHttpServer::Response::bytes(served);
+        });
+        startDownload(8);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        QVERIFY(!oldFileSeen);
+        expectStarted(mInstaller); // nothing of the old, longer file remains
+    }
+
+    void oversizedDownloadIsRefused()
+    {
+        // Announces more than the cap; the presenter gives up at the first notice.
+        LocalHttpServer::Response response
+            = LocalHttpServer::Response::drip(QByteArray(64 * 1024, 'x'), 1024, 50, false);
+        response.header("Content-Length", QByteArray::number(UpdatePresenter::MaxDownloadSize + 1));
+        mServer->setRoute("/Tavik/ver/downloadById/9", response);
+        startDownload(9);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 1000); // the drip alone would take 3 s
+        QTest::qWait(50);
+        expectRejected();
+        QVERIFY(mView->maximums.isEmpty());
+    }
+
+    void foreignDownloadFolderIsRefused()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString folder = AppPaths::downloadDir();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        const QString planted = elsewhere.filePath("SlidewandInstaller.exe");
+        QVERIFY(writeFile(planted, "keep me"));
+        mServer->setRoute("/Tavik/ver/downloadById/2",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+
+        startDownload(2);
+        QTest::qWait(200);
+        QCOMPARE(mView->pages, QList<int> { Updatable });
+        QCOMPARE(mServer->requestCount(), 0);
+        QVERIFY(mStarted.isEmpty());
+        QVERIFY(QFile::exists(planted)); // nothing touched through the link
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdatePresenter)
+#include "tst_updatepresenter.moc"

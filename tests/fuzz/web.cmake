@@ -1,0 +1,1 @@
+sw_add_fuzzer(httpreply SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_httpreply.cpp LIBS sw_presenter)
