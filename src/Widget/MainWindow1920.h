@@ -1,27 +1,13 @@
 #pragma once
 
-#include <QMainWindow>
-
-class QAction;
-class QMenu;
-class QSystemTrayIcon;
+#include "MainWindowBase.h"
 
 // The tray-resident main window of the 1920 layout family.
-class MainWindow1920 : public QMainWindow
+class MainWindow1920 : public MainWindowBase
 {
     Q_OBJECT
 public:
     static MainWindow1920* instance();
 
     explicit MainWindow1920(QWidget* parent = nullptr);
-
-private slots:
-    void onActionQuit();
-
-private:
-    void initTrayIcon();
-
-    QSystemTrayIcon* mTrayIcon = nullptr;
-    QMenu* mTrayMenu = nullptr;
-    QAction* mActionQuit = nullptr;
 };
