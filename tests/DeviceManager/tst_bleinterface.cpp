@@ -94,7 +94,8 @@ private slots:
         sInCallback = false;
         QVERIFY(ble->registerBleCallback(&TestBleInterface::slowCallback));
         const QByteArray msg(20, '\x0b');
-        for (int i = 0; i < 4; ++i)
+        const int kQueued = 20; // 2 s of callbacks: unregistering lands amid them
+        for (int i = 0; i < kQueued; ++i)
             fake.inject(msg);
         QTRY_VERIFY(sInCallback.load());
         QVERIFY(ble->unregisterBleCallback());
@@ -102,7 +103,7 @@ private slots:
         const int atReturn = sCalls.load();
         fake.flush();
         QCOMPARE(sCalls.load(), atReturn);
-        QVERIFY(atReturn >= 1 && atReturn < 4);
+        QVERIFY(atReturn >= 1 && atReturn < kQueued); // the rest were dropped
         ble->closeBleDevice();
     }
 
