@@ -145,7 +145,7 @@ bool KDeviceManager::isFree() const
 
 void KDeviceManager::requestOpen(const QString& path, int productType, int connectType)
 {
-    mPendingOpens.append(path);
+    mPendingOpens.append({path, productType, connectType});
     emit signalOpenDevice(path, productType, connectType);
 }
 
@@ -418,15 +418,29 @@ void KDeviceManager::onDeviceArrival(QString path, int productType, int connectT
 
 void KDeviceManager::onDeviceRemoved(QString path, int productType, int connectType)
 {
-    if (path == mDevicePath && productType == mProductType && connectType == mConnectType)
+    if (path == mDevicePath && productType == mProductType && connectType == mConnectType) {
         emit signalCloseDevice(path);
+        return;
+    }
+    // The interface went away while its open was on the way to the worker or
+    // back: the result would hand over a device nothing ever closes. The
+    // worker answers in request order, so this close follows that open.
+    if (path.isEmpty())
+        return;
+    for (const PendingOpen& open : qAsConst(mPendingOpens)) {
+        if (open.path == path && open.productType == productType && open.connectType == connectType) {
+            qDebug().noquote() << "KDeviceManager::onDeviceRemoved " + path + " before its open result";
+            emit signalCloseDevice(path);
+            return;
+        }
+    }
 }
 
 void KDeviceManager::onOpenDeviceResult(bool result, KDevice* device, int productType, int connectType)
 {
     qDebug().nospace() << "openDeviceResult: " << (result ? "true" : "false") << ", productType "
                        << productType << ", connectType " << connectType;
-    const QString requestedPath = mPendingOpens.isEmpty() ? QString() : mPendingOpens.takeFirst();
+    const QString requestedPath = mPendingOpens.isEmpty() ? QString() : mPendingOpens.takeFirst().path;
 
     // A later open has already replaced this device; its release follows.
     if (result && device != mWorker->heldDevice()) {

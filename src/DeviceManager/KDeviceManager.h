@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -127,9 +128,15 @@ private:
     int mConnectType = 0;
 
     AccessDeviceWorker* mWorker = nullptr;
-    // Paths of the opens sent to the worker whose result has not come back,
-    // in request order (the worker answers in that order).
-    QStringList mPendingOpens;
+    // The opens sent to the worker whose result has not come back, in
+    // request order (the worker answers in that order).
+    struct PendingOpen
+    {
+        QString path;
+        int productType = 0;
+        int connectType = 0;
+    };
+    QList<PendingOpen> mPendingOpens;
     // Retry back-off: the delay before the rescan after the next failed open
     // of a path; cleared by a successful open or a fresh arrival notice.
     QHash<QString, int> mRetryDelay;

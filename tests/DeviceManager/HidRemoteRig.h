@@ -17,6 +17,7 @@ class HidRemoteRig
 public:
     HidRemoteRig(const QByteArray& path, int productType, int connectType)
         : mPath(path)
+        , mProductType(productType)
         , mConnectType(connectType)
     {
         SimHidInterface iface;
@@ -42,12 +43,14 @@ public:
     void unplug() { SimHidBackend::unplug(mPath); }
     const QByteArray& path() const { return mPath; }
     QString pathText() const { return QString::fromUtf8(mPath); }
+    int productType() const { return mProductType; }
     int connectType() const { return mConnectType; }
 
     SimulatedRemote remote;
 
 private:
     QByteArray mPath;
+    int mProductType;
     int mConnectType;
     SimHidInterface mInterface;
     std::unique_ptr<SimHidRemoteLink> mLink;

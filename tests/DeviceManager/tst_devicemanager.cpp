@@ -125,7 +125,9 @@ private slots:
     void heartbeatWatchdog();
     void plugAndUnplug();
     void wirelessReplacesReceiver();
+    void resultForAReplacedDeviceIsIgnored_data();
     void resultForAReplacedDeviceIsIgnored();
+    void removalBeforeTheOpenResult();
     void failedOpenBacksOff();
     void closeByPath();
     void bridgeWriteFailureClosesTheLink();
@@ -176,12 +178,27 @@ void TestDeviceManager::cleanup()
         unplug(rig.get());
     if (mManager->connectType() == 2 && mManager->productType() == 3)
         emit HookManager::instance()->signalKeyboardEvent(kVkF24, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), -1, 5000);
-    mFake.setPresent(0);
-    QTest::qWait(300); // let closes, rescans and retries run out
-    QCOMPARE(mManager->connectType(), -1);
+    const auto settlesFree = [this] {
+        const bool freed = QTest::qWaitFor([this] { return mManager->connectType() == -1; }, 5000);
+        mFake.setPresent(0);
+        QTest::qWait(300); // let closes, rescans, retries and late results run out
+        return freed && mManager->connectType() == -1;
+    };
+    const bool released = settlesFree();
+    if (!released) {
+        // Close whatever a failed case left open, so that it cannot spill
+        // into the cases after it.
+        for (auto& rig : mRigs)
+            emit mManager->signalCloseDevice(rig->pathText());
+        emit mManager->signalCloseDevice(QString());
+        const bool forced = settlesFree();
+        Q_UNUSED(forced) // the comparison below reports it
+    }
+    const int left = mManager->connectType();
     mRigs.clear();
     mFake.attachRemote(nullptr);
+    QVERIFY2(released, "a device stayed open after every removal notice");
+    QCOMPARE(left, -1);
 }
 
 HidRemoteRig* TestDeviceManager::addRig(int productType, int connectType)
@@ -200,7 +217,12 @@ void TestDeviceManager::plug(HidRemoteRig* rig)
 void TestDeviceManager::unplug(HidRemoteRig* rig)
 {
     rig->unplug();
+    // A rig announced to the manager directly is unknown to the discovery,
+    // which would drop the notice: report its removal the same way.
+    const bool known = mDiscovery->devicePaths().contains(rig->pathText());
     mDiscovery->onRemovalNotice(rig->pathText());
+    if (!known)
+        mManager->onDeviceRemoved(rig->pathText(), rig->productType(), rig->connectType());
 }
 
 void TestDeviceManager::openBridge()
@@ -653,28 +675,78 @@ void TestDeviceManager::wirelessReplacesReceiver()
     QCOMPARE(removed.at(0).at(0).toInt(), 2);
 }
 
+void TestDeviceManager::resultForAReplacedDeviceIsIgnored_data()
+{
+    QTest::addColumn<int>("firstLink");
+    QTest::addColumn<int>("secondLink");
+    QTest::newRow("receiver, then wireless") << 1 << 2;
+    QTest::newRow("wireless, then receiver") << 2 << 1;
+}
+
 void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
 {
     // Two arrivals while free: the worker opens the first and replaces it by
     // the second before the manager has seen the first result. The manager
     // adopts only the device the worker still holds.
+    QFETCH(int, firstLink);
+    QFETCH(int, secondLink);
     QSignalSpy arrived(mManager, &KDeviceManager::signalDeviceArrival);
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
-    HidRemoteRig* receiver = addRig(2, 1);
-    HidRemoteRig* wireless = addRig(2, 2);
-    receiver->plugIn();
-    wireless->plugIn();
-    mManager->onDeviceArrival(receiver->pathText(), 2, 1);
-    mManager->onDeviceArrival(wireless->pathText(), 2, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 3000);
+    HidRemoteRig* first = addRig(2, firstLink);
+    HidRemoteRig* second = addRig(2, secondLink);
+    first->plugIn();
+    second->plugIn();
+    const int opensBefore = SimHidBackend::counters().opens;
+    mManager->onDeviceArrival(first->pathText(), 2, firstLink);
+    mManager->onDeviceArrival(second->pathText(), 2, secondLink);
+    // Wait without running the event loop: both results stay queued until
+    // the worker has released the first device and is opening the second.
+    QVERIFY(SimHidBackend::waitForOpen(second->path(), 5000));
+    QCOMPARE(SimHidBackend::counters().opens - opensBefore, 2);
+    QCOMPARE(SimHidBackend::openHandles(first->path()), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), secondLink, 3000);
     QTest::qWait(300);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(removed.count(), 0);
-    QCOMPARE(SimHidBackend::openHandles(receiver->path()), 0);
+    QCOMPARE(mManager->connectType(), secondLink);
+    QCOMPARE(SimHidBackend::openHandles(first->path()), 0);
     // The adopted device is the live one: its remote hears the requests.
-    QTRY_VERIFY_WITH_TIMEOUT(!askedOf(wireless->remote).isEmpty(), 2000);
-    mManager->onDeviceRemoved(wireless->pathText(), 2, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!askedOf(second->remote).isEmpty(), 2000);
+    QVERIFY(askedOf(first->remote).isEmpty());
+    unplug(second);
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QCOMPARE(removed.at(0).at(0).toInt(), secondLink);
+}
+
+void TestDeviceManager::removalBeforeTheOpenResult()
+{
+    // The interface goes away after the worker opened it but before the
+    // manager has seen the result: the device must not stay open with
+    // nothing left to close it.
+    QSignalSpy arrived(mManager, &KDeviceManager::signalDeviceArrival);
+    QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
+    HidRemoteRig* rig = addRig(2, 1);
+    rig->plugIn();
+    mDiscovery->checkHidDevice(); // records and announces it, on this thread
+    QCOMPARE(mDiscovery->devicePaths(), QStringList{rig->pathText()});
+    // No event loop from here: the open result stays queued.
+    QVERIFY(SimHidBackend::waitForOpen(rig->path(), 5000));
+    unplug(rig);
+    QVERIFY2(SimHidBackend::waitForClosed(rig->path(), 5000), "the removed interface was left open");
+
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QCOMPARE(removed.at(0).at(0).toInt(), 1);
+    QTest::qWait(300);
+    QCOMPARE(mManager->connectType(), -1);
+    QVERIFY(!mManager->isOpen());
+    QVERIFY(arrived.count() <= removed.count());
+
+    // The manager is free again: the interface, plugged in anew, opens.
+    arrived.clear();
+    plug(rig);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    QCOMPARE(mManager->connectType(), 1);
 }
 
 void TestDeviceManager::failedOpenBacksOff()

@@ -143,6 +143,19 @@ bool SimHidBackend::waitForOpen(const QByteArray& path, int timeoutMs)
     });
 }
 
+bool SimHidBackend::waitForClosed(const QByteArray& path, int timeoutMs)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.changed.wait_until(lock, deadlineAfter(timeoutMs), [&] {
+        for (HidBackendDevice* dev : s.open) {
+            if (dev->path == path)
+                return false;
+        }
+        return true;
+    });
+}
+
 SimHidBackend::Counters SimHidBackend::counters()
 {
     State& s = state();

@@ -52,5 +52,7 @@ public:
     static int openHandles(const QByteArray& path);
     // Waits until path has an open handle.
     static bool waitForOpen(const QByteArray& path, int timeoutMs = 2000);
+    // Waits until path has no open handle.
+    static bool waitForClosed(const QByteArray& path, int timeoutMs = 2000);
     static Counters counters();
 };
