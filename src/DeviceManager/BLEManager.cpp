@@ -2,6 +2,8 @@
 
 #include "KBLEInterface.h"
 
+#include "KDeviceHelper.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -121,10 +123,6 @@ void BLEManager::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != mTimerId || !mOpen)
         return;
-    unsigned char heartbeat[64] = {};
-    heartbeat[0] = 6;
-    heartbeat[5] = 1;
-    heartbeat[6] = 35;
-    heartbeat[8] = 1;
-    write(heartbeat, kBleMessageSize);
+    ST_SMALL_BASE_COM_MSG heartbeat = KDeviceHelper::heartbeatBytes();
+    write(heartbeat.bytes(), kBleMessageSize);
 }

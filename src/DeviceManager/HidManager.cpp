@@ -1,5 +1,7 @@
 #include "HidManager.h"
 
+#include "KDeviceHelper.h"
+
 #include <QDebug>
 #include <QTimer>
 #include <QTimerEvent>
@@ -198,12 +200,8 @@ void HidManager::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != mTimerId || !isOpen())
         return;
-    unsigned char heartbeat[kMessageSize] = {};
-    heartbeat[0] = 6;
-    heartbeat[5] = 1;
-    heartbeat[6] = 35;
-    heartbeat[8] = 1;
-    write(heartbeat);
+    ST_SMALL_BASE_COM_MSG heartbeat = KDeviceHelper::heartbeatBytes();
+    write(heartbeat.bytes());
 }
 
 void HidManager::close()

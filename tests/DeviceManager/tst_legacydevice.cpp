@@ -89,6 +89,29 @@ private slots:
         QCOMPARE(SimHidBackend::counters().writes, 0);
     }
 
+    // A held device gets a heartbeat every second until the first close();
+    // nothing starts it again.
+    void heartbeatStopsForGoodAfterClose()
+    {
+        SimHidBackend::reset();
+        SimHidBackend::addInterface(receiver(kReceiverPath, 0xFF00));
+        QByteArray path = kReceiverPath;
+        QVERIFY(HidManager::instance()->open(path.data(), 1));
+        QByteArray beat;
+        QElapsedTimer waited;
+        waited.start();
+        while (beat.isEmpty() && waited.elapsed() < 2500) {
+            QTest::qWait(20);
+            beat = SimHidBackend::takeOutput(kReceiverPath, 0);
+        }
+        QCOMPARE(head(beat), message({ { 0, 6 }, { 5, 1 }, { 6, 35 }, { 8, 1 } }).left(13));
+        HidManager::instance()->close();
+        QVERIFY(HidManager::instance()->open(path.data(), 1));
+        QTest::qWait(1300);
+        QVERIFY(SimHidBackend::takeOutput(kReceiverPath, 0).isEmpty());
+        HidManager::instance()->close();
+    }
+
     void changeWorkerPrimesThenReportsEachInterface()
     {
         SimHidBackend::reset();
