@@ -42,7 +42,12 @@ public:
             return false;
         }
         XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
-        XFlush(display);
+        // A round trip: the key is in the server's input queue when this
+        // returns, ahead of anything sent later on another connection.
+        if (const int error = X11Connection::instance()->syncErrors()) {
+            qDebug() << "KeyInjector: X error" << error << "typing virtual-key code" << vk;
+            return false;
+        }
         return true;
     }
 
