@@ -1,0 +1,121 @@
+// Loading of the bridge library. Built three times, each copy in a folder of
+// its own: beside the full fake library, beside one that lacks isDeviceExist,
+// and beside none at all.
+
+#include "FakeBridge.h"
+#include "KBLEInterface.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QtTest>
+
+namespace {
+QStringList gLog;
+
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    gLog << message;
+}
+} // namespace
+
+class TestBleInterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qInstallMessageHandler(captureLog);
+#if !defined(BRIDGE_FULL) && !defined(BRIDGE_PARTIAL)
+        QFile::remove(KBLEInterface::libraryPath()); // left over from an aborted run
+#endif
+        KBLEInterface::instance()->init();
+    }
+
+    void libraryComesFromExecutableFolderOnly()
+    {
+        QCOMPARE(KBLEInterface::libraryPath(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/libRavelink.so"));
+    }
+
+#if defined(BRIDGE_FULL)
+    void loadsAndPassesResultsThrough()
+    {
+        KBLEInterface* ble = KBLEInterface::instance();
+        QVERIFY(ble->isLoaded());
+        FakeBridge fake;
+        QVERIFY(fake.isValid());
+        fake.reset();
+
+        QVERIFY(!ble->isDeviceExist());
+        QVERIFY(!ble->initializeDevice());
+        fake.setPresent(1);
+        QVERIFY(ble->isDeviceExist());
+        QVERIFY(ble->initializeDevice());
+
+        const unsigned char msg[20] = {1, 0, 0, 0, 0, 6, 9, 1};
+        QVERIFY(ble->writeBleMsg(msg, 20));
+        fake.setFailWrites(1);
+        QVERIFY(!ble->writeBleMsg(msg, 20));
+        QCOMPARE(fake.writeCount(), 1);
+        QCOMPARE(fake.writtenAt(0), QByteArray(reinterpret_cast<const char*>(msg), 20));
+
+        QVERIFY(ble->closeBleDevice());
+        fake.setFailWrites(0);
+        QVERIFY(!ble->writeBleMsg(msg, 20)); // closed link refuses writes
+    }
+
+    void secondInitDoesNotReload()
+    {
+        FakeBridge fake;
+        fake.reset();
+        KBLEInterface::instance()->init();
+        QVERIFY(KBLEInterface::instance()->isLoaded());
+        QVERIFY(!gLog.join(QLatin1Char('\n')).contains(QLatin1String("load failed")));
+    }
+#elif defined(BRIDGE_PARTIAL)
+    void missingFunctionAnswersFalseAndIsLogged()
+    {
+        KBLEInterface* ble = KBLEInterface::instance();
+        QVERIFY(ble->isLoaded());
+        FakeBridge fake;
+        fake.reset();
+        fake.setPresent(1);
+        QVERIFY(!ble->isDeviceExist());
+        QVERIFY(ble->initializeDevice()); // the functions that exist still work
+        QVERIFY(gLog.contains(QStringLiteral("isDeviceExist load failed")));
+        QCOMPARE(gLog.filter(QStringLiteral("load failed")).size(), 1);
+    }
+#else
+    void missingLibraryMakesEveryCallFail()
+    {
+        KBLEInterface* ble = KBLEInterface::instance();
+        QVERIFY(ble->isInitialized());
+        QVERIFY(!ble->isLoaded());
+        const unsigned char msg[20] = {};
+        QVERIFY(!ble->isDeviceExist());
+        QVERIFY(!ble->initializeDevice());
+        QVERIFY(!ble->registerBleCallback(nullptr));
+        QVERIFY(!ble->writeBleMsg(msg, 20));
+        QVERIFY(!ble->unregisterBleCallback());
+        QVERIFY(!ble->closeBleDevice());
+    }
+
+    void failedLoadIsNotRetried()
+    {
+        // Even once a library appears, a second init leaves the bridge unloaded.
+        const QString source = QStringLiteral(FAKE_RAVELINK_FILE);
+        const QString target = KBLEInterface::libraryPath();
+        QVERIFY(QFile::copy(source, target));
+        KBLEInterface::instance()->init();
+        const bool loaded = KBLEInterface::instance()->isLoaded();
+        QFile::remove(target);
+        QVERIFY(!loaded);
+        QVERIFY(!KBLEInterface::instance()->isDeviceExist());
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestBleInterface)
+#include "tst_bleinterface.moc"
