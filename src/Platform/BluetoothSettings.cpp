@@ -1,6 +1,7 @@
 #include "BluetoothSettings.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -25,9 +26,18 @@ class DesktopBluetoothSettings : public BluetoothSettings
 public:
     bool open() override
     {
+        // Only the absolute folders of PATH: a relative one would make the
+        // program depend on the working folder.
+        QStringList folders;
+        for (const QString& dir : QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'))) {
+            if (QDir::isAbsolutePath(dir))
+                folders << dir;
+        }
         for (const Candidate& c : kCandidates) {
-            // An absolute path from the search path, started without a shell.
-            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(c.program));
+            // Started by absolute path, without a shell.
+            const QString path = folders.isEmpty()
+                ? QString()
+                : QStandardPaths::findExecutable(QString::fromLatin1(c.program), folders);
             if (path.isEmpty())
                 continue;
             QStringList arguments;

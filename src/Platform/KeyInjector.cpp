@@ -42,8 +42,9 @@ public:
             return false;
         }
         XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
-        XFlush(display);
-        return true;
+        // A round trip: the key is in the server's input queue when this
+        // returns, ahead of anything sent later on another connection.
+        return X11Connection::instance()->syncErrors() == 0;
     }
 
 private:

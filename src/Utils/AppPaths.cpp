@@ -32,12 +32,33 @@ QString baseDir()
     return data.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/Slidewand") : data;
 }
 
-QString dataDir() { return baseDir() + QStringLiteral("/Data"); }
-QString settingsFile() { return dataDir() + QStringLiteral("/ini"); }
-QString logDir() { return baseDir() + QStringLiteral("/Log"); }
-QString logFile() { return logDir() + QStringLiteral("/SlidewandLog.txt"); }
-QString dumpsDir() { return baseDir() + QStringLiteral("/dumps"); }
-QString downloadDir() { return baseDir() + QStringLiteral("/Download"); }
-QString resDir() { return executableDir() + QStringLiteral("/res"); }
+QString dataDir()
+{
+    return baseDir() + QStringLiteral("/Data");
+}
+QString settingsFile()
+{
+    return dataDir() + QStringLiteral("/ini");
+}
+QString logDir()
+{
+    return baseDir() + QStringLiteral("/Log");
+}
+QString logFile()
+{
+    return logDir() + QStringLiteral("/SlidewandLog.txt");
+}
+QString dumpsDir()
+{
+    return baseDir() + QStringLiteral("/dumps");
+}
+QString downloadDir()
+{
+    return baseDir() + QStringLiteral("/Download");
+}
+QString resDir()
+{
+    return executableDir() + QStringLiteral("/res");
+}
 
 } // namespace AppPaths

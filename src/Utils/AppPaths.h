@@ -11,12 +11,12 @@ namespace AppPaths {
 // the per-user data folder.
 QString baseDir();
 
-QString dataDir();     // <base>/Data
+QString dataDir(); // <base>/Data
 QString settingsFile(); // <base>/Data/ini
-QString logDir();      // <base>/Log
-QString logFile();     // <base>/Log/SlidewandLog.txt
-QString dumpsDir();    // <base>/dumps
+QString logDir(); // <base>/Log
+QString logFile(); // <base>/Log/SlidewandLog.txt
+QString dumpsDir(); // <base>/dumps
 QString downloadDir(); // <base>/Download
-QString resDir();      // <executable folder>/res
+QString resDir(); // <executable folder>/res
 
 } // namespace AppPaths

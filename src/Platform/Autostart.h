@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Start at login through an XDG autostart entry of our own,
+// $XDG_CONFIG_HOME/autostart/Slidewand.desktop.
+namespace Autostart {
+
+QString entryPath();
+
+// The program our entry starts; empty when there is no entry, it is
+// switched off (Hidden=true) or it names no program.
+QString readProgram();
+
+// Writes our entry to start `program`, or, for an empty one, an entry that is
+// switched off. false (and one log line) when the file cannot be written.
+bool writeProgram(const QString& program);
+
+// Exec value of an entry that starts `program` with no arguments, quoted and
+// escaped as desktop entries require, and the program named by an Exec value.
+QString execValue(const QString& program);
+QString programFromExec(const QString& value);
+
+} // namespace Autostart

@@ -1,0 +1,40 @@
+#include "XTestDriver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+Display* display()
+{
+    static Display* d = XOpenDisplay(nullptr);
+    return d;
+}
+} // namespace
+
+namespace XTestDriver {
+
+bool available()
+{
+    int a = 0, b = 0, c = 0, e = 0;
+    return display() && XTestQueryExtension(display(), &a, &b, &c, &e);
+}
+
+void button(int button, bool pressed)
+{
+    XTestFakeButtonEvent(display(), unsigned(button), pressed ? True : False, CurrentTime);
+    XSync(display(), False);
+}
+
+void click(int b)
+{
+    button(b, true);
+    button(b, false);
+}
+
+void key(unsigned long keysym, bool pressed)
+{
+    XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), keysym), pressed ? True : False, CurrentTime);
+    XSync(display(), False);
+}
+
+} // namespace XTestDriver

@@ -1,0 +1,14 @@
+#pragma once
+
+// Plays the user's keyboard and mouse on the test's X server, on a
+// connection of its own.
+namespace XTestDriver {
+
+bool available();
+// X button numbers: 1 left, 2 middle, 3 right, 4/5 wheel.
+void button(int button, bool pressed);
+void click(int button);
+// Presses or releases the key that carries a keysym.
+void key(unsigned long keysym, bool pressed);
+
+} // namespace XTestDriver

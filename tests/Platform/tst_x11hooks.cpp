@@ -1,0 +1,154 @@
+#include "HookManager.h"
+#include "VirtualKeys.h"
+#include "WinUtils.h"
+#include "XTestDriver.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+QStringList gLog;
+QtMessageHandler gPrevious = nullptr;
+void keepLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    gLog << text;
+    gPrevious(type, context, text);
+}
+} // namespace
+
+// Keys and clicks played on the X server reach the program through the
+// hooks, with the codes the rest of the program expects.
+class TestX11Hooks : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList mTrace;
+
+    // A left click that the hooks must see; everything before it has arrived.
+    void waitForMarker()
+    {
+        XTestDriver::click(1);
+        QTRY_VERIFY(mTrace.endsWith("M1:0"));
+        mTrace.removeLast();
+        QCOMPARE(mTrace.takeLast(), QStringLiteral("M1:1"));
+    }
+
+    static void type(int vk, bool pressed)
+    {
+        WinUtils::instance()->keybdEvent(vk, 0, pressed ? 0 : VirtualKeys::KEYEVENTF_KEYUP, 0);
+    }
+
+    class KeyWindow : public QWidget
+    {
+    public:
+        QList<int> pressed;
+        void keyPressEvent(QKeyEvent* e) override { pressed << e->key(); }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(XTestDriver::available());
+        gPrevious = qInstallMessageHandler(keepLog);
+        HookManager* m = HookManager::instance();
+        connect(m, &HookManager::signalMouseEvent, this,
+                [this](int k, int s) { mTrace << QStringLiteral("M%1:%2").arg(k).arg(s); });
+        connect(m, &HookManager::signalKeyboardEvent, this,
+                [this](int k, int s) { mTrace << QStringLiteral("K%1:%2").arg(k, 0, 16).arg(s); });
+        connect(m, &HookManager::signalSystemKeyStatus, this,
+                [this](int k, int s) { mTrace << QStringLiteral("S%1:%2").arg(k, 0, 16).arg(s); });
+        m->startHooks();
+    }
+    void init() { mTrace.clear(); }
+    void cleanupTestCase()
+    {
+        for (const QString& line : qAsConst(gLog))
+            QVERIFY2(!line.contains("X error"), qPrintable(line));
+    }
+
+    // Typed through key injection, read back through the keyboard hook.
+    void typedKeys_data()
+    {
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("A") << 0x41 << "K41:1 K41:0";
+        QTest::newRow("F23") << VirtualKeys::VK_F23 << "K86:1 K86:0";
+        QTest::newRow("F24") << VirtualKeys::VK_F24 << "K87:1 K87:0";
+        QTest::newRow("right shift") << VirtualKeys::VK_RSHIFT << "Ka1:1 Ka1:0";
+        QTest::newRow("right ctrl") << VirtualKeys::VK_RCONTROL << "Ka3:1 Ka3:0";
+        QTest::newRow("left win, no capture") << VirtualKeys::VK_LWIN << "K5b:1 K5b:0";
+    }
+    void typedKeys()
+    {
+        QFETCH(int, vk);
+        QFETCH(QString, trace);
+        type(vk, true);
+        type(vk, false);
+        waitForMarker();
+        QCOMPARE(mTrace.join(' '), trace);
+    }
+
+    void clicks_data()
+    {
+        QTest::addColumn<int>("xButton");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("left") << 1 << "M1:1 M1:0";
+        QTest::newRow("right") << 3 << "M2:1 M2:0";
+        QTest::newRow("middle") << 2 << "";
+        QTest::newRow("wheel") << 4 << "";
+    }
+    void clicks()
+    {
+        QFETCH(int, xButton);
+        QFETCH(QString, trace);
+        XTestDriver::click(xButton);
+        waitForMarker();
+        QCOMPARE(mTrace.join(' '), trace);
+    }
+
+    // Codes that map to no key are never sent, each with a log line.
+    void invalidCodesAreSkipped()
+    {
+        gLog.clear();
+        for (int vk : { 0, 0x141, VirtualKeys::VK_UNMAPPED, 0x07 }) {
+            type(vk, true);
+            type(vk, false);
+        }
+        waitForMarker();
+        QCOMPARE(mTrace, QStringList());
+        QCOMPARE(gLog.filter("WinUtils::keybdEvent: skipping").size(), 8);
+    }
+
+    // While captured, a Super press stays with us; keys pressed with it and
+    // Super itself after the capture still reach the focused window.
+    void superCapture()
+    {
+        KeyWindow window;
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        HookManager::instance()->setCaptureSystemKey(true);
+        XTestDriver::key(0xFFEB, true); // Super_L
+        QTRY_VERIFY(mTrace.contains("S5b:1"));
+        XTestDriver::key('a', true);
+        XTestDriver::key('a', false);
+        XTestDriver::key(0xFFEB, false);
+        waitForMarker();
+        QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 S5b:1 K41:1 K41:0 K5b:0 S5b:0"));
+        QTRY_COMPARE(window.pressed, QList<int>({ Qt::Key_A }));
+
+        HookManager::instance()->setCaptureSystemKey(false);
+        mTrace.clear();
+        XTestDriver::key(0xFFEB, true);
+        XTestDriver::key(0xFFEB, false);
+        waitForMarker();
+        QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 K5b:0"));
+        QTRY_COMPARE(window.pressed, QList<int>({ Qt::Key_A, Qt::Key_Super_L }));
+    }
+};
+
+QTEST_MAIN(TestX11Hooks)
+#include "tst_x11hooks.moc"

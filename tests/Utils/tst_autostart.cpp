@@ -1,0 +1,199 @@
+#include "AppAutoRunUtils.h"
+#include "Autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The start-at-login switch over the XDG autostart entry (the test runner
+// gives every test its own XDG_CONFIG_HOME).
+class TestAutostart : public QObject
+{
+    Q_OBJECT
+private:
+    static QString self() { return QCoreApplication::applicationFilePath(); }
+
+    static QByteArray entry()
+    {
+        QFile f(Autostart::entryPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeEntry(const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(Autostart::entryPath()).absolutePath());
+        QFile f(Autostart::entryPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private slots:
+    void init()
+    {
+        const QString dir = QFileInfo(Autostart::entryPath()).absolutePath();
+        QFile::remove(dir);
+        QDir(dir).removeRecursively();
+    }
+
+    // Each row: what the entry holds first, then switch requests ("on",
+    // "off") with their results, the signals they give, and the state after.
+    void switchTable_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("requests");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("signalled");
+        QTest::addColumn<bool>("finallyOn");
+        QTest::newRow("absent reads off") << "none"
+                                          << ""
+                                          << ""
+                                          << "" << false;
+        QTest::newRow("absent, on") << "none"
+                                    << "on"
+                                    << "1"
+                                    << "1" << true;
+        QTest::newRow("same path reads on, on writes nothing") << "self"
+                                                               << "on"
+                                                               << "1"
+                                                               << "" << true;
+        QTest::newRow("other path reads off, on rewrites") << "other"
+                                                           << "on"
+                                                           << "1"
+                                                           << "1" << true;
+        QTest::newRow("hidden entry of ours reads off") << "hidden"
+                                                        << "on"
+                                                        << "1"
+                                                        << "1" << true;
+        QTest::newRow("on twice writes once") << "none"
+                                              << "on on"
+                                              << "1 1"
+                                              << "1" << true;
+        QTest::newRow("off") << "self"
+                             << "off"
+                             << "1"
+                             << "0" << false;
+        QTest::newRow("off twice writes once") << "self"
+                                               << "off off"
+                                               << "1 1"
+                                               << "0" << false;
+        QTest::newRow("off when absent writes nothing") << "none"
+                                                        << "off"
+                                                        << "1"
+                                                        << "" << false;
+        QTest::newRow("off then on") << "self"
+                                     << "off on"
+                                     << "1 1"
+                                     << "0 1" << true;
+    }
+    void switchTable()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, requests);
+        QFETCH(QString, results);
+        QFETCH(QString, signalled);
+        QFETCH(bool, finallyOn);
+        if (initial == "self")
+            QVERIFY(Autostart::writeProgram(self()));
+        else if (initial == "other")
+            QVERIFY(Autostart::writeProgram(QStringLiteral("/usr/bin/slidewand")));
+        else if (initial == "hidden")
+            writeEntry("[Desktop Entry]\nType=Application\nExec=" + Autostart::execValue(self()).toUtf8()
+                       + "\nHidden=true\n");
+        const bool hadEntry = QFile::exists(Autostart::entryPath());
+
+        AppAutoRunUtils* utils = AppAutoRunUtils::instance();
+        QSignalSpy spy(utils, &AppAutoRunUtils::signalChangeAutoRun);
+        QStringList got;
+        for (const QString& r : requests.split(' ', Qt::SkipEmptyParts))
+            got << QString::number(utils->setAutoRun(r == "on"));
+        QStringList emitted;
+        for (const QVariantList& s : qAsConst(spy))
+            emitted << QString::number(s.at(0).toBool());
+
+        QCOMPARE(got.join(' '), results);
+        QCOMPARE(emitted.join(' '), signalled);
+        QCOMPARE(utils->isAutoRun(), finallyOn);
+        QCOMPARE(QFile::exists(Autostart::entryPath()), hadEntry || !signalled.isEmpty());
+    }
+
+    // Switched off, our entry stays, starts nothing and is hidden.
+    void offEntryIsHidden()
+    {
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(true));
+        QVERIFY(entry().contains("Exec=" + Autostart::execValue(self()).toUtf8() + "\n"));
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(false));
+        const QByteArray text = entry();
+        QVERIFY(text.startsWith("[Desktop Entry]\n"));
+        QVERIFY(text.contains("\nExec=\n"));
+        QVERIFY(text.contains("\nHidden=true\n"));
+    }
+
+    // A switch that cannot be written says so.
+    void unwritableEntry()
+    {
+        const QString dir = QFileInfo(Autostart::entryPath()).absolutePath();
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        QFile blocker(dir); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!AppAutoRunUtils::instance()->setAutoRun(true));
+        QVERIFY(!AppAutoRunUtils::instance()->isAutoRun());
+    }
+
+    // Paths reach the entry quoted and escaped, and read back unchanged.
+    void execQuoting_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/usr/bin/slidewand"
+                               << "\"/usr/bin/slidewand\"";
+        QTest::newRow("blanks and dollar") << "/opt/My Apps/$HOME/Slidewand"
+                                           << "\"/opt/My Apps/\\\\$HOME/Slidewand\"";
+        QTest::newRow("quote and backtick") << "/opt/a\"b`c"
+                                            << "\"/opt/a\\\\\"b\\\\`c\"";
+        QTest::newRow("backslash") << "/opt/a\\b"
+                                   << "\"/opt/a\\\\\\\\b\"";
+        QTest::newRow("percent") << "/opt/100%/x"
+                                 << "\"/opt/100%%/x\"";
+        QTest::newRow("shell characters") << "/opt/a;b|c&d"
+                                          << "\"/opt/a;b|c&d\"";
+        QTest::newRow("line break") << "/opt/a\nb"
+                                    << "\"/opt/a\\nb\"";
+    }
+    void execQuoting()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        QCOMPARE(Autostart::execValue(program), exec);
+        QVERIFY(Autostart::writeProgram(program));
+        QVERIFY(entry().contains("\nExec=" + exec.toUtf8() + "\n"));
+        QCOMPARE(Autostart::readProgram(), program);
+    }
+
+    // Entries written by hand or by other tools name their program too.
+    void foreignExec_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("unquoted with arguments") << "/usr/bin/slidewand --tray"
+                                                 << "/usr/bin/slidewand";
+        QTest::newRow("quoted with field code") << "\"/opt/x y/app\" %U"
+                                                << "/opt/x y/app";
+        QTest::newRow("escaped blank") << "/opt/x\\sy"
+                                       << "/opt/x";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void foreignExec()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QString, program);
+        QCOMPARE(Autostart::programFromExec(exec), program);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "tst_autostart.moc"

@@ -1,0 +1,7 @@
+# Helper process for the crash and exit-time tests.
+add_executable(frame_helper ${CMAKE_CURRENT_LIST_DIR}/frame_helper.cpp)
+target_link_libraries(frame_helper PRIVATE sw_frame)
+set_target_properties(frame_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR})
+
+sw_add_test(tst_crashhandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_crashhandler.cpp LABELS frame)
+add_dependencies(tst_crashhandler frame_helper)

@@ -1,0 +1,94 @@
+// Helper process for the crash and exit tests: crashes in the way its
+// argument names, or checks WinUtils at exit.
+#include "CrashHandler.h"
+#include "WinUtils.h"
+
+#include <QCoreApplication>
+#include <QTemporaryFile>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+void logToStderr(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    fprintf(stderr, "LOG: %s\n", text.toUtf8().constData());
+    fflush(stderr);
+}
+
+char* inaccessiblePage(bool mapped)
+{
+    const long size = sysconf(_SC_PAGESIZE);
+    void* p = mmap(nullptr, size_t(size), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (!mapped)
+        munmap(p, size_t(size));
+    return static_cast<char*>(p);
+}
+
+__attribute__((no_sanitize("integer-divide-by-zero"))) int divide(int a, int b)
+{
+    return a / b;
+}
+
+void checkAtExit()
+{
+    printf("after exit: %s\n", WinUtils::instance() ? "set" : "null");
+    fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const QByteArray mode = argv[1];
+    if (mode == "winutils-at-exit") {
+        atexit(checkAtExit); // before the object exists, so it runs after its destruction
+        printf("before exit: %s\n", WinUtils::instance() ? "set" : "null");
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(logToStderr);
+    const rlimit noCore { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (!installCrashHandler())
+        return 3;
+
+    if (mode == "segv-read") {
+        volatile char* p = inaccessiblePage(true);
+        return *p;
+    }
+    if (mode == "segv-write") {
+        volatile char* p = inaccessiblePage(true);
+        *p = 1;
+    } else if (mode == "segv-unmapped") {
+        volatile char* p = inaccessiblePage(false);
+        return *p;
+    } else if (mode == "bus") {
+        QTemporaryFile file; // empty: every page of a mapping of it is past its end
+        if (!file.open())
+            return 4;
+        volatile char* p
+            = static_cast<char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, int(file.handle()), 0));
+        return *p;
+    } else if (mode == "ill") {
+        __builtin_trap();
+    } else if (mode == "fpe") {
+        volatile int zero = 0;
+        return divide(1, zero);
+    } else if (mode == "abort") {
+        abort();
+    } else if (mode == "full") {
+        const CrashReport report { SIGSEGV, 1, 0x10, 0x1234, true, 0, nullptr };
+        crashDumpAndExit(&report);
+    }
+    return 5;
+}
