@@ -1,0 +1,68 @@
+#!/bin/sh
+# Takes a PNG screenshot of each on-screen tool over a test picture, under
+# its own Xvfb with the xcompmgr compositing manager.
+# Usage: scripts/screenshots.sh [OUTDIR] [HELPER]
+#   OUTDIR  where desktop.png, laser.png, spotlight.png, magnifier.png and
+#           annotation.png go (default build-test/screenshots)
+#   HELPER  the tools_screenshot program (default build-test/tests/tools_screenshot)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build-test/screenshots}
+helper=${2:-$root/build-test/tests/tools_screenshot}
+if [ ! -x "$helper" ]; then
+    echo "screenshots: $helper is missing; build with cmake --build build-test" >&2
+    exit 1
+fi
+for tool in Xvfb xcompmgr import; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool not found (scripts/install-deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/swshots.XXXXXX")
+xvfb_pid=
+xcm_pid=
+helper_pid=
+cleanup() {
+    [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+    [ -n "$xcm_pid" ] && kill "$xcm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT INT TERM
+
+mkfifo "$tmp/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/displayfd" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r display <"$tmp/displayfd"
+if [ -z "$display" ]; then
+    echo "screenshots: Xvfb did not start" >&2
+    cat "$tmp/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
+xcm_pid=$!
+
+for tool in none laser spotlight magnifier annotation; do
+    name=$tool
+    [ "$tool" = none ] && name=desktop
+    rm -f "$tmp/ready"
+    "$helper" "$tool" "$tmp/ready" >"$tmp/$name.log" 2>&1 &
+    helper_pid=$!
+    waited=0
+    while [ ! -e "$tmp/ready" ]; do
+        if ! kill -0 "$helper_pid" 2>/dev/null || [ $waited -ge 300 ]; then
+            echo "screenshots: the helper did not show $tool" >&2
+            cat "$tmp/$name.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    import -window root "$out/$name.png"
+    rm -f "$tmp/ready"
+    wait "$helper_pid" || true
+    helper_pid=
+    echo "screenshots: $out/$name.png"
+done

@@ -1,0 +1,141 @@
+#include "DigitalLaserView.h"
+
+#include "OverlayFrame.h"
+#include "OverlayWindow.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QPaintEvent>
+#include <QPainter>
+#include <atomic>
+
+DigitalLaserView::DigitalLaserView(QWidget* parent)
+    : QWidget(parent)
+{
+    OverlayWindow::setUp(this, OverlayWindow::Input::PassThrough);
+    QWidget::hide();
+    mRepaintTimer.setInterval(16);
+    connect(&mRepaintTimer, &QTimer::timeout, this, &DigitalLaserView::onRepaintTick);
+    mRepaintTimer.start();
+}
+
+DigitalLaserView* DigitalLaserView::instance()
+{
+    static QMutex mutex;
+    static std::atomic<DigitalLaserView*> sInstance { nullptr };
+    if (!sInstance.load()) {
+        QMutexLocker lock(&mutex);
+        if (!sInstance.load())
+            sInstance.store(new DigitalLaserView);
+    }
+    return sInstance.load();
+}
+
+void DigitalLaserView::show()
+{
+    QRect area;
+    int screenCount = 0;
+    if (!OverlayFrame::coveredArea(&area, &screenCount)) {
+        qDebug() << "DigitalLaserView::show error: No screen";
+        return;
+    }
+    mCoveredArea = area;
+    OverlayFrame::place(this, mCoveredArea);
+    mPosition = OverlayFrame::cursorPosition();
+    mUseMask = !OverlayWindow::hasCompositor();
+    if (mUseMask)
+        updateMask();
+    else
+        clearMask();
+    QWidget::show();
+    update();
+    qDebug() << "DigitalLaserView show" << mPosition.x() << mPosition.y() << ", screens num " << screenCount;
+}
+
+void DigitalLaserView::hide()
+{
+    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    qDebug() << "DigitalLaserView hide";
+    clearPos();
+    update();
+    OverlayFrame::putCursor(target);
+    QWidget::hide();
+}
+
+void DigitalLaserView::clearPos()
+{
+    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    qDebug() << "DigitalLaserView::clearPos()" << mPosition.x() << mPosition.y();
+}
+
+void DigitalLaserView::moveBy(int dx, int dy)
+{
+    const int w = mCoveredArea.width();
+    const int h = mCoveredArea.height();
+    int x = mPosition.x() + dx;
+    int y = mPosition.y() + dy;
+    if (x < mRadius)
+        x = mRadius;
+    else if (x > w - mRadius)
+        x = w - mRadius;
+    if (y < mRadius)
+        y = mRadius;
+    else if (y > h - mRadius)
+        y = h - mRadius;
+    mPosition = QPoint(x, y);
+}
+
+void DigitalLaserView::setRadius(int radius)
+{
+    mRadius = radius;
+    if (mUseMask && isVisible())
+        updateMask();
+    update();
+}
+
+void DigitalLaserView::setColor(const QColor& color)
+{
+    mColor = color;
+    update();
+}
+
+QRect DigitalLaserView::dotBounds(const QPoint& position) const
+{
+    // The outline of width 1 and the antialiasing reach past the radius.
+    const int r = qAbs(mRadius) + 2;
+    return QRect(position.x() - r, position.y() - r, 2 * r + 1, 2 * r + 1);
+}
+
+void DigitalLaserView::updateMask()
+{
+    // Without compositing only the dot itself may cover the desktop.
+    const int r = qAbs(mRadius);
+    QRegion dot(QRect(mPosition.x() - r, mPosition.y() - r, 2 * r, 2 * r), QRegion::Ellipse);
+    // An empty mask would mean "no mask" and show the whole window.
+    setMask(dot.isEmpty() ? QRegion(-2, -2, 1, 1) : dot);
+}
+
+void DigitalLaserView::onRepaintTick()
+{
+    if (isHidden())
+        return;
+    if (mPosition == mLastPaintedPoint)
+        return;
+    // Only the old and the new dot change; the rest stays transparent.
+    const QRect dirty = mPaintedRect.united(dotBounds(mPosition));
+    mLastPaintedPoint = mPosition;
+    if (mUseMask)
+        updateMask();
+    update(dirty);
+}
+
+void DigitalLaserView::paintEvent(QPaintEvent* event)
+{
+    const QRect bounds = dotBounds(mPosition);
+    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(QPen(mColor, 1));
+    painter.setBrush(QBrush(mColor));
+    painter.drawEllipse(QRect(mPosition.x() - mRadius, mPosition.y() - mRadius, 2 * mRadius, 2 * mRadius));
+}

@@ -1,0 +1,141 @@
+#include "EmphasizeView.h"
+
+#include "OverlayFrame.h"
+#include "OverlayWindow.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QPaintEvent>
+#include <QPainter>
+#include <atomic>
+
+EmphasizeView::EmphasizeView(QWidget* parent)
+    : QWidget(parent)
+{
+    OverlayWindow::setUp(this, OverlayWindow::Input::PassThrough);
+    QWidget::hide();
+    mRepaintTimer.setInterval(16);
+    connect(&mRepaintTimer, &QTimer::timeout, this, &EmphasizeView::onRepaintTick);
+    mRepaintTimer.start();
+}
+
+EmphasizeView* EmphasizeView::instance()
+{
+    static QMutex mutex;
+    static std::atomic<EmphasizeView*> sInstance { nullptr };
+    if (!sInstance.load()) {
+        QMutexLocker lock(&mutex);
+        if (!sInstance.load())
+            sInstance.store(new EmphasizeView);
+    }
+    return sInstance.load();
+}
+
+void EmphasizeView::show()
+{
+    QRect area;
+    int screenCount = 0;
+    if (!OverlayFrame::coveredArea(&area, &screenCount)) {
+        qDebug() << "EmphasizeView::show error: No screen";
+        return;
+    }
+    mCoveredArea = area;
+    OverlayFrame::place(this, mCoveredArea);
+    mPosition = OverlayFrame::cursorPosition();
+    OverlayWindow::hasCompositor();
+    QWidget::show();
+    update();
+    qDebug() << "EmphasizeView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
+             << screenCount;
+}
+
+void EmphasizeView::hide()
+{
+    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    qDebug() << "EmphasizeView hide";
+    clearPos();
+    update();
+    OverlayFrame::putCursor(target);
+    QWidget::hide();
+}
+
+void EmphasizeView::clearPos()
+{
+    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    qDebug() << "EmphasizeView::clearPos()" << mPosition.x() << mPosition.y();
+}
+
+void EmphasizeView::moveBy(int dx, int dy)
+{
+    // W and H themselves are allowed, one pixel past the last column and row.
+    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
+    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
+    mPosition = QPoint(x, y);
+}
+
+void EmphasizeView::setRadius(int radius)
+{
+    mRadius = radius;
+    update();
+}
+
+void EmphasizeView::setTransparency(int alpha)
+{
+    mAlpha = qBound(0, alpha, 255);
+    update();
+}
+
+void EmphasizeView::setCentered(bool centered)
+{
+    mCentered = centered;
+}
+
+void EmphasizeView::showEvent(QShowEvent* event)
+{
+    qDebug() << "EmphasizeView::showEvent";
+    QWidget::showEvent(event);
+}
+
+void EmphasizeView::hideEvent(QHideEvent* event)
+{
+    qDebug() << "EmphasizeView::hideEvent";
+    QWidget::hideEvent(event);
+}
+
+QRect EmphasizeView::circleBounds(const QPoint& position) const
+{
+    // The ring has radius r + 2 and a pen of width 2; one more pixel for the
+    // antialiasing.
+    const int r = qAbs(mRadius) + 5;
+    return QRect(position.x() - r, position.y() - r, 2 * r + 1, 2 * r + 1);
+}
+
+void EmphasizeView::onRepaintTick()
+{
+    if (isHidden())
+        return;
+    if (mPosition == mLastPaintedPoint)
+        return;
+    // The veil is the same everywhere, so only the old and the new circle change.
+    const QRect dirty = mPaintedRect.united(circleBounds(mPosition));
+    mLastPaintedPoint = mPosition;
+    update(dirty);
+}
+
+void EmphasizeView::paintEvent(QPaintEvent* event)
+{
+    const QRect bounds = circleBounds(mPosition);
+    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+
+    const int x = mPosition.x();
+    const int y = mPosition.y();
+    const int r = mRadius;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, mCoveredArea.width(), mCoveredArea.height()), QColor(0, 0, 0, mAlpha));
+    painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawEllipse(QRect(x - r - 2, y - r - 2, 2 * r + 4, 2 * r + 4));
+    painter.setBrush(QBrush(Qt::black));
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
+}

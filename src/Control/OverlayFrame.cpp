@@ -1,0 +1,50 @@
+#include "OverlayFrame.h"
+
+#include "CursorPosition.h"
+#include "ScreenLayout.h"
+
+#include <QWidget>
+#include <cmath>
+
+namespace OverlayFrame {
+
+bool coveredArea(QRect* area, int* screenCount)
+{
+    const QList<QRect> screens = ScreenLayout::screenGeometries();
+    if (screens.isEmpty())
+        return false;
+    QRect united = screens.first();
+    for (const QRect& r : screens)
+        united = united.united(r);
+    *area = united;
+    *screenCount = screens.size();
+    return true;
+}
+
+void place(QWidget* window, const QRect& area)
+{
+    window->setGeometry(area);
+    window->move(area.left() + 1, area.top());
+    window->resize(area.width() - 1, area.height());
+}
+
+QPoint cursorPosition()
+{
+    QPoint native;
+    CursorPosition::get(&native);
+    const qreal ratio = ScreenLayout::devicePixelRatio();
+    return QPoint(int(std::trunc(native.x() / ratio)), int(std::trunc(native.y() / ratio)));
+}
+
+QPoint cursorTarget(const QPoint& position)
+{
+    const qreal ratio = ScreenLayout::devicePixelRatio();
+    return QPoint(int(std::trunc(position.x() * ratio)), int(std::trunc(position.y() * ratio)));
+}
+
+void putCursor(const QPoint& nativeTarget)
+{
+    CursorPosition::set(nativeTarget);
+}
+
+} // namespace OverlayFrame

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+// Free-hand drawing over the desktop: a pen picture follows the remote's
+// motion and, while drawing is on, leaves a red line behind. The window takes
+// the mouse but never the keyboard focus.
+class ScreenAnnotation : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenAnnotation(QWidget* parent = nullptr);
+
+    void toShow(bool drawing);
+    void toHide();
+    int mode() const { return mMode; }
+    void setMode(int mode);
+    void moveBy(int dx, int dy);
+    void clear();
+
+    QPoint penPosition() const { return mPenPosition; }
+    QPainterPath strokes() const { return mStrokes; }
+    QRect coveredArea() const { return mCoveredArea; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QRect penBounds(const QPoint& position) const;
+    void markDirty(const QRect& rect);
+    void updateMask();
+
+    int mMode = 0;
+    QPixmap mPenPicture;
+    QPoint mPenPosition;
+    int mLimitWidth = 0;
+    int mLimitHeight = 0;
+    bool mNewStroke = true;
+    QPainterPath mStrokes;
+    QRect mCoveredArea;
+    int mRepaintTimer = 0;
+    QRegion mDirty;
+    bool mUseMask = false;
+    QRegion mStrokeRegion; // covered by strokes, for the window mask
+    bool mMaskStale = false;
+};

@@ -1,0 +1,169 @@
+#include "ZoomView.h"
+
+#include "DesktopGrab.h"
+#include "OverlayFrame.h"
+#include "OverlayWindow.h"
+
+#include <QDebug>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+ZoomView::ZoomView(QWidget* parent)
+    : QWidget(parent)
+{
+    OverlayWindow::setUp(this, OverlayWindow::Input::Catch);
+    QWidget::hide();
+    mRepaintTimer.setInterval(16);
+    connect(&mRepaintTimer, &QTimer::timeout, this, &ZoomView::onRepaintTick);
+    mRepaintTimer.start();
+    mShowTimer.setSingleShot(true);
+    mShowTimer.setTimerType(Qt::PreciseTimer);
+    mShowTimer.setInterval(50);
+    connect(&mShowTimer, &QTimer::timeout, this, &ZoomView::showNow);
+}
+
+void ZoomView::show()
+{
+    if (!mShowTimer.isActive())
+        mShowTimer.start();
+}
+
+void ZoomView::showNow()
+{
+    QRect area;
+    int screenCount = 0;
+    if (!OverlayFrame::coveredArea(&area, &screenCount)) {
+        qDebug() << "ZoomView::show error: No screen";
+        return;
+    }
+    mCoveredArea = area;
+    setGeometry(mCoveredArea);
+    // A grab taken while the lens is up would show the lens itself; a show
+    // repeated while shown keeps the picture it has.
+    if (isHidden() || mDesktopPicture.isNull())
+        mDesktopPicture = DesktopGrab::grab(mCoveredArea);
+    OverlayFrame::place(this, mCoveredArea);
+    mPosition = OverlayFrame::cursorPosition();
+    OverlayWindow::hasCompositor();
+    QWidget::show();
+    update();
+    qDebug() << "ZoomView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
+             << screenCount;
+}
+
+void ZoomView::hide()
+{
+    const bool wasPending = mShowTimer.isActive();
+    mShowTimer.stop();
+    if (isHidden()) {
+        if (wasPending)
+            qDebug() << "ZoomView hide: pending show cancelled";
+        return;
+    }
+    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    qDebug() << "ZoomView hide";
+    clearPos();
+    update();
+    OverlayFrame::putCursor(target);
+    QWidget::hide();
+}
+
+void ZoomView::clearPos()
+{
+    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    qDebug() << "ZoomView::clearPos()" << mPosition.x() << mPosition.y();
+}
+
+void ZoomView::moveBy(int dx, int dy)
+{
+    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
+    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
+    mPosition = QPoint(x, y);
+}
+
+void ZoomView::setRadius(int radius)
+{
+    mRadius = radius;
+    update();
+}
+
+void ZoomView::setScale(qreal scale)
+{
+    qDebug() << "ZoomView Scale:" << scale;
+    mScale = scale;
+    update();
+}
+
+void ZoomView::setTransparency(int alpha)
+{
+    mAlpha = qBound(0, alpha, 255);
+    update();
+}
+
+void ZoomView::setCentered(bool centered)
+{
+    mCentered = centered;
+}
+
+QRect ZoomView::sourceRect() const
+{
+    const qreal g = mRadius / mScale;
+    const int left = qMax(0, int(std::trunc(mPosition.x() - g)));
+    const int top = qMax(0, int(std::trunc(mPosition.y() - g)));
+    const int side = int(std::trunc(2 * g));
+    return QRect(left, top, side, side);
+}
+
+QPoint ZoomView::lensOrigin() const
+{
+    return QPoint(qMax(0, mPosition.x() - mRadius), qMax(0, mPosition.y() - mRadius));
+}
+
+QRect ZoomView::lensBounds(const QPoint& position) const
+{
+    const int r = qAbs(mRadius) + 3;
+    return QRect(position.x() - r, position.y() - r, 2 * r + 1, 2 * r + 1);
+}
+
+void ZoomView::onRepaintTick()
+{
+    if (isHidden())
+        return;
+    if (mPosition == mLastPaintedPoint)
+        return;
+    const QRect dirty = mPaintedRect.united(lensBounds(mPosition));
+    mLastPaintedPoint = mPosition;
+    update(dirty);
+}
+
+void ZoomView::paintEvent(QPaintEvent* event)
+{
+    const QRect bounds = lensBounds(mPosition);
+    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+
+    const int x = mPosition.x();
+    const int y = mPosition.y();
+    const int r = mRadius;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, mCoveredArea.width(), mCoveredArea.height()), QColor(0, 0, 0, mAlpha));
+    painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+
+    // The picture is in native pixels: map the source rectangle with its
+    // pixel ratio and scale the texture back by the same ratio.
+    const qreal ratio = mDesktopPicture.isNull() ? 1.0 : mDesktopPicture.devicePixelRatio();
+    const QRect source = sourceRect();
+    const QRect nativeSource(int(std::trunc(source.x() * ratio)), int(std::trunc(source.y() * ratio)),
+                             int(std::trunc(source.width() * ratio)), int(std::trunc(source.height() * ratio)));
+    QPixmap texture = mDesktopPicture.copy(nativeSource);
+    texture.setDevicePixelRatio(1.0);
+    QBrush brush(texture);
+    const QPoint origin = lensOrigin();
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.scale(mScale / ratio, mScale / ratio);
+    brush.setTransform(transform);
+    painter.setBrush(texture.isNull() ? QBrush(Qt::NoBrush) : brush);
+    painter.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
+}

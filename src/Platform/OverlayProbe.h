@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+
+// What another X client sees of the tools: used by the X tests and the
+// screenshot helper to click as a user would and to check that the program
+// holds no grab. Each call works on a connection of its own.
+namespace OverlayProbe {
+
+// Moves the pointer to a native position and clicks the left button there.
+bool click(const QPoint& nativePos);
+// Tries an active keyboard grab on the root window and releases it at once.
+// Returns true when the grab succeeded, that is, nobody else holds one.
+bool canGrabKeyboard();
+// Same for the pointer.
+bool canGrabPointer();
+
+} // namespace OverlayProbe

@@ -1,0 +1,75 @@
+#include "OverlayWindow.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+
+namespace {
+int sTestState = -1;
+int sLoggedState = -1;
+
+Display* display()
+{
+    static Display* dpy = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (qEnvironmentVariableIsSet("DISPLAY"))
+            dpy = XOpenDisplay(nullptr);
+    }
+    return dpy;
+}
+
+bool detect()
+{
+    // Other platforms (offscreen, Wayland) blend translucent windows themselves.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    Display* dpy = display();
+    if (!dpy)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
+    const Atom selection = XInternAtom(dpy, name.constData(), False);
+    return XGetSelectionOwner(dpy, selection) != None;
+}
+} // namespace
+
+namespace OverlayWindow {
+
+void setUp(QWidget* window, Input input, Qt::WindowFlags extraFlags)
+{
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+        | Qt::WindowDoesNotAcceptFocus | extraFlags;
+    if (!(flags & Qt::WindowType_Mask))
+        flags |= Qt::Window;
+    if (input == Input::PassThrough)
+        flags |= Qt::WindowTransparentForInput;
+    window->setWindowFlags(flags);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_MouseTracking);
+    window->setAttribute(Qt::WA_TransparentForMouseEvents, input == Input::PassThrough);
+}
+
+bool hasCompositor()
+{
+    const bool running = sTestState >= 0 ? sTestState == 1 : detect();
+    if (sLoggedState != int(running)) {
+        sLoggedState = int(running);
+        if (running)
+            qDebug() << "OverlayWindow: compositing manager running, tools are translucent";
+        else
+            qDebug() << "OverlayWindow: no compositing manager, translucent parts of the tools are drawn opaque";
+    }
+    return running;
+}
+
+void setTestCompositor(int state)
+{
+    sTestState = state;
+}
+
+} // namespace OverlayWindow

@@ -1,0 +1,164 @@
+#pragma once
+
+// Fixtures shared by the on-screen tool tests.
+
+#include "CursorPosition.h"
+#include "DesktopGrab.h"
+#include "DigitalLaserView.h"
+#include "EmphasizeView.h"
+#include "OverlayWindow.h"
+#include "ScreenAnnotation.h"
+#include "ScreenLayout.h"
+#include "ZoomView.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QRegion>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+// A fake desktop: screens from a table, an in-memory cursor and, unless told
+// otherwise, a compositing manager.
+struct TestDesk
+{
+    explicit TestDesk(const QList<QRect>& screens, qreal ratio = 1.0, QPoint cursor = QPoint(100, 100),
+                      int compositor = 1)
+    {
+        ScreenLayout::setTestLayout(screens, ratio);
+        CursorPosition::setTestCursor(cursor);
+        OverlayWindow::setTestCompositor(compositor);
+    }
+    ~TestDesk()
+    {
+        ScreenLayout::clearTestLayout();
+        CursorPosition::clearTestCursor();
+        OverlayWindow::setTestCompositor(-1);
+        DesktopGrab::clearTestSource();
+    }
+    TestDesk(const TestDesk&) = delete;
+    TestDesk& operator=(const TestDesk&) = delete;
+};
+
+// Every pixel of the test picture tells its own coordinates: red and green
+// are the low bytes of x and y, blue holds their high nibbles.
+inline QRgb testPictureColor(int x, int y)
+{
+    return qRgb(x & 0xff, y & 0xff, ((x >> 8) & 0xf) << 4 | ((y >> 8) & 0xf));
+}
+
+inline QPoint testPicturePoint(QRgb c)
+{
+    return QPoint((qBlue(c) >> 4) << 8 | qRed(c), (qBlue(c) & 0xf) << 8 | qGreen(c));
+}
+
+inline QImage testPicture(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = testPictureColor(x, y);
+    }
+    return image;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* w)
+        : mWidget(w)
+    {
+        w->installEventFilter(this);
+    }
+    int count = 0;
+    QRegion lastRegion;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == mWidget && e->type() == QEvent::Paint) {
+            ++count;
+            lastRegion = static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+
+private:
+    QWidget* mWidget;
+};
+
+// What the window shows, drawn afresh into a transparent image.
+inline QImage renderTool(QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// One of the four tools behind one set of calls, so that the behaviour they
+// share is tested once for all of them.
+struct AnyTool
+{
+    std::unique_ptr<QWidget> widget;
+    std::function<void()> show;
+    std::function<void()> hide;
+    std::function<void(int, int)> moveBy;
+    std::function<QPoint()> position;
+    std::function<QRect()> coveredArea;
+    std::function<void(int)> setRadius;
+    QString logName; // as the tool writes it in its "no screen" line
+
+    static AnyTool make(const QString& name)
+    {
+        AnyTool t;
+        if (name == QLatin1String("laser")) {
+            auto* w = new DigitalLaserView;
+            t.widget.reset(w);
+            t.show = [w] { w->show(); };
+            t.hide = [w] { w->hide(); };
+            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
+            t.position = [w] { return w->position(); };
+            t.coveredArea = [w] { return w->coveredArea(); };
+            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.logName = QStringLiteral("DigitalLaserView::show");
+        } else if (name == QLatin1String("spotlight")) {
+            auto* w = new EmphasizeView;
+            t.widget.reset(w);
+            t.show = [w] { w->show(); };
+            t.hide = [w] { w->hide(); };
+            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
+            t.position = [w] { return w->position(); };
+            t.coveredArea = [w] { return w->coveredArea(); };
+            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.logName = QStringLiteral("EmphasizeView::show");
+        } else if (name == QLatin1String("magnifier")) {
+            auto* w = new ZoomView;
+            t.widget.reset(w);
+            t.show = [w] {
+                w->show();
+                QTRY_VERIFY(!w->isShowPending());
+            };
+            t.hide = [w] { w->hide(); };
+            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
+            t.position = [w] { return w->position(); };
+            t.coveredArea = [w] { return w->coveredArea(); };
+            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.logName = QStringLiteral("ZoomView::show");
+        } else {
+            auto* w = new ScreenAnnotation;
+            t.widget.reset(w);
+            t.show = [w] { w->toShow(false); };
+            t.hide = [w] { w->toHide(); };
+            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
+            t.position = [w] { return w->penPosition(); };
+            t.coveredArea = [w] { return w->coveredArea(); };
+            t.setRadius = [](int) {};
+            t.logName = QStringLiteral("ScreenAnnotation::show");
+        }
+        return t;
+    }
+};

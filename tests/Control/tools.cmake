@@ -1,0 +1,19 @@
+# On-screen tools: laser, spotlight, magnifier, annotation.
+foreach(t tst_overlayframe tst_overlaypaint tst_overlaytiming tst_screenannotation)
+    sw_add_test(${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp ${CMAKE_CURRENT_LIST_DIR}/OverlayTestKit.h
+        LIBS sw_tools sw_resources LABELS tools)
+endforeach()
+sw_add_test(tst_overlayx11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_overlayx11.cpp LIBS sw_tools sw_resources
+    LABELS tools x11)
+
+# The screenshot helper is driven by scripts/screenshots.sh; the test runs the
+# script and checks the pictures.
+add_executable(tools_screenshot ${CMAKE_CURRENT_LIST_DIR}/tools_screenshot.cpp)
+target_link_libraries(tools_screenshot PRIVATE sw_tools sw_resources Qt5::Test)
+set_target_properties(tools_screenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR})
+sw_add_test(tst_toolscreenshots SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_toolscreenshots.cpp
+    LIBS sw_tools sw_resources LABELS tools x11)
+add_dependencies(tst_toolscreenshots tools_screenshot)
+target_compile_definitions(tst_toolscreenshots PRIVATE
+    SW_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/screenshots.sh"
+    SW_SCREENSHOT_HELPER="$<TARGET_FILE:tools_screenshot>")

@@ -1,0 +1,213 @@
+// Placement, clamping, parking and cursor hand-back shared by the four tools.
+
+#include "OverlayTestKit.h"
+
+#include <QApplication>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<QRect>)
+
+class TstOverlayFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QList<QRect> oneScreen() { return { QRect(0, 0, 1920, 1080) }; }
+
+private slots:
+    void initTestCase() { DesktopGrab::setTestSource([](const QRect& r) { return QPixmap(r.size()); }); }
+
+    void layout_data();
+    void layout();
+    void pixelRatio_data();
+    void pixelRatio();
+    void noScreen_data();
+    void noScreen();
+    void laserClampWhenAreaNarrowerThanDot();
+    void repeatedShowTakesCursorAfresh();
+};
+
+void TstOverlayFrame::layout_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QPoint>("minPos");
+    QTest::addColumn<QPoint>("maxPos");
+    QTest::addColumn<QPoint>("parked");
+
+    const QList<QRect> one = oneScreen();
+    const QList<QRect> two = { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    const QList<QRect> left = { QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024) };
+    const QList<QRect> above = { QRect(0, 0, 1920, 1080), QRect(0, -1080, 1920, 1080) };
+
+    // The laser keeps the whole dot inside: radius..W-radius.
+    QTest::newRow("laser one") << "laser" << one << 10 << QRect(1, 0, 1919, 1080) << QPoint(10, 10)
+                               << QPoint(1910, 1070) << QPoint(2020, 1180);
+    QTest::newRow("laser two") << "laser" << two << 10 << QRect(1, 0, 3199, 1080) << QPoint(10, 10)
+                               << QPoint(3190, 1070) << QPoint(3300, 1180);
+    QTest::newRow("laser left of primary") << "laser" << left << 10 << QRect(-1279, 0, 3199, 1080)
+                                           << QPoint(10, 10) << QPoint(3190, 1070) << QPoint(3300, 1180);
+    QTest::newRow("laser above primary") << "laser" << above << 12 << QRect(1, -1080, 1919, 2160)
+                                         << QPoint(12, 12) << QPoint(1908, 2148) << QPoint(2040, 2280);
+    // Spotlight and magnifier clamp the centre to 0..W, 0..H.
+    QTest::newRow("spotlight one") << "spotlight" << one << 90 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+                                   << QPoint(1920, 1080) << QPoint(2820, 1980);
+    QTest::newRow("spotlight two") << "spotlight" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+                                   << QPoint(3200, 1080) << QPoint(4100, 1980);
+    QTest::newRow("spotlight left") << "spotlight" << left << 100 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
+                                    << QPoint(3200, 1080) << QPoint(4200, 2080);
+    QTest::newRow("magnifier one") << "magnifier" << one << 30 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+                                   << QPoint(1920, 1080) << QPoint(2220, 1380);
+    QTest::newRow("magnifier two") << "magnifier" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+                                   << QPoint(3200, 1080) << QPoint(4100, 1980);
+    QTest::newRow("magnifier left") << "magnifier" << left << 90 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
+                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
+    // The annotation parks its pen at (W + 100, H + 100).
+    QTest::newRow("annotation one") << "annotation" << one << 0 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+                                    << QPoint(1920, 1080) << QPoint(2020, 1180);
+    QTest::newRow("annotation two") << "annotation" << two << 0 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+                                    << QPoint(3200, 1080) << QPoint(3300, 1180);
+    QTest::newRow("annotation left") << "annotation" << left << 0 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
+                                     << QPoint(3200, 1080) << QPoint(3300, 1180);
+}
+
+void TstOverlayFrame::layout()
+{
+    QFETCH(QString, tool);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(int, radius);
+    QFETCH(QRect, window);
+    QFETCH(QPoint, minPos);
+    QFETCH(QPoint, maxPos);
+    QFETCH(QPoint, parked);
+
+    TestDesk desk(screens, 1.0, QPoint(300, 200));
+    AnyTool t = AnyTool::make(tool);
+    if (radius > 0)
+        t.setRadius(radius);
+    t.show();
+    QVERIFY(t.widget->isVisible());
+    QCOMPARE(t.widget->geometry(), window);
+    // The cursor is taken as window coordinates, whatever the window's origin.
+    QCOMPARE(t.position(), QPoint(300, 200));
+
+    t.moveBy(-100000, -100000);
+    QCOMPARE(t.position(), minPos);
+    t.moveBy(100000, 100000);
+    QCOMPARE(t.position(), maxPos);
+    t.moveBy(-7, -3);
+    QCOMPARE(t.position(), maxPos - QPoint(7, 3));
+
+    t.hide();
+    QVERIFY(!t.widget->isVisible());
+    QCOMPARE(CursorPosition::testCursor(), maxPos - QPoint(7, 3));
+    QCOMPARE(t.position(), parked);
+}
+
+void TstOverlayFrame::pixelRatio_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QPoint>("cursorAfterHide");
+
+    QTest::newRow("laser show 1.25") << "laser" << 1.25 << QPoint(800, 600) << QPoint(0, 0) << QPoint(640, 480)
+                                     << QPoint(800, 600);
+    QTest::newRow("laser hide 1.5") << "laser" << 1.5 << QPoint(0, 0) << QPoint(101, 33) << QPoint(101, 33)
+                                    << QPoint(151, 49);
+    QTest::newRow("spotlight show 1.25") << "spotlight" << 1.25 << QPoint(800, 600) << QPoint(0, 0)
+                                         << QPoint(640, 480) << QPoint(800, 600);
+    QTest::newRow("spotlight hide 1.5") << "spotlight" << 1.5 << QPoint(0, 0) << QPoint(101, 33)
+                                        << QPoint(101, 33) << QPoint(151, 49);
+    QTest::newRow("magnifier truncates 2") << "magnifier" << 2.0 << QPoint(1001, 333) << QPoint(0, 0)
+                                           << QPoint(500, 166) << QPoint(1000, 332);
+    QTest::newRow("annotation hide 1.25") << "annotation" << 1.25 << QPoint(0, 0) << QPoint(400, 300)
+                                          << QPoint(400, 300) << QPoint(500, 375);
+    QTest::newRow("annotation show 1.5") << "annotation" << 1.5 << QPoint(301, 151) << QPoint(0, 0)
+                                         << QPoint(200, 100) << QPoint(300, 150);
+}
+
+void TstOverlayFrame::pixelRatio()
+{
+    QFETCH(QString, tool);
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, move);
+    QFETCH(QPoint, position);
+    QFETCH(QPoint, cursorAfterHide);
+
+    TestDesk desk(oneScreen(), ratio, cursor);
+    AnyTool t = AnyTool::make(tool);
+    t.show();
+    t.moveBy(move.x(), move.y());
+    QCOMPARE(t.position(), position);
+    t.hide();
+    QCOMPARE(CursorPosition::testCursor(), cursorAfterHide);
+}
+
+void TstOverlayFrame::noScreen_data()
+{
+    QTest::addColumn<QString>("tool");
+    for (const char* name : { "laser", "spotlight", "magnifier", "annotation" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TstOverlayFrame::noScreen()
+{
+    QFETCH(QString, tool);
+    AnyTool t = AnyTool::make(tool);
+    {
+        TestDesk desk(oneScreen(), 1.0, QPoint(50, 60));
+        t.show();
+        t.hide();
+    }
+    const QPoint parked = t.position();
+    TestDesk desk({}, 1.0, QPoint(500, 500));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(t.logName + QStringLiteral(" error: No screen")));
+    t.show();
+    QTest::qWait(80); // the magnifier reports it when its delayed show runs
+    QVERIFY(!t.widget->isVisible());
+    QCOMPARE(t.position(), parked);
+    QCOMPARE(t.coveredArea(), QRect(0, 0, 1920, 1080));
+}
+
+void TstOverlayFrame::laserClampWhenAreaNarrowerThanDot()
+{
+    // radius 600 on an area 1000 wide: the low test wins below 600, the high
+    // one everywhere else.
+    TestDesk desk({ QRect(0, 0, 1000, 800) }, 1.0, QPoint(500, 500));
+    DigitalLaserView laser;
+    laser.setRadius(600);
+    laser.show();
+    laser.moveBy(0, 0);
+    QCOMPARE(laser.position().x(), 600);
+    laser.moveBy(-1, 0);
+    QCOMPARE(laser.position().x(), 600);
+    laser.moveBy(1, 0);
+    QCOMPARE(laser.position().x(), 400);
+    laser.moveBy(-100, 0);
+    QCOMPARE(laser.position().x(), 600);
+    laser.moveBy(5000, 0);
+    QCOMPARE(laser.position().x(), 400);
+}
+
+void TstOverlayFrame::repeatedShowTakesCursorAfresh()
+{
+    TestDesk desk(oneScreen(), 1.0, QPoint(100, 100));
+    DigitalLaserView laser;
+    laser.show();
+    laser.moveBy(50, 50);
+    ScreenLayout::setTestLayout({ QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080) });
+    CursorPosition::setTestCursor(QPoint(2500, 300));
+    laser.show();
+    QCOMPARE(laser.position(), QPoint(2500, 300));
+    QCOMPARE(laser.coveredArea(), QRect(0, 0, 3840, 1080));
+    QCOMPARE(laser.geometry(), QRect(1, 0, 3839, 1080));
+}
+
+QTEST_MAIN(TstOverlayFrame)
+#include "tst_overlayframe.moc"

@@ -1,0 +1,126 @@
+// Under a real X server: the tools must not steal input from the slideshow.
+
+#include "CursorPosition.h"
+#include "DigitalLaserView.h"
+#include "EmphasizeView.h"
+#include "OverlayProbe.h"
+#include "OverlayWindow.h"
+#include "ScreenAnnotation.h"
+#include "ZoomView.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+// Stands in for the slideshow program under the tools.
+class Slideshow : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        ++presses;
+        e->accept();
+    }
+};
+} // namespace
+
+class TstOverlayX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void inputGoesOnToTheDesktop_data();
+    void inputGoesOnToTheDesktop();
+};
+
+void TstOverlayX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+void TstOverlayX11::inputGoesOnToTheDesktop_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("clickPasses");
+    QTest::addColumn<bool>("masked");
+    QTest::newRow("laser") << "laser" << true << true;
+    QTest::newRow("spotlight") << "spotlight" << true << false;
+    QTest::newRow("magnifier") << "magnifier" << false << false;
+    QTest::newRow("annotation") << "annotation" << false << true;
+}
+
+void TstOverlayX11::inputGoesOnToTheDesktop()
+{
+    QFETCH(QString, tool);
+    QFETCH(bool, clickPasses);
+    QFETCH(bool, masked);
+
+    // Plain Xvfb has no compositing manager.
+    QVERIFY(!OverlayWindow::hasCompositor());
+
+    Slideshow below;
+    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    below.setGeometry(0, 0, 1920, 1080);
+    below.show();
+    below.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), below.windowHandle());
+
+    QVERIFY(CursorPosition::set(QPoint(600, 400)));
+    QTest::qWait(50);
+
+    std::unique_ptr<QWidget> w;
+    QPoint position;
+    if (tool == QLatin1String("laser")) {
+        auto* laser = new DigitalLaserView;
+        w.reset(laser);
+        laser->setRadius(20);
+        laser->show();
+        position = laser->position();
+    } else if (tool == QLatin1String("spotlight")) {
+        auto* spot = new EmphasizeView;
+        w.reset(spot);
+        spot->show();
+        position = spot->position();
+    } else if (tool == QLatin1String("magnifier")) {
+        auto* zoom = new ZoomView;
+        w.reset(zoom);
+        zoom->show();
+        QTRY_VERIFY(zoom->isVisible());
+        position = zoom->position();
+    } else {
+        auto* pen = new ScreenAnnotation;
+        w.reset(pen);
+        pen->toShow(true);
+        position = pen->penPosition();
+    }
+    QCOMPARE(position, QPoint(600, 400));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(100);
+
+    QCOMPARE(!w->mask().isEmpty(), masked);
+    // Nobody holds a grab, and the slideshow keeps the keyboard focus.
+    QVERIFY(OverlayProbe::canGrabKeyboard());
+    QVERIFY(OverlayProbe::canGrabPointer());
+    QCOMPARE(QGuiApplication::focusWindow(), below.windowHandle());
+
+    // A click right on the tool (window coordinates sit one pixel right of the
+    // desktop's); the pen picture stands above and right of the pen position.
+    const QPoint onTool = position + (tool == QLatin1String("annotation") ? QPoint(8, -20) : QPoint());
+    QVERIFY(OverlayProbe::click(onTool + w->geometry().topLeft()));
+    QTest::qWait(300);
+    QCOMPARE(below.presses, clickPasses ? 1 : 0);
+    // Far from the tool, too.
+    QVERIFY(OverlayProbe::click(QPoint(1500, 900)));
+    QTest::qWait(300);
+    QCOMPARE(below.presses, clickPasses ? 2 : (masked ? 1 : 0));
+}
+
+QTEST_MAIN(TstOverlayX11)
+#include "tst_overlayx11.moc"
