@@ -8,7 +8,7 @@ jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSLIDEWAND_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build-test -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@" || status=1

@@ -1,7 +1,63 @@
-#include <QApplication>
+#include "AppFont.h"
+#include "CrashHandler.h"
+#include "DataManager.h"
+#include "KProxyStyle.h"
+#include "MainWindow1920.h"
+#include "MainWindow2k.h"
+#include "MessageHandler.h"
+#include "SingleApplication.h"
+#include "WindowLayout.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QSharedMemory>
+#include <QThreadPool>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    auto* app = new SingleApplication(argc, argv);
+    if (app->isRunning()) {
+        delete app;
+        return 0;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new KProxyStyle);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
+
+    auto* memory = new QSharedMemory(SingleApplication::instanceKey());
+    if (!app->claimInstance(memory)) {
+        delete memory;
+        delete app;
+        return 0;
+    }
+
+    QThreadPool::globalInstance()->setMaxThreadCount(50);
+    // Created here, on the GUI thread, rather than by whichever thread logs first.
+    DataManager::instance();
+    installMessageHandler();
+    installCrashHandler();
+    registerApplicationFont();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect deskRect = screen ? screen->geometry() : QRect();
+    qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();
+
+    QMainWindow* window = nullptr;
+    if (chooseWindowLayout(deskRect.width()) == WindowLayout::Layout2k)
+        window = MainWindow2k::instance();
+    else
+        window = MainWindow1920::instance();
+    app->setMainWindow(window);
+    window->setWindowTitle(QStringLiteral("Slidewand"));
+    window->hide();
+
+    app->exec();
+
+    if (memory->isAttached())
+        memory->detach();
+    delete memory;
+    delete app;
     return 0;
 }

@@ -16,7 +16,6 @@ DigitalLaserView::DigitalLaserView(QWidget* parent)
     QWidget::hide();
     mRepaintTimer.setInterval(16);
     connect(&mRepaintTimer, &QTimer::timeout, this, &DigitalLaserView::onRepaintTick);
-    mRepaintTimer.start();
 }
 
 DigitalLaserView* DigitalLaserView::instance()
@@ -48,6 +47,7 @@ void DigitalLaserView::show()
     else
         clearMask();
     QWidget::show();
+    mRepaintTimer.start();
     update();
     qDebug() << "DigitalLaserView show" << mPosition.x() << mPosition.y() << ", screens num " << screenCount;
 }
@@ -117,8 +117,11 @@ void DigitalLaserView::updateMask()
 
 void DigitalLaserView::onRepaintTick()
 {
-    if (isHidden())
+    // Hidden, the tool costs nothing: the next show starts the timer again.
+    if (isHidden()) {
+        mRepaintTimer.stop();
         return;
+    }
     if (mPosition == mLastPaintedPoint)
         return;
     // Only the old and the new dot change; the rest stays transparent.

@@ -16,7 +16,6 @@ EmphasizeView::EmphasizeView(QWidget* parent)
     QWidget::hide();
     mRepaintTimer.setInterval(16);
     connect(&mRepaintTimer, &QTimer::timeout, this, &EmphasizeView::onRepaintTick);
-    mRepaintTimer.start();
 }
 
 EmphasizeView* EmphasizeView::instance()
@@ -44,6 +43,7 @@ void EmphasizeView::show()
     mPosition = OverlayFrame::cursorPosition();
     OverlayWindow::hasCompositor();
     QWidget::show();
+    mRepaintTimer.start();
     update();
     qDebug() << "EmphasizeView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
              << screenCount;
@@ -112,8 +112,11 @@ QRect EmphasizeView::circleBounds(const QPoint& position) const
 
 void EmphasizeView::onRepaintTick()
 {
-    if (isHidden())
+    // Hidden, the tool costs nothing: the next show starts the timer again.
+    if (isHidden()) {
+        mRepaintTimer.stop();
         return;
+    }
     if (mPosition == mLastPaintedPoint)
         return;
     // The veil is the same everywhere, so only the old and the new circle change.

@@ -3,6 +3,7 @@
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QPaintEvent>
@@ -33,9 +34,9 @@ ScreenAnnotation::ScreenAnnotation(QWidget* parent)
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
+    mPenShape = QRegion(QBitmap::fromImage(mPenPicture.toImage().createAlphaMask()));
 
     QWidget::hide();
-    mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
 void ScreenAnnotation::toShow(bool drawing)
@@ -62,6 +63,8 @@ void ScreenAnnotation::toShow(bool drawing)
     else
         clearMask();
     QWidget::show();
+    if (!mRepaintTimer)
+        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -113,13 +116,14 @@ void ScreenAnnotation::moveBy(int dx, int dy)
     mStrokes.lineTo(mPenPosition);
     // The pen is 2 wide with square caps: one pixel past each end, plus one
     // for rounding.
-    const QRect segment = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+    const QRect segment
+        = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
     markDirty(segment);
     if (mUseMask && last != QPointF(mPenPosition)) {
         QPainterPath piece(last);
         piece.lineTo(mPenPosition);
         QPainterPathStroker stroker;
-        stroker.setWidth(3);
+        stroker.setWidth(2);
         stroker.setCapStyle(Qt::SquareCap);
         mStrokeRegion += QRegion(stroker.createStroke(piece).toFillPolygon().toPolygon());
         mMaskStale = true;
@@ -152,7 +156,7 @@ void ScreenAnnotation::markDirty(const QRect& rect)
 void ScreenAnnotation::updateMask()
 {
     // Without compositing only the pen and the strokes may cover the desktop.
-    QRegion shown = mStrokeRegion + QRegion(penBounds(mPenPosition));
+    QRegion shown = mStrokeRegion + mPenShape.translated(penBounds(mPenPosition).topLeft());
     setMask(shown);
     mMaskStale = false;
 }
@@ -163,8 +167,12 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (isHidden())
+    // Hidden, the window costs nothing: the next toShow starts the timer again.
+    if (isHidden()) {
+        killTimer(mRepaintTimer);
+        mRepaintTimer = 0;
         return;
+    }
     if (mUseMask && mMaskStale)
         updateMask();
     // Repaint what the moves changed; the rest of the window already holds

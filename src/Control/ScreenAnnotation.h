@@ -54,5 +54,6 @@ private:
     QRegion mDirty;
     bool mUseMask = false;
     QRegion mStrokeRegion; // covered by strokes, for the window mask
+    QRegion mPenShape; // the pen picture's opaque pixels
     bool mMaskStale = false;
 };

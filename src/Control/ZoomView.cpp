@@ -16,7 +16,6 @@ ZoomView::ZoomView(QWidget* parent)
     QWidget::hide();
     mRepaintTimer.setInterval(16);
     connect(&mRepaintTimer, &QTimer::timeout, this, &ZoomView::onRepaintTick);
-    mRepaintTimer.start();
     mShowTimer.setSingleShot(true);
     mShowTimer.setTimerType(Qt::PreciseTimer);
     mShowTimer.setInterval(50);
@@ -47,6 +46,7 @@ void ZoomView::showNow()
     mPosition = OverlayFrame::cursorPosition();
     OverlayWindow::hasCompositor();
     QWidget::show();
+    mRepaintTimer.start();
     update();
     qDebug() << "ZoomView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
              << screenCount;
@@ -128,8 +128,11 @@ QRect ZoomView::lensBounds(const QPoint& position) const
 
 void ZoomView::onRepaintTick()
 {
-    if (isHidden())
+    // Hidden, the tool costs nothing: the next show starts the timer again.
+    if (isHidden()) {
+        mRepaintTimer.stop();
         return;
+    }
     if (mPosition == mLastPaintedPoint)
         return;
     const QRect dirty = mPaintedRect.united(lensBounds(mPosition));
@@ -155,7 +158,8 @@ void ZoomView::paintEvent(QPaintEvent* event)
     const qreal ratio = mDesktopPicture.isNull() ? 1.0 : mDesktopPicture.devicePixelRatio();
     const QRect source = sourceRect();
     const QRect nativeSource(int(std::trunc(source.x() * ratio)), int(std::trunc(source.y() * ratio)),
-                             int(std::trunc(source.width() * ratio)), int(std::trunc(source.height() * ratio)));
+                             int(std::trunc(source.width() * ratio)),
+                             int(std::trunc(source.height() * ratio)));
     QPixmap texture = mDesktopPicture.copy(nativeSource);
     texture.setDevicePixelRatio(1.0);
     QBrush brush(texture);

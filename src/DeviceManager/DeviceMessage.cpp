@@ -24,11 +24,10 @@ void MessageInfo::registerMetaType()
 }
 
 Message::Message(MessageInfo::MessageInfoType t, const ST_SMALL_BASE_COM_MSG& msg, bool response,
-    const QVariant& expected)
+                 const QVariant& expected)
     : type(t)
     , data(reinterpret_cast<const char*>(msg.bytes()), kDeviceMessageSize)
     , timeout(MessageInfo::isUpgradeStep(t) ? 10000 : 2000)
     , needResponse(response)
     , value(expected)
-{
-}
+{ }

@@ -216,7 +216,10 @@ public:
 
     // The enumerator name (the first one declared for a shared value).
     static QString name(MessageInfoType type);
-    static bool isUpgradeStep(MessageInfoType type) { return type >= DongleUpgradeConnect && type <= DeviceUpgradeComplete; }
+    static bool isUpgradeStep(MessageInfoType type)
+    {
+        return type >= DongleUpgradeConnect && type <= DeviceUpgradeComplete;
+    }
     // Registers the enumeration under "MessageInfoType"; safe to call more than once.
     static void registerMetaType();
 };
@@ -228,16 +231,16 @@ class Message
 public:
     Message() = default;
     Message(MessageInfo::MessageInfoType t, const ST_SMALL_BASE_COM_MSG& msg, bool response = true,
-        const QVariant& expected = QVariant());
+            const QVariant& expected = QVariant());
 
     MessageInfo::MessageInfoType type = MessageInfo::End;
-    QByteArray data;     // the 64 bytes to write; empty for DeviceInitFinished
+    QByteArray data; // the 64 bytes to write; empty for DeviceInitFinished
     qint64 sendTime = 0; // steady-clock ms of its first turn at the head; 0 before
-    int timeout = 2000;  // kept for the record: requests never expire
-    int interval = 0;    // > 0: not written until that long after its first turn
+    int timeout = 2000; // kept for the record: requests never expire
+    int interval = 0; // > 0: not written until that long after its first turn
     bool needResponse = true;
-    QVariant value;      // what a matching reply has to echo; invalid when none
-    quint64 serial = 0;  // set by the queue, tells one request from the next
+    QVariant value; // what a matching reply has to echo; invalid when none
+    quint64 serial = 0; // set by the queue, tells one request from the next
 
     const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data.constData()); }
 };

@@ -7,6 +7,24 @@
 #include <cstring>
 #include <vector>
 
+// The backend is referenced weakly: every program that uses the device layer
+// pulls this file in (through the layer's meta-object code), but only the
+// application and the tests link a backend. Without one the library fails
+// cleanly: hid_init returns -1, so no handle can exist.
+#define SW_WEAK __attribute__((weak))
+SW_WEAK int hidBackendInit();
+SW_WEAK void hidBackendExit();
+SW_WEAK HidDeviceInfo* hidBackendEnumerate();
+SW_WEAK HidBackendOpenResult hidBackendOpen(const char* path);
+SW_WEAK int hidBackendRead(HidBackendDevice* dev, unsigned char* data, size_t length, int milliseconds);
+SW_WEAK void hidBackendWake(HidBackendDevice* dev);
+SW_WEAK int hidBackendWrite(HidBackendDevice* dev, const unsigned char* data, size_t length);
+SW_WEAK int hidBackendSendFeature(HidBackendDevice* dev, const unsigned char* data, size_t length);
+SW_WEAK int hidBackendGetFeature(HidBackendDevice* dev, unsigned char* data, size_t length);
+SW_WEAK bool hidBackendString(HidBackendDevice* dev, HidStringKind kind, std::wstring* out);
+SW_WEAK void hidBackendClose(HidBackendDevice* dev);
+#undef SW_WEAK
+
 struct HidDeviceHandle
 {
     HidBackendDevice* device = nullptr;
@@ -27,7 +45,8 @@ constexpr size_t kMaxStringChars = 4095;
 
 bool matches(const HidDeviceInfo* info, unsigned short vendorId, unsigned short productId)
 {
-    return (vendorId == 0 || info->vendor_id == vendorId) && (productId == 0 || info->product_id == productId);
+    return (vendorId == 0 || info->vendor_id == vendorId)
+        && (productId == 0 || info->product_id == productId);
 }
 
 int copyString(HidDeviceHandle* dev, HidStringKind kind, wchar_t* string, size_t maxlen)
@@ -81,7 +100,7 @@ int hid_init(void)
 {
     if (gReady.load())
         return 0;
-    if (hidBackendInit() != 0)
+    if (!hidBackendInit || hidBackendInit() != 0)
         return -1;
     gReady.store(true);
     return 0;
@@ -178,7 +197,8 @@ int hid_read_timeout(HidDeviceHandle* dev, unsigned char* data, size_t length, i
     if (!dev || !data)
         return -1;
     std::fill(dev->readBuffer.begin(), dev->readBuffer.end(), 0);
-    const int count = hidBackendRead(dev->device, dev->readBuffer.data(), dev->readBuffer.size(), milliseconds);
+    const int count
+        = hidBackendRead(dev->device, dev->readBuffer.data(), dev->readBuffer.size(), milliseconds);
     if (count <= 0)
         return count;
     const size_t copied = std::min(length, static_cast<size_t>(count));

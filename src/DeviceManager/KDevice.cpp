@@ -54,7 +54,8 @@ void KDevice::setClock(Clock clock)
 
 void KDevice::logPut(MessageInfo::MessageInfoType type) const
 {
-    qDebug().noquote() << QStringLiteral("putMessage %1, ct %2").arg(MessageInfo::name(type)).arg(connectType());
+    qDebug().noquote()
+        << QStringLiteral("putMessage %1, ct %2").arg(MessageInfo::name(type)).arg(connectType());
 }
 
 void KDevice::appendMessage(std::unique_ptr<Message> message)
@@ -68,7 +69,8 @@ void KDevice::appendMessage(std::unique_ptr<Message> message)
 void KDevice::putMessage(MessageInfo::MessageInfoType type, const unsigned char* data)
 {
     if (!data && type != MessageInfo::DeviceInitFinished) {
-        qDebug().noquote() << QStringLiteral("putMessage %1 without data, dropped").arg(MessageInfo::name(type));
+        qDebug().noquote()
+            << QStringLiteral("putMessage %1 without data, dropped").arg(MessageInfo::name(type));
         return;
     }
     auto message = std::make_unique<Message>();
@@ -88,7 +90,8 @@ void KDevice::putMessage(Message* message)
     if (MessageInfo::isUpgradeStep(owned->type))
         owned->timeout = 10000;
     if (owned->type != MessageInfo::DeviceInitFinished && owned->data.size() != kDeviceMessageSize) {
-        qDebug().noquote() << QStringLiteral("putMessage %1 without data, dropped").arg(MessageInfo::name(owned->type));
+        qDebug().noquote()
+            << QStringLiteral("putMessage %1 without data, dropped").arg(MessageInfo::name(owned->type));
         return;
     }
     appendMessage(std::move(owned));
@@ -144,8 +147,8 @@ void KDevice::startWriteWorker()
         std::lock_guard<std::mutex> lock(mWakeMutex);
         mWakeSet = false;
     }
-    mHeartbeatTick = 0;
-    mHeartbeatFailures = 0;
+    mHeartbeatTick.store(0);
+    mHeartbeatFailures.store(0);
     mRunning.store(true);
     mWriteThread = std::thread([this] { onWriteThread(); });
 }
@@ -193,7 +196,7 @@ void KDevice::runWriteTick()
     if (productType() > 3) {
         const int period = tickPlan(productType(), connectType()).heartbeatEvery;
         if (++mHeartbeatTick >= period) {
-            mHeartbeatTick = 0;
+            mHeartbeatTick.store(0);
             heartbeatWorker();
         }
     }
@@ -249,7 +252,7 @@ void KDevice::heartbeatWorker()
 {
     const ST_SMALL_BASE_COM_MSG msg = heartbeatBytes();
     if (write(msg.bytes())) {
-        mHeartbeatFailures = 0;
+        mHeartbeatFailures.store(0);
         return;
     }
     qDebug() << "send deviceHearbeat fail";
@@ -361,7 +364,7 @@ void KDevice::remoteMessageHandle(ST_SMALL_BASE_COM_MSG msg)
             removeCurrentMessage();
             const quint8 bits = msg.at(11);
             emit signalModule((bits >> 1) & 1, bits & 1, (bits >> 2) & 1, msg.at(12), msg.hexText(8, 10),
-                (bits >> 5) & 1, (bits >> 6) & 1);
+                              (bits >> 5) & 1, (bits >> 6) & 1);
         }
         break;
     case 26:
@@ -402,7 +405,8 @@ void KDevice::remoteSettingsHandle(const ST_SMALL_BASE_COM_MSG& msg)
         return;
     switch (cmd) {
     case 9:
-        if (inFlightIs({ MessageInfo::GetCpi, MessageInfo::SetCpi }) && inFlightEchoes(MessageInfo::SetCpi, msg.at(8))) {
+        if (inFlightIs({ MessageInfo::GetCpi, MessageInfo::SetCpi })
+            && inFlightEchoes(MessageInfo::SetCpi, msg.at(8))) {
             removeCurrentMessage();
             emit signalCpi(msg.at(8), msg.at(9), msg.at(10), msg.at(11));
         }
@@ -440,7 +444,9 @@ void KDevice::remoteSettingsHandle(const ST_SMALL_BASE_COM_MSG& msg)
                                    : MessageInfo::GetCursorFunctionSwitchEnable })) {
             removeCurrentMessage();
             const quint8 b = msg.at(8);
-            auto bit = [b](int i) { return ((b >> i) & 1) != 0; };
+            auto bit = [b](int i) {
+                return ((b >> i) & 1) != 0;
+            };
             if (cmd == 48)
                 emit pointerFunc(bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6), bit(7));
             else
@@ -542,7 +548,8 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
         emit annotationActive(msg.at(5));
         break;
     case EVT_POINTER_MULTI:
-        emit pointerMouseDataMulti(msg.at(5) & 0x0F, msg.at(6), msg.s16(7), msg.s16(9), msg.s16(11), msg.s16(13));
+        emit pointerMouseDataMulti(msg.at(5) & 0x0F, msg.at(6), msg.s16(7), msg.s16(9), msg.s16(11),
+                                   msg.s16(13));
         break;
     case EVT_ANNOTATION_CLEAR:
         emit annotationClear(msg.at(5));

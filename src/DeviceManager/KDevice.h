@@ -61,7 +61,7 @@ public:
 
     static TickPlan tickPlan(int productType, int connectType);
     // One pass of the write thread: heartbeat counter, then the write step.
-    // Tests drive it directly instead of starting the thread.
+    // Tests drive it directly on a device whose write thread is not running.
     void runWriteTick();
     // Replaces the clock behind send times (default: steady clock).
     void setClock(Clock clock);
@@ -70,7 +70,7 @@ public:
     QVector<Message> queuedMessages() const;
     int queuedCount() const;
     MessageInfo::MessageInfoType currentMessageType() const;
-    int heartbeatFailures() const { return mHeartbeatFailures; }
+    int heartbeatFailures() const { return mHeartbeatFailures.load(); }
     bool isWriteWorkerRunning() const { return mRunning.load(); }
 
 protected:
@@ -112,13 +112,14 @@ private:
     std::mutex mWakeMutex;
     std::condition_variable mWake;
     bool mWakeSet = false;
-    int mHeartbeatTick = 0;
-    int mHeartbeatFailures = 0;
+    std::atomic<int> mHeartbeatTick { 0 };
+    std::atomic<int> mHeartbeatFailures { 0 };
 };
 
 // Devices are shared: the access thread closes a device and drops its
 // reference, while the GUI thread keeps its own until it lets go, so a
 // device is never deleted under a caller that still holds it. A closed device
-// accepts requests and never writes them.
+// accepts requests and never writes them. Create them with
+// KDevicePtr(new KHidDevice, &QObject::deleteLater) on the access thread, so
+// that whichever reference goes last, the object dies on its own thread.
 using KDevicePtr = QSharedPointer<KDevice>;
-

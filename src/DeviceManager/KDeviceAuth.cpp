@@ -72,8 +72,8 @@ const KDeviceAuth& KDeviceAuth::shared()
         QString error;
         KDeviceAuth loaded = fromFile(path, &error);
         if (!loaded.isValid())
-            qDebug().noquote() << QStringLiteral("KDeviceAuth: %1: %2; every authentication answer fails")
-                                      .arg(path, error);
+            qDebug().noquote()
+                << QStringLiteral("KDeviceAuth: %1: %2; every authentication answer fails").arg(path, error);
         return loaded;
     }();
     return auth;

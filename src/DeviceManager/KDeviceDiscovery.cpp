@@ -170,7 +170,8 @@ void KDeviceDiscovery::onArrivalNotice(const QString& name)
 {
     const QString lower = name.toLower();
     for (const DeviceModelInfo& model : gDeviceModels) {
-        if (lower.contains(QString::number(model.vid, 16)) && lower.contains(QString::number(model.pid, 16))) {
+        if (lower.contains(QString::number(model.vid, 16))
+            && lower.contains(QString::number(model.pid, 16))) {
             // A burst of notices costs one check, 500 ms after the last one.
             mTimerCheckDevice->start();
             return;

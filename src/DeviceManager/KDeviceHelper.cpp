@@ -4,8 +4,14 @@
 
 namespace {
 
-quint8 low8(int v) { return static_cast<quint8>(v & 0xFF); }
-quint8 flag(bool b) { return b ? 1 : 0; }
+quint8 low8(int v)
+{
+    return static_cast<quint8>(v & 0xFF);
+}
+quint8 flag(bool b)
+{
+    return b ? 1 : 0;
+}
 
 } // namespace
 
@@ -41,13 +47,13 @@ void KDeviceHelper::putPlain(MessageInfo::MessageInfoType type, const ST_SMALL_B
 }
 
 void KDeviceHelper::putExpecting(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg,
-    const QVariant& value)
+                                 const QVariant& value)
 {
     putMessage(new Message(type, msg, true, value));
 }
 
 void KDeviceHelper::putNoReply(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg,
-    const QVariant& value)
+                               const QVariant& value)
 {
     putMessage(new Message(type, msg, false, value));
 }
@@ -150,7 +156,8 @@ void KDeviceHelper::setBleModeActive(bool active)
 
 void KDeviceHelper::getPhysicalLaserLevel()
 {
-    putPlain(MessageInfo::GetPhysicalLaserLevel, request(COM_MSG_REMOTE, CMD_CLASS_SETTINGS, 28, CMD_FLAG_READ));
+    putPlain(MessageInfo::GetPhysicalLaserLevel,
+             request(COM_MSG_REMOTE, CMD_CLASS_SETTINGS, 28, CMD_FLAG_READ));
 }
 
 void KDeviceHelper::setPhysicalLaserLevel(int level)
@@ -195,12 +202,18 @@ void KDeviceHelper::writeSwitch(MessageInfo::MessageInfoType type, quint8 number
     putExpecting(type, msg, enable);
 }
 
-void KDeviceHelper::readSplotlightStatus() { readSwitch(MessageInfo::GetSpotlightStatus, SWITCH_SPOTLIGHT); }
+void KDeviceHelper::readSplotlightStatus()
+{
+    readSwitch(MessageInfo::GetSpotlightStatus, SWITCH_SPOTLIGHT);
+}
 void KDeviceHelper::enableSplotlight(bool enable)
 {
     writeSwitch(MessageInfo::SetSpotlightStatus, SWITCH_SPOTLIGHT, enable);
 }
-void KDeviceHelper::readMagnifierStatus() { readSwitch(MessageInfo::GetMagnifierStatus, SWITCH_MAGNIFIER); }
+void KDeviceHelper::readMagnifierStatus()
+{
+    readSwitch(MessageInfo::GetMagnifierStatus, SWITCH_MAGNIFIER);
+}
 void KDeviceHelper::enableMagnifier(bool enable)
 {
     writeSwitch(MessageInfo::SetMagnifierStatus, SWITCH_MAGNIFIER, enable);
@@ -229,7 +242,10 @@ void KDeviceHelper::enableMouseOffsets(bool enable)
 {
     writeSwitch(MessageInfo::SetMouseOffsetDataEnable, SWITCH_MOUSE_OFFSETS, enable);
 }
-void KDeviceHelper::readKeyS5OpenMouseStatus() { readSwitch(MessageInfo::GetKeyS5FuncEnable, SWITCH_KEY_S5); }
+void KDeviceHelper::readKeyS5OpenMouseStatus()
+{
+    readSwitch(MessageInfo::GetKeyS5FuncEnable, SWITCH_KEY_S5);
+}
 void KDeviceHelper::enableKeyS5OpenMouse(bool enable)
 {
     writeSwitch(MessageInfo::SetKeyS5FuncEnable, SWITCH_KEY_S5, enable);

@@ -86,8 +86,8 @@ signals:
     void signalDeviceMount(bool enable, QString pid, QString vid);
     void signalAuthResult(bool success);
     void signalMouseActive(bool active);
-    void signalModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType, QString customerCode,
-        int wiredType, int keyHidModule);
+    void signalModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType,
+                      QString customerCode, int wiredType, int keyHidModule);
     void signalDpi(int level);
     void signalChangeMouseDpiKey(int level);
     void signalDpiLevelValue(int value1, int value2, int value3);
@@ -127,10 +127,10 @@ signals:
     void signalDeviceBleModeActive(int active);
     void signalBleSendFail();
     void signalRemoteLinkStatus(int status);
-    void pointerFunc(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser, bool airMouse,
-        bool alarmClockMotor, bool keyCfg, bool annotation);
+    void pointerFunc(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser,
+                     bool airMouse, bool alarmClockMotor, bool keyCfg, bool annotation);
     void pointerFuncSwitchEnable(bool magnifyingGlass, bool spotlight, bool digitalLaser, bool physicaLaser,
-        bool airMouse, bool alarmClockMotor, bool keyCfg, bool annotation);
+                                 bool airMouse, bool alarmClockMotor, bool keyCfg, bool annotation);
     void closeAllModelView();
     void openPenCursorView(int model);
     void annotationActive(int active);
@@ -150,9 +150,10 @@ protected:
 
 private:
     void putPlain(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg);
-    void putExpecting(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg, const QVariant& value);
+    void putExpecting(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg,
+                      const QVariant& value);
     void putNoReply(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& msg,
-        const QVariant& value = QVariant());
+                    const QVariant& value = QVariant());
     void readSwitch(MessageInfo::MessageInfoType type, quint8 number);
     void writeSwitch(MessageInfo::MessageInfoType type, quint8 number, bool enable);
 };

@@ -12,8 +12,7 @@
 KHidDeviceWorker::KHidDeviceWorker(HidDeviceHandle* device, int connectType)
     : mDevice(device)
     , mConnectType(connectType)
-{
-}
+{ }
 
 KHidDeviceWorker::~KHidDeviceWorker()
 {

@@ -26,7 +26,8 @@ Handler gHandler = nullptr;
 long gUtcOffset = 0; // seconds east of UTC, taken at install
 std::atomic<int> gEntered { 0 };
 volatile sig_atomic_t gEndSignal = SIGABRT;
-char gAltStack[64 * 1024];
+// Room for the log steps too, which run on it.
+char gAltStack[256 * 1024];
 
 // ---- async-signal-safe output -------------------------------------------
 

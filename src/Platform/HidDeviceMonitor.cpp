@@ -16,8 +16,7 @@ QByteArray gSource = QByteArrayLiteral("udev");
 
 HidDeviceMonitor::HidDeviceMonitor(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 HidDeviceMonitor::~HidDeviceMonitor()
 {

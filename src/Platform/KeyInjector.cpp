@@ -44,7 +44,11 @@ public:
         XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
         // A round trip: the key is in the server's input queue when this
         // returns, ahead of anything sent later on another connection.
-        return X11Connection::instance()->syncErrors() == 0;
+        if (const int error = X11Connection::instance()->syncErrors()) {
+            qDebug() << "KeyInjector: X error" << error << "typing virtual-key code" << vk;
+            return false;
+        }
+        return true;
     }
 
 private:

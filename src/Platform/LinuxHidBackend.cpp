@@ -100,7 +100,8 @@ bool isNodeName(const QString& name)
 bool readNode(const QString& name, NodeInfo* node)
 {
     const QString hidDir
-        = QFileInfo(root() + QStringLiteral("/class/hidraw/") + name + QStringLiteral("/device")).canonicalFilePath();
+        = QFileInfo(root() + QStringLiteral("/class/hidraw/") + name + QStringLiteral("/device"))
+              .canonicalFilePath();
     if (hidDir.isEmpty())
         return false;
 
@@ -159,8 +160,9 @@ bool readNode(const QString& name, NodeInfo* node)
     bool ok = false;
     const QByteArray descriptor = readFile(hidDir + QStringLiteral("/report_descriptor"), &ok);
     if (ok) {
-        node->descriptorRead = parseHidReportDescriptor(
-            reinterpret_cast<const uint8_t*>(descriptor.constData()), size_t(descriptor.size()), &node->collections);
+        node->descriptorRead
+            = parseHidReportDescriptor(reinterpret_cast<const uint8_t*>(descriptor.constData()),
+                                       size_t(descriptor.size()), &node->collections);
     }
     return true;
 }
@@ -176,13 +178,14 @@ const HidCollectionInfo* primaryOf(const NodeInfo& node)
 QStringList nodeNames()
 {
     QStringList names;
-    const QStringList entries = QDir(root() + QStringLiteral("/class/hidraw")).entryList(QDir::Dirs | QDir::System);
+    const QStringList entries
+        = QDir(root() + QStringLiteral("/class/hidraw")).entryList(QDir::Dirs | QDir::System);
     for (const QString& entry : entries) {
         if (isNodeName(entry))
             names << entry;
     }
     std::sort(names.begin(), names.end(),
-        [](const QString& a, const QString& b) { return a.midRef(6).toInt() < b.midRef(6).toInt(); });
+              [](const QString& a, const QString& b) { return a.midRef(6).toInt() < b.midRef(6).toInt(); });
     return names;
 }
 
@@ -348,7 +351,8 @@ int hidBackendRead(HidBackendDevice* dev, unsigned char* data, size_t length, in
             const ssize_t count = ::read(dev->fd, data, length);
             if (count > 0) {
                 if (!dev->acceptedIds.empty()
-                    && std::find(dev->acceptedIds.begin(), dev->acceptedIds.end(), data[0]) == dev->acceptedIds.end())
+                    && std::find(dev->acceptedIds.begin(), dev->acceptedIds.end(), data[0])
+                        == dev->acceptedIds.end())
                     continue; // another collection's report
                 return int(count);
             }

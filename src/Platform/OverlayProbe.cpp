@@ -55,7 +55,8 @@ bool canGrabKeyboard()
     Display* dpy = c.get();
     if (!dpy)
         return false;
-    const int result = XGrabKeyboard(dpy, DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int result
+        = XGrabKeyboard(dpy, DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (result == GrabSuccess)
         XUngrabKeyboard(dpy, CurrentTime);
     XSync(dpy, False);

@@ -41,8 +41,8 @@ namespace OverlayWindow {
 
 void setUp(QWidget* window, Input input, Qt::WindowFlags extraFlags)
 {
-    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-        | Qt::WindowDoesNotAcceptFocus | extraFlags;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+        | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus | extraFlags;
     if (!(flags & Qt::WindowType_Mask))
         flags |= Qt::Window;
     if (input == Input::PassThrough)
@@ -62,7 +62,8 @@ bool hasCompositor()
         if (running)
             qDebug() << "OverlayWindow: compositing manager running, tools are translucent";
         else
-            qDebug() << "OverlayWindow: no compositing manager, translucent parts of the tools are drawn opaque";
+            qDebug()
+                << "OverlayWindow: no compositing manager, translucent parts of the tools are drawn opaque";
     }
     return running;
 }

@@ -130,6 +130,9 @@ const Row kRows[] = {
     { VK_RMENU, XK_Alt_R, Both },
     // AltGr of most European layouts.
     { VK_RMENU, XK_ISO_Level3_Shift, FromX },
+    // Alt with Shift held reads as Meta in the usual xkb maps.
+    { VK_LMENU, XK_Meta_L, FromX },
+    { VK_RMENU, XK_Meta_R, FromX },
     { 0xA6, XF86XK_Back, Both },
     { 0xA7, XF86XK_Forward, Both },
     { 0xA8, XF86XK_Refresh, Both },

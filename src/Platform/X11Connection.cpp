@@ -18,12 +18,9 @@ int onXError(Display* display, XErrorEvent* event)
 {
     if (display != gOwnDisplay)
         return 0;
+    // Kept for the caller's syncErrors(), which knows whether it expected it.
     int expected = 0;
     gFirstError.compare_exchange_strong(expected, int(event->error_code));
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text) - 1);
-    qDebug() << "X11Connection: X error" << int(event->error_code) << text << "request"
-             << int(event->request_code) << int(event->minor_code);
     return 0;
 }
 

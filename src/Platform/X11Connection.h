@@ -10,7 +10,8 @@ class QSocketNotifier;
 // The program's own connection to the X server for hooks and key injection,
 // apart from the toolkit's. Opened on first use on the calling thread (the
 // GUI thread) and read there through a socket notifier. X errors never end
-// the process: they are logged and can be collected with syncErrors().
+// the process: they are collected with syncErrors() and the caller says what
+// failed.
 class X11Connection : public QObject
 {
     Q_OBJECT

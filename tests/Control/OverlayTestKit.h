@@ -118,22 +118,46 @@ struct AnyTool
         if (name == QLatin1String("laser")) {
             auto* w = new DigitalLaserView;
             t.widget.reset(w);
-            t.show = [w] { w->show(); };
-            t.hide = [w] { w->hide(); };
-            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
-            t.position = [w] { return w->position(); };
-            t.coveredArea = [w] { return w->coveredArea(); };
-            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.show = [w] {
+                w->show();
+            };
+            t.hide = [w] {
+                w->hide();
+            };
+            t.moveBy = [w](int dx, int dy) {
+                w->moveBy(dx, dy);
+            };
+            t.position = [w] {
+                return w->position();
+            };
+            t.coveredArea = [w] {
+                return w->coveredArea();
+            };
+            t.setRadius = [w](int r) {
+                w->setRadius(r);
+            };
             t.logName = QStringLiteral("DigitalLaserView::show");
         } else if (name == QLatin1String("spotlight")) {
             auto* w = new EmphasizeView;
             t.widget.reset(w);
-            t.show = [w] { w->show(); };
-            t.hide = [w] { w->hide(); };
-            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
-            t.position = [w] { return w->position(); };
-            t.coveredArea = [w] { return w->coveredArea(); };
-            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.show = [w] {
+                w->show();
+            };
+            t.hide = [w] {
+                w->hide();
+            };
+            t.moveBy = [w](int dx, int dy) {
+                w->moveBy(dx, dy);
+            };
+            t.position = [w] {
+                return w->position();
+            };
+            t.coveredArea = [w] {
+                return w->coveredArea();
+            };
+            t.setRadius = [w](int r) {
+                w->setRadius(r);
+            };
             t.logName = QStringLiteral("EmphasizeView::show");
         } else if (name == QLatin1String("magnifier")) {
             auto* w = new ZoomView;
@@ -142,21 +166,42 @@ struct AnyTool
                 w->show();
                 QTRY_VERIFY(!w->isShowPending());
             };
-            t.hide = [w] { w->hide(); };
-            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
-            t.position = [w] { return w->position(); };
-            t.coveredArea = [w] { return w->coveredArea(); };
-            t.setRadius = [w](int r) { w->setRadius(r); };
+            t.hide = [w] {
+                w->hide();
+            };
+            t.moveBy = [w](int dx, int dy) {
+                w->moveBy(dx, dy);
+            };
+            t.position = [w] {
+                return w->position();
+            };
+            t.coveredArea = [w] {
+                return w->coveredArea();
+            };
+            t.setRadius = [w](int r) {
+                w->setRadius(r);
+            };
             t.logName = QStringLiteral("ZoomView::show");
         } else {
             auto* w = new ScreenAnnotation;
             t.widget.reset(w);
-            t.show = [w] { w->toShow(false); };
-            t.hide = [w] { w->toHide(); };
-            t.moveBy = [w](int dx, int dy) { w->moveBy(dx, dy); };
-            t.position = [w] { return w->penPosition(); };
-            t.coveredArea = [w] { return w->coveredArea(); };
-            t.setRadius = [](int) {};
+            t.show = [w] {
+                w->toShow(false);
+            };
+            t.hide = [w] {
+                w->toHide();
+            };
+            t.moveBy = [w](int dx, int dy) {
+                w->moveBy(dx, dy);
+            };
+            t.position = [w] {
+                return w->penPosition();
+            };
+            t.coveredArea = [w] {
+                return w->coveredArea();
+            };
+            t.setRadius = [](int) {
+            };
             t.logName = QStringLiteral("ScreenAnnotation::show");
         }
         return t;

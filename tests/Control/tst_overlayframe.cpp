@@ -15,7 +15,10 @@ private:
     static QList<QRect> oneScreen() { return { QRect(0, 0, 1920, 1080) }; }
 
 private slots:
-    void initTestCase() { DesktopGrab::setTestSource([](const QRect& r) { return QPixmap(r.size()); }); }
+    void initTestCase()
+    {
+        DesktopGrab::setTestSource([](const QRect& r) { return QPixmap(r.size()); });
+    }
 
     void layout_data();
     void layout();
@@ -56,21 +59,21 @@ void TstOverlayFrame::layout_data()
                                    << QPoint(1920, 1080) << QPoint(2820, 1980);
     QTest::newRow("spotlight two") << "spotlight" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
-    QTest::newRow("spotlight left") << "spotlight" << left << 100 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
-                                    << QPoint(3200, 1080) << QPoint(4200, 2080);
+    QTest::newRow("spotlight left") << "spotlight" << left << 100 << QRect(-1279, 0, 3199, 1080)
+                                    << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(4200, 2080);
     QTest::newRow("magnifier one") << "magnifier" << one << 30 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
                                    << QPoint(1920, 1080) << QPoint(2220, 1380);
     QTest::newRow("magnifier two") << "magnifier" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
-    QTest::newRow("magnifier left") << "magnifier" << left << 90 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
-                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
+    QTest::newRow("magnifier left") << "magnifier" << left << 90 << QRect(-1279, 0, 3199, 1080)
+                                    << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(4100, 1980);
     // The annotation parks its pen at (W + 100, H + 100).
     QTest::newRow("annotation one") << "annotation" << one << 0 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
                                     << QPoint(1920, 1080) << QPoint(2020, 1180);
     QTest::newRow("annotation two") << "annotation" << two << 0 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
                                     << QPoint(3200, 1080) << QPoint(3300, 1180);
-    QTest::newRow("annotation left") << "annotation" << left << 0 << QRect(-1279, 0, 3199, 1080) << QPoint(0, 0)
-                                     << QPoint(3200, 1080) << QPoint(3300, 1180);
+    QTest::newRow("annotation left") << "annotation" << left << 0 << QRect(-1279, 0, 3199, 1080)
+                                     << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(3300, 1180);
 }
 
 void TstOverlayFrame::layout()
@@ -115,20 +118,20 @@ void TstOverlayFrame::pixelRatio_data()
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QPoint>("cursorAfterHide");
 
-    QTest::newRow("laser show 1.25") << "laser" << 1.25 << QPoint(800, 600) << QPoint(0, 0) << QPoint(640, 480)
-                                     << QPoint(800, 600);
+    QTest::newRow("laser show 1.25") << "laser" << 1.25 << QPoint(800, 600) << QPoint(0, 0)
+                                     << QPoint(640, 480) << QPoint(800, 600);
     QTest::newRow("laser hide 1.5") << "laser" << 1.5 << QPoint(0, 0) << QPoint(101, 33) << QPoint(101, 33)
                                     << QPoint(151, 49);
-    QTest::newRow("spotlight show 1.25") << "spotlight" << 1.25 << QPoint(800, 600) << QPoint(0, 0)
-                                         << QPoint(640, 480) << QPoint(800, 600);
-    QTest::newRow("spotlight hide 1.5") << "spotlight" << 1.5 << QPoint(0, 0) << QPoint(101, 33)
-                                        << QPoint(101, 33) << QPoint(151, 49);
-    QTest::newRow("magnifier truncates 2") << "magnifier" << 2.0 << QPoint(1001, 333) << QPoint(0, 0)
-                                           << QPoint(500, 166) << QPoint(1000, 332);
-    QTest::newRow("annotation hide 1.25") << "annotation" << 1.25 << QPoint(0, 0) << QPoint(400, 300)
-                                          << QPoint(400, 300) << QPoint(500, 375);
-    QTest::newRow("annotation show 1.5") << "annotation" << 1.5 << QPoint(301, 151) << QPoint(0, 0)
-                                         << QPoint(200, 100) << QPoint(300, 150);
+    QTest::newRow("spotlight show 1.25")
+        << "spotlight" << 1.25 << QPoint(800, 600) << QPoint(0, 0) << QPoint(640, 480) << QPoint(800, 600);
+    QTest::newRow("spotlight hide 1.5")
+        << "spotlight" << 1.5 << QPoint(0, 0) << QPoint(101, 33) << QPoint(101, 33) << QPoint(151, 49);
+    QTest::newRow("magnifier truncates 2")
+        << "magnifier" << 2.0 << QPoint(1001, 333) << QPoint(0, 0) << QPoint(500, 166) << QPoint(1000, 332);
+    QTest::newRow("annotation hide 1.25")
+        << "annotation" << 1.25 << QPoint(0, 0) << QPoint(400, 300) << QPoint(400, 300) << QPoint(500, 375);
+    QTest::newRow("annotation show 1.5")
+        << "annotation" << 1.5 << QPoint(301, 151) << QPoint(0, 0) << QPoint(200, 100) << QPoint(300, 150);
 }
 
 void TstOverlayFrame::pixelRatio()

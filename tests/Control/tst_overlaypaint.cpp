@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 
 // Keeps what a translucent window's backing store would hold: every paint
-// clears its region and draws only there, the rest stays from before.
+// clears its region and draws only there, the rest stays from before. The
+// region is drawn again right after the real paint, before anything moves.
 class BackingStoreReplica : public QObject
 {
 public:
@@ -26,25 +28,30 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o != mWidget || e->type() != QEvent::Paint || mInside)
+        if (o != mWidget || e->type() != QEvent::Paint || mRendering)
             return false;
         const QRegion region = static_cast<QPaintEvent*>(e)->region();
         ++paints;
         partial += region != QRegion(mWidget->rect());
+        QTimer::singleShot(0, this, [this, region] { replay(region); });
+        return false;
+    }
+
+private:
+    void replay(const QRegion& region)
+    {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : region)
             p.fillRect(r, Qt::transparent);
         p.end();
-        mInside = true;
+        mRendering = true;
         mWidget->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
-        mInside = false;
-        return false;
+        mRendering = false;
     }
 
-private:
     QWidget* mWidget;
-    bool mInside = false;
+    bool mRendering = false;
 };
 
 class TstOverlayPaint : public QObject
@@ -128,19 +135,24 @@ void TstOverlayPaint::spotlight()
     const QImage img = renderTool(&spot);
 
     // The veil: black at the set alpha, far from the circle and just outside the ring.
-    for (const QPoint& p : { QPoint(10, 10), QPoint(1500, 900), QPoint(500 + 97, 400), QPoint(500, 400 - 97) }) {
+    for (const QPoint& p :
+         { QPoint(10, 10), QPoint(1500, 900), QPoint(500 + 97, 400), QPoint(500, 400 - 97) }) {
         const QRgb c = img.pixel(p);
         QCOMPARE(qAlpha(c), veil);
         QCOMPARE(qRed(c) | qGreen(c) | qBlue(c), 0);
     }
     // The disc is fully clear, right up to its edge.
-    for (const QPoint& p : { QPoint(500, 400), QPoint(500 + 60, 400 + 60), QPoint(500 - 88, 400), QPoint(500, 400 + 87) })
+    for (const QPoint& p :
+         { QPoint(500, 400), QPoint(500 + 60, 400 + 60), QPoint(500 - 88, 400), QPoint(500, 400 + 87) })
         QCOMPARE(qAlpha(img.pixel(p)), 0);
     // The white ring of radius r + 2 around it.
-    for (const QPoint& p : { QPoint(500 + 91, 400), QPoint(500 - 92, 400), QPoint(500, 400 + 91), QPoint(500, 400 - 92) }) {
+    for (const QPoint& p :
+         { QPoint(500 + 91, 400), QPoint(500 - 92, 400), QPoint(500, 400 + 91), QPoint(500, 400 - 92) }) {
         const QColor c = QColor::fromRgba(img.pixel(p));
-        QVERIFY2(c.alpha() >= 250 && c.red() >= 250 && c.green() >= 250 && c.blue() >= 250,
-                 qPrintable(QStringLiteral("ring pixel %1,%2 is %3").arg(p.x()).arg(p.y()).arg(c.name(QColor::HexArgb))));
+        QVERIFY2(
+            c.alpha() >= 250 && c.red() >= 250 && c.green() >= 250 && c.blue() >= 250,
+            qPrintable(
+                QStringLiteral("ring pixel %1,%2 is %3").arg(p.x()).arg(p.y()).arg(c.name(QColor::HexArgb))));
     }
 }
 
@@ -153,10 +165,14 @@ void TstOverlayPaint::lensMapsToDesktop_data()
     QTest::addColumn<QRect>("source");
     QTest::addColumn<QPoint>("origin");
 
-    QTest::newRow("normal") << 90 << 2.0 << QPoint(500, 400) << 1.0 << QRect(455, 355, 90, 90) << QPoint(410, 310);
-    QTest::newRow("defaults") << 30 << 3.0 << QPoint(700, 300) << 1.0 << QRect(690, 290, 20, 20) << QPoint(670, 270);
-    QTest::newRow("top-left edge") << 90 << 1.5 << QPoint(30, 20) << 1.0 << QRect(0, 0, 120, 120) << QPoint(0, 0);
-    QTest::newRow("factor 4") << 90 << 4.0 << QPoint(1000, 500) << 1.0 << QRect(977, 477, 45, 45) << QPoint(910, 410);
+    QTest::newRow("normal") << 90 << 2.0 << QPoint(500, 400) << 1.0 << QRect(455, 355, 90, 90)
+                            << QPoint(410, 310);
+    QTest::newRow("defaults") << 30 << 3.0 << QPoint(700, 300) << 1.0 << QRect(690, 290, 20, 20)
+                              << QPoint(670, 270);
+    QTest::newRow("top-left edge") << 90 << 1.5 << QPoint(30, 20) << 1.0 << QRect(0, 0, 120, 120)
+                                   << QPoint(0, 0);
+    QTest::newRow("factor 4") << 90 << 4.0 << QPoint(1000, 500) << 1.0 << QRect(977, 477, 45, 45)
+                              << QPoint(910, 410);
     // A picture in native pixels at twice the density shows the same area.
     QTest::newRow("pixel ratio 2") << 90 << 2.0 << QPoint(500, 400) << 2.0 << QRect(455, 355, 90, 90)
                                    << QPoint(410, 310);
@@ -198,18 +214,24 @@ void TstOverlayPaint::lensMapsToDesktop()
                 continue;
             const QRgb c = img.pixel(p);
             QCOMPARE(qAlpha(c), 255);
-            const QPointF want = (QPointF(source.topLeft()) + (QPointF(p) + QPointF(0.5, 0.5) - origin) / scale) * ratio;
+            const QPointF want
+                = (QPointF(source.topLeft()) + (QPointF(p) + QPointF(0.5, 0.5) - origin) / scale) * ratio;
             const QPoint got = testPicturePoint(c);
             QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,
                      qPrintable(QStringLiteral("window %1,%2 shows %3,%4, expected %5,%6")
-                                    .arg(p.x()).arg(p.y()).arg(got.x()).arg(got.y()).arg(want.x()).arg(want.y())));
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(got.x())
+                                    .arg(got.y())
+                                    .arg(want.x())
+                                    .arg(want.y())));
             ++checked;
         }
     }
     QVERIFY(checked > 20);
     // Around the lens: the veil only.
     const QRgb veil = img.pixel(position.x() + radius + 20 < img.width() ? position + QPoint(radius + 20, 0)
-                                                                            : position - QPoint(radius + 20, 0));
+                                                                         : position - QPoint(radius + 20, 0));
     QCOMPARE(qAlpha(veil), 100);
     QCOMPARE(qRed(veil) | qGreen(veil) | qBlue(veil), 0);
 }
@@ -257,7 +279,8 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
 {
     QFETCH(QString, tool);
     TestDesk desk({ QRect(0, 0, 800, 600) }, 1.0, QPoint(200, 200));
-    DesktopGrab::setTestSource([](const QRect& area) { return QPixmap::fromImage(testPicture(area.size())); });
+    DesktopGrab::setTestSource(
+        [](const QRect& area) { return QPixmap::fromImage(testPicture(area.size())); });
     AnyTool t = AnyTool::make(tool);
     if (auto* pen = qobject_cast<ScreenAnnotation*>(t.widget.get())) {
         pen->toShow(true);
@@ -274,6 +297,7 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
         QTest::qWait(40);
     }
     t.widget->removeEventFilter(&shown);
+    QCoreApplication::processEvents();
     QVERIFY(shown.paints > 0);
     QVERIFY2(shown.partial > 0, "every frame repainted the whole window");
     const QImage full = renderTool(t.widget.get());
@@ -284,9 +308,13 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
         for (int x = 0; x < full.width(); ++x)
             if (shown.image.pixel(x, y) != full.pixel(x, y) && differ++ == 0)
                 first = QPoint(x, y);
-    QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3: %4 kept, %5 painted")
-                                         .arg(differ).arg(first.x()).arg(first.y())
-                                         .arg(shown.image.pixel(first), 8, 16).arg(full.pixel(first), 8, 16)));
+    if (differ)
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3: %4 kept, %5 painted")
+                             .arg(differ)
+                             .arg(first.x())
+                             .arg(first.y())
+                             .arg(shown.image.pixel(first), 8, 16)
+                             .arg(full.pixel(first), 8, 16)));
 }
 
 QTEST_MAIN(TstOverlayPaint)

@@ -76,12 +76,18 @@ void TstOverlayTiming::settersRepaintAtOnce_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("setter");
-    QTest::newRow("laser radius") << "laser" << "radius";
-    QTest::newRow("laser colour") << "laser" << "color";
-    QTest::newRow("spotlight radius") << "spotlight" << "radius";
-    QTest::newRow("spotlight alpha") << "spotlight" << "alpha";
-    QTest::newRow("magnifier scale") << "magnifier" << "scale";
-    QTest::newRow("magnifier alpha") << "magnifier" << "alpha";
+    QTest::newRow("laser radius") << "laser"
+                                  << "radius";
+    QTest::newRow("laser colour") << "laser"
+                                  << "color";
+    QTest::newRow("spotlight radius") << "spotlight"
+                                      << "radius";
+    QTest::newRow("spotlight alpha") << "spotlight"
+                                     << "alpha";
+    QTest::newRow("magnifier scale") << "magnifier"
+                                     << "scale";
+    QTest::newRow("magnifier alpha") << "magnifier"
+                                     << "alpha";
 }
 
 void TstOverlayTiming::settersRepaintAtOnce()

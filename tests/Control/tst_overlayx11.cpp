@@ -112,7 +112,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
 
     // A click right on the tool (window coordinates sit one pixel right of the
     // desktop's); the pen picture stands above and right of the pen position.
-    const QPoint onTool = position + (tool == QLatin1String("annotation") ? QPoint(8, -20) : QPoint());
+    const QPoint onTool = position + (tool == QLatin1String("annotation") ? QPoint(16, -20) : QPoint());
     QVERIFY(OverlayProbe::click(onTool + w->geometry().topLeft()));
     QTest::qWait(300);
     QCOMPARE(below.presses, clickPasses ? 1 : 0);

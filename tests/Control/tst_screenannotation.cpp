@@ -37,18 +37,25 @@ void TstScreenAnnotation::strokes_data()
     QTest::addColumn<QString>("strokes");
     QTest::addColumn<int>("mode");
 
-    QTest::newRow("first move starts the stroke") << "show1 m5,0 m5,0" << "M105,100 L110,100" << 1;
-    QTest::newRow("not drawing leaves no trace") << "show0 m5,0 m5,0 m-3,8" << "" << 0;
-    QTest::newRow("mode switch starts a new subpath")
-        << "show1 m5,0 m5,0 mode0 m10,0 mode1 m0,10 m0,10" << "M105,100 L110,100 M120,110 L120,120" << 1;
+    QTest::newRow("first move starts the stroke") << "show1 m5,0 m5,0"
+                                                  << "M105,100 L110,100" << 1;
+    QTest::newRow("not drawing leaves no trace") << "show0 m5,0 m5,0 m-3,8"
+                                                 << "" << 0;
+    QTest::newRow("mode switch starts a new subpath") << "show1 m5,0 m5,0 mode0 m10,0 mode1 m0,10 m0,10"
+                                                      << "M105,100 L110,100 M120,110 L120,120" << 1;
     QTest::newRow("switching on again without a move in between") << "show1 m5,0 mode1 m5,0 m5,0"
-                                                                   << "M110,100 L115,100" << 1;
-    QTest::newRow("a move to the same point adds nothing") << "show1 m5,0 m0,0 m3,0" << "M105,100 L108,100" << 1;
-    QTest::newRow("moves held at the edge add nothing") << "show1 m-200,0 m-5,0 m0,5" << "M0,100 L0,105" << 1;
-    QTest::newRow("drawing turned on later") << "show0 m5,0 mode1 m5,0 m0,5" << "M110,100 L110,105" << 1;
+                                                                  << "M110,100 L115,100" << 1;
+    QTest::newRow("a move to the same point adds nothing") << "show1 m5,0 m0,0 m3,0"
+                                                           << "M105,100 L108,100" << 1;
+    QTest::newRow("moves held at the edge add nothing") << "show1 m-200,0 m-5,0 m0,5"
+                                                        << "M0,100 L0,105" << 1;
+    QTest::newRow("drawing turned on later") << "show0 m5,0 mode1 m5,0 m0,5"
+                                             << "M110,100 L110,105" << 1;
     // After a clear the next stroke starts at the pen, not at the window's corner.
-    QTest::newRow("clear keeps drawing") << "show1 m5,0 m5,0 clear m1,0 m1,0" << "M111,100 L112,100" << 1;
-    QTest::newRow("clear while not drawing") << "show1 m5,0 mode0 clear m1,0" << "" << 0;
+    QTest::newRow("clear keeps drawing") << "show1 m5,0 m5,0 clear m1,0 m1,0"
+                                         << "M111,100 L112,100" << 1;
+    QTest::newRow("clear while not drawing") << "show1 m5,0 mode0 clear m1,0"
+                                             << "" << 0;
 }
 
 void TstScreenAnnotation::strokes()

@@ -32,7 +32,9 @@ private:
     // The picture under a black veil of the given alpha.
     static QRgb veiled(QRgb c, int alpha)
     {
-        const auto f = [alpha](int v) { return v * (255 - alpha) / 255; };
+        const auto f = [alpha](int v) {
+            return v * (255 - alpha) / 255;
+        };
         return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
     }
     static QString hex(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
@@ -51,8 +53,8 @@ void TstToolScreenshots::initTestCase()
     QVERIFY(mDir.isValid());
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("sh"), { QStringLiteral(SW_SCREENSHOT_SCRIPT), mDir.path(),
-                                         QStringLiteral(SW_SCREENSHOT_HELPER) });
+    script.start(QStringLiteral("sh"),
+                 { QStringLiteral(SW_SCREENSHOT_SCRIPT), mDir.path(), QStringLiteral(SW_SCREENSHOT_HELPER) });
     QVERIFY(script.waitForFinished(180000));
     QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
              script.readAll().constData());
@@ -110,19 +112,23 @@ void TstToolScreenshots::spotlightRingAndClearDisc()
         }
         // On the ring of radius r + 2 (its centre is the corner between pixels):
         // white, antialiased at its edges.
-        const QPointF ring = QPointF(c) + QPointF((kSpotRadius + 2) * std::cos(t), (kSpotRadius + 2) * std::sin(t));
+        const QPointF ring
+            = QPointF(c) + QPointF((kSpotRadius + 2) * std::cos(t), (kSpotRadius + 2) * std::sin(t));
         const QPoint rp(int(std::floor(ring.x())), int(std::floor(ring.y())));
         int brightest = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 brightest = qMax(brightest, qGray(img.pixel(rp + QPoint(dx, dy))));
-        QVERIFY2(brightest >= 235, qPrintable(QStringLiteral("ring at %1,%2: %3").arg(rp.x()).arg(rp.y()).arg(brightest)));
+        QVERIFY2(brightest >= 235,
+                 qPrintable(QStringLiteral("ring at %1,%2: %3").arg(rp.x()).arg(rp.y()).arg(brightest)));
         // Beyond it: the veil.
-        const QPoint v = c + QPoint(qRound((kSpotRadius + 8) * std::cos(t)), qRound((kSpotRadius + 8) * std::sin(t)));
+        const QPoint v
+            = c + QPoint(qRound((kSpotRadius + 8) * std::cos(t)), qRound((kSpotRadius + 8) * std::sin(t)));
         QVERIFY(near(img.pixel(v), veiled(testPictureColor(v.x(), v.y()), kSpotAlpha), 2));
     }
     for (const QPoint& p : { QPoint(5, 5), QPoint(1900, 1000), QPoint(1200, 300) })
-        QVERIFY2(near(img.pixel(p), veiled(testPictureColor(p.x(), p.y()), kSpotAlpha), 2), qPrintable(hex(img.pixel(p))));
+        QVERIFY2(near(img.pixel(p), veiled(testPictureColor(p.x(), p.y()), kSpotAlpha), 2),
+                 qPrintable(hex(img.pixel(p))));
 }
 
 void TstToolScreenshots::lensMagnifiesPicture()
@@ -143,8 +149,12 @@ void TstToolScreenshots::lensMagnifiesPicture()
             const QPoint got = testPicturePoint(img.pixel(screen));
             QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,
                      qPrintable(QStringLiteral("%1,%2 shows %3,%4 instead of %5,%6")
-                                    .arg(screen.x()).arg(screen.y()).arg(got.x()).arg(got.y())
-                                    .arg(want.x()).arg(want.y())));
+                                    .arg(screen.x())
+                                    .arg(screen.y())
+                                    .arg(got.x())
+                                    .arg(got.y())
+                                    .arg(want.x())
+                                    .arg(want.y())));
             ++checked;
         }
     }
@@ -153,7 +163,8 @@ void TstToolScreenshots::lensMagnifiesPicture()
     const QPoint a = testPicturePoint(img.pixel(c)), b = testPicturePoint(img.pixel(c + QPoint(40, 0)));
     QVERIFY(std::abs((b.x() - a.x()) - 20) <= 1);
     for (const QPoint& p : { QPoint(5, 5), QPoint(1900, 1000), c + QPoint(kLensRadius + 10, 0) })
-        QVERIFY2(near(img.pixel(p), veiled(testPictureColor(p.x(), p.y()), kLensAlpha), 2), qPrintable(hex(img.pixel(p))));
+        QVERIFY2(near(img.pixel(p), veiled(testPictureColor(p.x(), p.y()), kLensAlpha), 2),
+                 qPrintable(hex(img.pixel(p))));
 }
 
 void TstToolScreenshots::annotationPenAndStroke()
@@ -163,10 +174,12 @@ void TstToolScreenshots::annotationPenAndStroke()
     const QRgb red = qRgb(255, 0, 0);
     // The stroke is 2 pixels wide around its line.
     for (int x = start.x() + 3; x < start.x() + kStroke.x() - 3; x += 7)
-        QVERIFY2(img.pixel(x, start.y() - 1) == red && img.pixel(x, start.y()) == red, qPrintable(QString::number(x)));
+        QVERIFY2(img.pixel(x, start.y() - 1) == red && img.pixel(x, start.y()) == red,
+                 qPrintable(QString::number(x)));
     const int downX = start.x() + kStroke.x();
     for (int y = start.y() + 3; y < start.y() + kStroke.y() - 36; y += 5)
-        QVERIFY2(img.pixel(downX - 1, y) == red && img.pixel(downX, y) == red, qPrintable(QString::number(y)));
+        QVERIFY2(img.pixel(downX - 1, y) == red && img.pixel(downX, y) == red,
+                 qPrintable(QString::number(y)));
     // The orange pen stands above and right of where the stroke ends.
     const QPoint end = start + kStroke;
     int orange = 0;
@@ -175,7 +188,8 @@ void TstToolScreenshots::annotationPenAndStroke()
             orange += near(img.pixel(x, y), qRgb(0xF4, 0x6D, 0x22), 6);
     QVERIFY2(orange > 150, qPrintable(QString::number(orange)));
     // Nothing else on the desktop changes.
-    for (const QPoint& p : { QPoint(5, 5), QPoint(1900, 1000), start + QPoint(60, 20), start + QPoint(60, -20) })
+    for (const QPoint& p :
+         { QPoint(5, 5), QPoint(1900, 1000), start + QPoint(60, 20), start + QPoint(60, -20) })
         QCOMPARE(hex(img.pixel(p)), hex(testPictureColor(p.x(), p.y())));
 }
 

@@ -18,8 +18,8 @@ public:
         node.manufacturer = interface.manufacturer;
         node.product = interface.product;
         node.serial = interface.serial;
-        node.descriptor
-            = LinuxHidFakeSysfs::vendorDescriptor(interface.usagePage, interface.reportId, interface.reportSize);
+        node.descriptor = LinuxHidFakeSysfs::vendorDescriptor(interface.usagePage, interface.reportId,
+                                                              interface.reportSize);
         return mSysfs.add(node);
     }
     void push(const QByteArray& path, const QByteArray& report) override { mSysfs.push(path, report); }

@@ -26,7 +26,10 @@ public:
         SimHidBackend::addInterface(record);
         return record.path;
     }
-    void push(const QByteArray& path, const QByteArray& report) override { SimHidBackend::pushInput(path, report); }
+    void push(const QByteArray& path, const QByteArray& report) override
+    {
+        SimHidBackend::pushInput(path, report);
+    }
     QByteArray take(const QByteArray& path, int timeoutMs) override
     {
         return SimHidBackend::takeOutput(path, timeoutMs);

@@ -1,6 +1,7 @@
 # The HID library: descriptor parser, and the library contract run against both
 # backends (the simulated one and the hidraw one over a fake sysfs tree).
 sw_add_test(tst_hid_descriptor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hid_descriptor.cpp LIBS sw_device LABELS device)
+sw_add_test(tst_hid_nobackend SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hid_nobackend.cpp LIBS sw_device LABELS device)
 
 # Any test linking the support library gets the simulated backend, even when it
 # only reaches the HID library through the layers above.

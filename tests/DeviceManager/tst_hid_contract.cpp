@@ -21,7 +21,9 @@ QByteArray pattern(char first, int size)
 
 struct Handle
 {
-    explicit Handle(const QByteArray& path) : dev(hid_open_path(path.constData())) { }
+    explicit Handle(const QByteArray& path)
+        : dev(hid_open_path(path.constData()))
+    { }
     ~Handle() { hid_close(dev); }
     HidDeviceHandle* dev;
 };
@@ -109,7 +111,8 @@ void TestHidContract::enumerateFilters()
     other.productId = 0x0001;
     mRig->add(other);
 
-    HidDeviceInfo* list = hid_enumerate(static_cast<unsigned short>(vendorId), static_cast<unsigned short>(productId));
+    HidDeviceInfo* list
+        = hid_enumerate(static_cast<unsigned short>(vendorId), static_cast<unsigned short>(productId));
     QCOMPARE(count(list), expected);
     for (HidDeviceInfo* info = list; info; info = info->next) {
         QVERIFY(vendorId == 0 || info->vendor_id == vendorId);
@@ -288,7 +291,8 @@ void TestHidContract::wakeDuringRead()
             unsigned char buffer[65];
             return hid_read(h.dev, buffer, sizeof(buffer));
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(round % 4)); // sometimes before the read starts waiting, sometimes during
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            round % 4)); // sometimes before the read starts waiting, sometimes during
         hid_set_event(h.dev);
         QVERIFY2(reader.wait_for(std::chrono::seconds(2)) == std::future_status::ready, "read not released");
         QCOMPARE(reader.get(), -1);
@@ -313,7 +317,8 @@ void TestHidContract::writePadsToReportLength()
     QVERIFY(h.dev);
     QByteArray data = pattern(1, length);
     data[0] = 0;
-    QCOMPARE(hid_write(h.dev, reinterpret_cast<const unsigned char*>(data.constData()), size_t(length)), written);
+    QCOMPARE(hid_write(h.dev, reinterpret_cast<const unsigned char*>(data.constData()), size_t(length)),
+             written);
     const QByteArray out = mRig->take(path);
     QCOMPARE(out.size(), written);
     QCOMPARE(out.left(length), data);

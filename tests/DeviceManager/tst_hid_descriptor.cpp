@@ -57,28 +57,26 @@ void TestHidDescriptor::parse_data()
         << QStringList { "fff0:1:65:65:0:fb" };
     // A keyboard-like collection with id 1 and a vendor one with id 0xFB; the
     // longest report of each kind sets the collection's length.
-    QTest::newRow("two collections")
-        << QByteArray::fromHex("05010906a1018501750895088102750895019102c0"
-                               "06f0ff0901a10185fb7508953f8102853075089510810295409102c0")
-        << true << QStringList { "1:6:9:2:0:1", "fff0:1:64:65:0:30,fb" };
+    QTest::newRow("two collections") << QByteArray::fromHex(
+        "05010906a1018501750895088102750895019102c0"
+        "06f0ff0901a10185fb7508953f8102853075089510810295409102c0")
+                                     << true << QStringList { "1:6:9:2:0:1", "fff0:1:64:65:0:30,fb" };
     // A 4-byte usage names its own page; nested collections belong to the outer one.
     QTest::newRow("extended usage and nesting")
         << QByteArray::fromHex("0b0100f0ffa101a10075089520810bc075089504b102c0") << true
         << QStringList { "fff0:1:33:0:5:" };
     // Long items are skipped whole, including bytes that look like items.
-    QTest::newRow("long item")
-        << QByteArray::fromHex("0600ff0901a101fe0300a1a1a1750895408102c0") << true
-        << QStringList { "ff00:1:65:0:0:" };
+    QTest::newRow("long item") << QByteArray::fromHex("0600ff0901a101fe0300a1a1a1750895408102c0") << true
+                               << QStringList { "ff00:1:65:0:0:" };
     // Push and pop restore the report size and count.
-    QTest::newRow("push and pop")
-        << QByteArray::fromHex("0600ff0901a1017508954081a2a4750195019102b4b102c0") << true
-        << QStringList { "ff00:1:65:2:65:" };
+    QTest::newRow("push and pop") << QByteArray::fromHex("0600ff0901a1017508954081a2a4750195019102b4b102c0")
+                                  << true << QStringList { "ff00:1:65:2:65:" };
     // Bit fields are rounded up to whole bytes.
-    QTest::newRow("bit padding") << QByteArray::fromHex("0600ff0901a101750195038102750695018102c0")
-                                 << true << QStringList { "ff00:1:3:0:0:" };
+    QTest::newRow("bit padding") << QByteArray::fromHex("0600ff0901a101750195038102750695018102c0") << true
+                                 << QStringList { "ff00:1:3:0:0:" };
     QTest::newRow("empty") << QByteArray() << true << QStringList {};
-    QTest::newRow("unclosed collection") << QByteArray::fromHex("0600ff0901a101750895408102") << false
-                                         << QStringList {};
+    QTest::newRow("unclosed collection")
+        << QByteArray::fromHex("0600ff0901a101750895408102") << false << QStringList {};
     QTest::newRow("end without collection") << QByteArray::fromHex("c0") << false << QStringList {};
     QTest::newRow("pop without push") << QByteArray::fromHex("b4") << false << QStringList {};
     // Absurd sizes saturate instead of wrapping around.
@@ -93,8 +91,8 @@ void TestHidDescriptor::parse()
     QFETCH(QStringList, collections);
     std::vector<HidCollectionInfo> parsed;
     QCOMPARE(parseHidReportDescriptor(reinterpret_cast<const uint8_t*>(descriptor.constData()),
-                 size_t(descriptor.size()), &parsed),
-        ok);
+                                      size_t(descriptor.size()), &parsed),
+             ok);
     QCOMPARE(describe(parsed), collections);
 }
 
@@ -112,7 +110,7 @@ void TestHidDescriptor::truncatedNeverReadsPastTheEnd()
     QFETCH(QByteArray, descriptor);
     std::vector<HidCollectionInfo> parsed;
     QVERIFY(parseHidReportDescriptor(reinterpret_cast<const uint8_t*>(descriptor.constData()),
-        size_t(descriptor.size()), &parsed));
+                                     size_t(descriptor.size()), &parsed));
     for (int size = 0; size < descriptor.size(); ++size) {
         std::vector<uint8_t> copy(descriptor.begin(), descriptor.begin() + size);
         auto* heap = new uint8_t[size_t(size) + (size == 0 ? 1 : 0)];

@@ -31,80 +31,117 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QVariant none;
         auto row = [](const char* name, Builder b, T::MessageInfoType type, const char* hex, bool reply,
-                       const QVariant& value) {
+                      const QVariant& value) {
             QTest::newRow(name) << b << int(type) << head(hex) << reply << value;
         };
         // byte:       0  1  2  3  4  5  6  7  8  9 10 11 12
-        row("getActive", [](KDeviceHelper& d) { d.getActive(); }, T::GetDeviceActive,
+        row(
+            "getActive", [](KDeviceHelper& d) { d.getActive(); }, T::GetDeviceActive,
             "06 00 00 00 00 03 0A 01", true, none);
-        row("getDongleVersion", [](KDeviceHelper& d) { d.getDongleVersion(); }, T::GetDongleVersion,
+        row(
+            "getDongleVersion", [](KDeviceHelper& d) { d.getDongleVersion(); }, T::GetDongleVersion,
             "06 00 00 00 00 02 03 01", true, none);
-        row("getDongleFlashID", [](KDeviceHelper& d) { d.getDongleFlashID(); }, T::GetDongleFlashId,
+        row(
+            "getDongleFlashID", [](KDeviceHelper& d) { d.getDongleFlashID(); }, T::GetDongleFlashId,
             "06 00 00 00 00 02 0B 01", true, none);
-        row("getDevicePowerPlugIn", [](KDeviceHelper& d) { d.getDevicePowerPlugIn(); }, T::GetDevicePowerPlugIn,
-            "06 00 00 00 00 08 02 00", true, none);
-        row("deviceHearbeat", [](KDeviceHelper& d) { d.deviceHearbeat(); }, T::DeviceHearbeat,
+        row(
+            "getDevicePowerPlugIn", [](KDeviceHelper& d) { d.getDevicePowerPlugIn(); },
+            T::GetDevicePowerPlugIn, "06 00 00 00 00 08 02 00", true, none);
+        row(
+            "deviceHearbeat", [](KDeviceHelper& d) { d.deviceHearbeat(); }, T::DeviceHearbeat,
             "06 00 00 00 00 01 23 00 01", true, none);
-        row("getRemoteVersion", [](KDeviceHelper& d) { d.getRemoteVersion(); }, T::GetDeviceVersion,
+        row(
+            "getRemoteVersion", [](KDeviceHelper& d) { d.getRemoteVersion(); }, T::GetDeviceVersion,
             "01 00 00 00 00 04 04 01", true, none);
-        row("getRemoteFlashID", [](KDeviceHelper& d) { d.getRemoteFlashID(); }, T::GetDeviceFlashId,
+        row(
+            "getRemoteFlashID", [](KDeviceHelper& d) { d.getRemoteFlashID(); }, T::GetDeviceFlashId,
             "01 00 00 00 00 04 0B 01", true, none);
-        row("getModule", [](KDeviceHelper& d) { d.getModule(); }, T::GetModule, "01 00 00 00 00 04 0A 01", true,
-            none);
-        row("setComputerSystemType", [](KDeviceHelper& d) { d.setComputerSystemType(2); }, T::SetComputerSystemType,
-            "01 00 00 00 00 04 1A 00 02", true, 2);
-        row("setComputerSystemType narrowed", [](KDeviceHelper& d) { d.setComputerSystemType(0x1FF); },
+        row(
+            "getModule", [](KDeviceHelper& d) { d.getModule(); }, T::GetModule, "01 00 00 00 00 04 0A 01",
+            true, none);
+        row(
+            "setComputerSystemType", [](KDeviceHelper& d) { d.setComputerSystemType(2); },
+            T::SetComputerSystemType, "01 00 00 00 00 04 1A 00 02", true, 2);
+        row(
+            "setComputerSystemType narrowed", [](KDeviceHelper& d) { d.setComputerSystemType(0x1FF); },
             T::SetComputerSystemType, "01 00 00 00 00 04 1A 00 FF", true, 0x1FF);
-        row("getCpi", [](KDeviceHelper& d) { d.getCpi(); }, T::GetCpi, "01 00 00 00 00 06 09 01", true, none);
-        row("setCpi", [](KDeviceHelper& d) { d.setCpi(1, 2, 3, 4); }, T::SetCpi,
+        row(
+            "getCpi", [](KDeviceHelper& d) { d.getCpi(); }, T::GetCpi, "01 00 00 00 00 06 09 01", true, none);
+        row(
+            "setCpi", [](KDeviceHelper& d) { d.setCpi(1, 2, 3, 4); }, T::SetCpi,
             "01 00 00 00 00 06 09 00 01 02 03 04", true, 1);
-        row("setCpi narrowed", [](KDeviceHelper& d) { d.setCpi(300, 261, 7, -1); }, T::SetCpi,
+        row(
+            "setCpi narrowed", [](KDeviceHelper& d) { d.setCpi(300, 261, 7, -1); }, T::SetCpi,
             "01 00 00 00 00 06 09 00 2C 05 07 FF", true, 300);
-        row("getCurrentCursorFunction", [](KDeviceHelper& d) { d.getCurrentCursorFunction(); },
+        row(
+            "getCurrentCursorFunction", [](KDeviceHelper& d) { d.getCurrentCursorFunction(); },
             T::GetCurrentCursorFunction, "01 01 00 00 00 06 1A 01", true, none);
-        row("setCountDownShakeStatus narrowed", [](KDeviceHelper& d) { d.setCountDownShakeStatus(true, 70000); },
-            T::SetCountdownShakeStatus, "01 00 00 00 00 06 04 00 00 00 70 11 01", true, true);
-        row("setCountDownShakeStatus off", [](KDeviceHelper& d) { d.setCountDownShakeStatus(false, 300); },
+        row(
+            "setCountDownShakeStatus narrowed",
+            [](KDeviceHelper& d) { d.setCountDownShakeStatus(true, 70000); }, T::SetCountdownShakeStatus,
+            "01 00 00 00 00 06 04 00 00 00 70 11 01", true, true);
+        row(
+            "setCountDownShakeStatus off", [](KDeviceHelper& d) { d.setCountDownShakeStatus(false, 300); },
             T::SetCountdownShakeStatus, "01 00 00 00 00 06 04 00 00 00 2C 01 00", true, false);
-        row("setBleModeActive", [](KDeviceHelper& d) { d.setBleModeActive(true); },
+        row(
+            "setBleModeActive", [](KDeviceHelper& d) { d.setBleModeActive(true); },
             T::DisableEnterLowPowerConsumption, "01 00 00 00 00 06 1D 00 01", true, true);
-        row("getPhysicalLaserLevel", [](KDeviceHelper& d) { d.getPhysicalLaserLevel(); }, T::GetPhysicalLaserLevel,
-            "01 00 00 00 00 06 1C 01", true, none);
-        row("setPhysicalLaserLevel", [](KDeviceHelper& d) { d.setPhysicalLaserLevel(3); }, T::SetPhysicalLaserLevel,
-            "01 00 00 00 00 06 1C 00 03", true, 3);
-        row("setPhysicalLaserLevel narrowed", [](KDeviceHelper& d) { d.setPhysicalLaserLevel(0x104); },
+        row(
+            "getPhysicalLaserLevel", [](KDeviceHelper& d) { d.getPhysicalLaserLevel(); },
+            T::GetPhysicalLaserLevel, "01 00 00 00 00 06 1C 01", true, none);
+        row(
+            "setPhysicalLaserLevel", [](KDeviceHelper& d) { d.setPhysicalLaserLevel(3); },
+            T::SetPhysicalLaserLevel, "01 00 00 00 00 06 1C 00 03", true, 3);
+        row(
+            "setPhysicalLaserLevel narrowed", [](KDeviceHelper& d) { d.setPhysicalLaserLevel(0x104); },
             T::SetPhysicalLaserLevel, "01 00 00 00 00 06 1C 00 04", true, 0x104);
-        row("responseAck", [](KDeviceHelper& d) { d.responseAck(5, 2); }, T::ResponseAck,
+        row(
+            "responseAck", [](KDeviceHelper& d) { d.responseAck(5, 2); }, T::ResponseAck,
             "01 00 00 00 00 06 07 00 05 02", false, none);
-        row("responseAck narrowed", [](KDeviceHelper& d) { d.responseAck(0x103, 0x1FE); }, T::ResponseAck,
+        row(
+            "responseAck narrowed", [](KDeviceHelper& d) { d.responseAck(0x103, 0x1FE); }, T::ResponseAck,
             "01 00 00 00 00 06 07 00 03 FE", false, none);
-        row("responsePowerOffAck", [](KDeviceHelper& d) { d.responsePowerOffAck(); }, T::ResponsePowerOffAck,
+        row(
+            "responsePowerOffAck", [](KDeviceHelper& d) { d.responsePowerOffAck(); }, T::ResponsePowerOffAck,
             "01 00 00 00 00 06 1E 00", false, none);
-        row("setRemoteOnlineAck", [](KDeviceHelper& d) { d.setRemoteOnlineAck(0x72); }, T::SetRemoteBLELinkStatusAck,
-            "01 00 00 00 00 06 1F 00 72", false, 0x72);
-        row("readSplotlightStatus", [](KDeviceHelper& d) { d.readSplotlightStatus(); }, T::GetSpotlightStatus,
+        row(
+            "setRemoteOnlineAck", [](KDeviceHelper& d) { d.setRemoteOnlineAck(0x72); },
+            T::SetRemoteBLELinkStatusAck, "01 00 00 00 00 06 1F 00 72", false, 0x72);
+        row(
+            "readSplotlightStatus", [](KDeviceHelper& d) { d.readSplotlightStatus(); }, T::GetSpotlightStatus,
             "01 00 00 00 00 06 1B 01 00", true, none);
-        row("enableSplotlight", [](KDeviceHelper& d) { d.enableSplotlight(true); }, T::SetSpotlightStatus,
+        row(
+            "enableSplotlight", [](KDeviceHelper& d) { d.enableSplotlight(true); }, T::SetSpotlightStatus,
             "01 00 00 00 00 06 1B 00 00 01", true, true);
-        row("readMagnifierStatus", [](KDeviceHelper& d) { d.readMagnifierStatus(); }, T::GetMagnifierStatus,
+        row(
+            "readMagnifierStatus", [](KDeviceHelper& d) { d.readMagnifierStatus(); }, T::GetMagnifierStatus,
             "01 00 00 00 00 06 1B 01 01", true, none);
-        row("enableMagnifier off", [](KDeviceHelper& d) { d.enableMagnifier(false); }, T::SetMagnifierStatus,
+        row(
+            "enableMagnifier off", [](KDeviceHelper& d) { d.enableMagnifier(false); }, T::SetMagnifierStatus,
             "01 00 00 00 00 06 1B 00 01 00", true, false);
-        row("readDigitallaserStatus", [](KDeviceHelper& d) { d.readDigitallaserStatus(); },
+        row(
+            "readDigitallaserStatus", [](KDeviceHelper& d) { d.readDigitallaserStatus(); },
             T::GetDigitalLaserStatus, "01 00 00 00 00 06 1B 01 02", true, none);
-        row("enableDigitallaser", [](KDeviceHelper& d) { d.enableDigitallaser(true); }, T::SetDigitalLaserStatus,
-            "01 00 00 00 00 06 1B 00 02 01", true, true);
-        row("readKeyS6LongPressStatus", [](KDeviceHelper& d) { d.readKeyS6LongPressStatus(); },
+        row(
+            "enableDigitallaser", [](KDeviceHelper& d) { d.enableDigitallaser(true); },
+            T::SetDigitalLaserStatus, "01 00 00 00 00 06 1B 00 02 01", true, true);
+        row(
+            "readKeyS6LongPressStatus", [](KDeviceHelper& d) { d.readKeyS6LongPressStatus(); },
             T::GetKeyS6LongPressFuncEnable, "01 00 00 00 00 06 1B 01 03", true, none);
-        row("enableKeyS6LongPress", [](KDeviceHelper& d) { d.enableKeyS6LongPress(true); },
+        row(
+            "enableKeyS6LongPress", [](KDeviceHelper& d) { d.enableKeyS6LongPress(true); },
             T::SetKeyS6LongPressFuncEnable, "01 00 00 00 00 06 1B 00 03 01", true, true);
-        row("readPhysicalLaserStatus", [](KDeviceHelper& d) { d.readPhysicalLaserStatus(); },
+        row(
+            "readPhysicalLaserStatus", [](KDeviceHelper& d) { d.readPhysicalLaserStatus(); },
             T::GetPhysicalLaserStatus, "01 00 00 00 00 06 1B 01 04", true, none);
-        row("enableMouseOffsets", [](KDeviceHelper& d) { d.enableMouseOffsets(true); }, T::SetMouseOffsetDataEnable,
-            "01 00 00 00 00 06 1B 00 05 01", true, true);
-        row("readKeyS5OpenMouseStatus", [](KDeviceHelper& d) { d.readKeyS5OpenMouseStatus(); },
+        row(
+            "enableMouseOffsets", [](KDeviceHelper& d) { d.enableMouseOffsets(true); },
+            T::SetMouseOffsetDataEnable, "01 00 00 00 00 06 1B 00 05 01", true, true);
+        row(
+            "readKeyS5OpenMouseStatus", [](KDeviceHelper& d) { d.readKeyS5OpenMouseStatus(); },
             T::GetKeyS5FuncEnable, "01 00 00 00 00 06 1B 01 06", true, none);
-        row("enableKeyS5OpenMouse off", [](KDeviceHelper& d) { d.enableKeyS5OpenMouse(false); },
+        row(
+            "enableKeyS5OpenMouse off", [](KDeviceHelper& d) { d.enableKeyS5OpenMouse(false); },
             T::SetKeyS5FuncEnable, "01 00 00 00 00 06 1B 00 06 00", true, false);
     }
     void builders()

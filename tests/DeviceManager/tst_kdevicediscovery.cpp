@@ -95,8 +95,8 @@ void TestKDeviceDiscovery::classify()
     QFETCH(bool, candidate);
     QFETCH(int, productType);
     QFETCH(int, connectType);
-    SimHidInterface i = interfaceAt("/dev/hidraw1", static_cast<unsigned short>(vid), static_cast<unsigned short>(pid),
-        static_cast<unsigned short>(page));
+    SimHidInterface i = interfaceAt("/dev/hidraw1", static_cast<unsigned short>(vid),
+                                    static_cast<unsigned short>(pid), static_cast<unsigned short>(page));
     if (!hasProduct)
         i.product = QString();
     SimHidBackend::addInterface(i);
@@ -133,8 +133,8 @@ void TestKDeviceDiscovery::checkPrefersWireless_data()
     QTest::newRow("wireless listed first")
         << QStringList { "/dev/hidraw1" } << QStringList { "/dev/hidraw9" } << true << "/dev/hidraw9,1,2";
     // Without a wireless interface, the first receiver in path order.
-    QTest::newRow("receivers only") << QStringList { "/dev/hidraw7", "/dev/hidraw3" } << QStringList {} << false
-                                    << "/dev/hidraw3,1,1";
+    QTest::newRow("receivers only") << QStringList { "/dev/hidraw7", "/dev/hidraw3" } << QStringList {}
+                                    << false << "/dev/hidraw3,1,1";
 }
 
 void TestKDeviceDiscovery::checkPrefersWireless()
@@ -185,7 +185,8 @@ void TestKDeviceDiscovery::rescanChoices_data()
     QTest::newRow("first wireless ends the walk")
         << QStringList { "r:/dev/hidraw1", "w:/dev/hidraw2", "w:/dev/hidraw3", "r:/dev/hidraw4" }
         << "/dev/hidraw2,1,2";
-    QTest::newRow("last receiver") << QStringList { "r:/dev/hidraw1", "r:/dev/hidraw0" } << "/dev/hidraw0,1,1";
+    QTest::newRow("last receiver") << QStringList { "r:/dev/hidraw1", "r:/dev/hidraw0" }
+                                   << "/dev/hidraw0,1,1";
     QTest::newRow("nothing") << QStringList {} << QString();
 }
 
@@ -195,7 +196,8 @@ void TestKDeviceDiscovery::rescanChoices()
     QFETCH(QString, expected);
     for (const QString& entry : listed) {
         const QByteArray path = entry.mid(2).toUtf8();
-        SimHidBackend::addInterface(entry.startsWith('w') ? wireless(path.constData()) : receiver(path.constData()));
+        SimHidBackend::addInterface(entry.startsWith('w') ? wireless(path.constData())
+                                                          : receiver(path.constData()));
     }
     SimHidBackend::addInterface(interfaceAt("/dev/hidraw8", 0x046D, 0xC52B, 0xFF00)); // not a remote
 
@@ -205,7 +207,8 @@ void TestKDeviceDiscovery::rescanChoices()
     clock.start();
     discovery.scanDevice();
     QCOMPARE(rows(arrivals), expected.isEmpty() ? QStringList {} : QStringList { expected });
-    QCOMPARE(discovery.devicePaths(), expected.isEmpty() ? QStringList {} : QStringList { expected.section(',', 0, 0) });
+    QCOMPARE(discovery.devicePaths(),
+             expected.isEmpty() ? QStringList {} : QStringList { expected.section(',', 0, 0) });
     QVERIFY(clock.elapsed() >= (expected.endsWith(",2") ? 300 : 100));
 }
 
@@ -248,7 +251,8 @@ void TestKDeviceDiscovery::arrivalNoticesAreDebounced()
     const int before = SimHidBackend::counters().enumerations;
 
     // Unrelated devices start nothing.
-    discovery.onArrivalNotice(QStringLiteral("/sys/devices/usb1/1-2/1-2:1.0/0003:046d:c52b.0001/hidraw/hidraw0"));
+    discovery.onArrivalNotice(
+        QStringLiteral("/sys/devices/usb1/1-2/1-2:1.0/0003:046d:c52b.0001/hidraw/hidraw0"));
     QTest::qWait(600);
     QCOMPARE(SimHidBackend::counters().enumerations, before);
 

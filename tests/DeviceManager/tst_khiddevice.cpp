@@ -17,7 +17,7 @@ const QByteArray kReceiverPath("/dev/hidraw3");
 const QByteArray kWirelessPath("/dev/hidraw4");
 
 SimHidInterface remoteInterface(const QByteArray& path, int productType, int connectType,
-    unsigned short outputLength = 65)
+                                unsigned short outputLength = 65)
 {
     const DeviceModelInfo& model = gDeviceModels[productType - 1];
     SimHidInterface i;
@@ -108,7 +108,8 @@ void TestKHidDevice::writeFraming()
     QFETCH(int, connectType);
     QFETCH(int, outputLength);
     QFETCH(QByteArray, expected);
-    SimHidBackend::addInterface(remoteInterface(kWirelessPath, 2, connectType, static_cast<unsigned short>(outputLength)));
+    SimHidBackend::addInterface(
+        remoteInterface(kWirelessPath, 2, connectType, static_cast<unsigned short>(outputLength)));
     KHidDevice device;
     QVERIFY(device.open(QString::fromLatin1(kWirelessPath), 2, connectType));
     QByteArray message(64, 0);
@@ -152,7 +153,7 @@ void TestKHidDevice::openEdgeCases()
     QVERIFY(!device.open(QString(), 1, 1));
     QCOMPARE(SimHidBackend::counters().enumerations, before.enumerations);
     QCOMPARE(SimHidBackend::counters().opens + SimHidBackend::counters().failedOpens,
-        before.opens + before.failedOpens);
+             before.opens + before.failedOpens);
 
     // The node must still be that model's interface.
     QVERIFY(!device.open(QString::fromLatin1(kReceiverPath), 2, 1));
@@ -188,7 +189,8 @@ void TestKHidDevice::closeWhileReadBlocks()
         clock.start();
         device.close();
         // The 100 ms settling wait of close is part of the bound.
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 1000,
+                 qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(clock.elapsed())));
         QCOMPARE(SimHidBackend::openHandles(kWirelessPath), 0);
         // Nothing is delivered once close has returned.
         remote.sendKey(0x21, 1);
@@ -256,16 +258,18 @@ void TestKHidDevice::endToEnd()
     QCOMPARE(auth.size(), 1);
     QCOMPARE(auth.first().at(0).toBool(), true);
 
-    QVector<T> expected { T::AuthDevice, T::GetDeviceActive, T::GetModule, T::GetDongleVersion, T::GetDongleFlashId,
-        T::GetDeviceVersion, T::GetDeviceFlashId, T::GetCurrentCursorFunction, T::GetCpi };
+    QVector<T> expected { T::AuthDevice,       T::GetDeviceActive,          T::GetModule,
+                          T::GetDongleVersion, T::GetDongleFlashId,         T::GetDeviceVersion,
+                          T::GetDeviceFlashId, T::GetCurrentCursorFunction, T::GetCpi };
     if (productType > 2) {
-        expected += { T::GetSpotlightStatus, T::GetMagnifierStatus, T::GetDigitalLaserStatus, T::GetPhysicalLaserStatus,
-            T::GetPhysicalLaserLevel, T::GetKeyS5FuncEnable, T::GetKeyS6LongPressFuncEnable };
+        expected += { T::GetSpotlightStatus,         T::GetMagnifierStatus,    T::GetDigitalLaserStatus,
+                      T::GetPhysicalLaserStatus,     T::GetPhysicalLaserLevel, T::GetKeyS5FuncEnable,
+                      T::GetKeyS6LongPressFuncEnable };
     }
     // Heartbeats of model 4 may come in between; each request is answered once.
     QVector<T> requests = remote.requestTypes();
-    requests.erase(std::remove_if(requests.begin(), requests.end(),
-                       [&](T type) { return !expected.contains(type); }),
+    requests.erase(
+        std::remove_if(requests.begin(), requests.end(), [&](T type) { return !expected.contains(type); }),
         requests.end());
     QCOMPARE(requests, expected);
     QCOMPARE(link.misframedReports(), 0);

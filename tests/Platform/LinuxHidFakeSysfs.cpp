@@ -43,7 +43,8 @@ LinuxHidFakeSysfs::~LinuxHidFakeSysfs()
     }
 }
 
-QByteArray LinuxHidFakeSysfs::vendorDescriptor(unsigned short usagePage, unsigned char reportId, int reportSize)
+QByteArray LinuxHidFakeSysfs::vendorDescriptor(unsigned short usagePage, unsigned char reportId,
+                                               int reportSize)
 {
     QByteArray d;
     d += QByteArray::fromHex("06") + char(usagePage & 0xFF) + char(usagePage >> 8);

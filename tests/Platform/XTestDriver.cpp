@@ -38,3 +38,14 @@ void key(unsigned long keysym, bool pressed)
 }
 
 } // namespace XTestDriver
+
+void XTestDriver::grabKey(unsigned long keysym, bool grab)
+{
+    Display* d = display();
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    if (grab)
+        XGrabKey(d, code, AnyModifier, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+    else
+        XUngrabKey(d, code, AnyModifier, DefaultRootWindow(d));
+    XSync(d, False);
+}

@@ -10,5 +10,8 @@ void button(int button, bool pressed);
 void click(int button);
 // Presses or releases the key that carries a keysym.
 void key(unsigned long keysym, bool pressed);
+// Takes or gives up a passive grab of a key on the root window, as a
+// desktop that keeps the Super keys for itself does.
+void grabKey(unsigned long keysym, bool grab);
 
 } // namespace XTestDriver

@@ -38,7 +38,9 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(spy.count(), 2);
         qInstallMessageHandler(nullptr);
-        QCOMPARE(gLog.filter("X error"), QStringList());
+        // Nothing failed in our X layer either.
+        QCOMPARE(gLog.filter(QRegularExpression("X error|^(X11Connection|InputHooks|KeyInjector):")),
+                 QStringList());
     }
 };
 

@@ -71,7 +71,8 @@ void TestLinuxHid::record_data()
     bare.interfaceNumber = QString();
     bare.bcdDevice = QString();
     bare.descriptor = kReceiver;
-    QTest::newRow("no strings, no interface") << bare << -1 << 0 << QString() << QString() << QString() << 0xFF00;
+    QTest::newRow("no strings, no interface")
+        << bare << -1 << 0 << QString() << QString() << QString() << 0xFF00;
 
     // Not on USB: the HID layer's own name and unique id stand in.
     FakeHidNode bluetooth;

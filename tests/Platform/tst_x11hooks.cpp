@@ -148,6 +148,26 @@ private slots:
         QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 K5b:0"));
         QTRY_COMPARE(window.pressed, QList<int>({ Qt::Key_A, Qt::Key_Super_L }));
     }
+
+    // When the desktop holds a Super key, capture says so once and the
+    // hooks go on working.
+    void superKeyHeldByDesktop()
+    {
+        XTestDriver::grabKey(0xFFEB, true);
+        gLog.clear();
+        HookManager* m = HookManager::instance();
+        for (int i = 0; i < 3; ++i) {
+            m->setCaptureSystemKey(true);
+            m->setCaptureSystemKey(false);
+        }
+        QCOMPARE(gLog,
+                 QStringList({ "InputHooks: the desktop holds the Super keys, they are not captured" }));
+        type(VirtualKeys::VK_F23, true);
+        type(VirtualKeys::VK_F23, false);
+        waitForMarker();
+        QCOMPARE(mTrace.join(' '), QStringLiteral("K86:1 K86:0"));
+        XTestDriver::grabKey(0xFFEB, false);
+    }
 };
 
 QTEST_MAIN(TestX11Hooks)

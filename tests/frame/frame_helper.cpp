@@ -10,14 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
+// Held by the crashing thread in the hang test, so its log lines never get out.
+std::mutex gLogLock;
+
 void logToStderr(QtMsgType, const QMessageLogContext&, const QString& text)
 {
+    const std::lock_guard<std::mutex> lock(gLogLock);
     fprintf(stderr, "LOG: %s\n", text.toUtf8().constData());
     fflush(stderr);
 }
@@ -31,9 +36,20 @@ char* inaccessiblePage(bool mapped)
     return static_cast<char*>(p);
 }
 
-__attribute__((no_sanitize("integer-divide-by-zero"))) int divide(int a, int b)
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int divide(int a, int b)
 {
     return a / b;
+}
+
+volatile int gDepthLimit = 1 << 30; // far beyond any stack
+
+__attribute__((noinline)) int recurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (depth >= gDepthLimit)
+        return 0;
+    return recurse(depth + 1) + frame[0];
 }
 
 void checkAtExit()
@@ -82,10 +98,17 @@ int main(int argc, char** argv)
     } else if (mode == "ill") {
         __builtin_trap();
     } else if (mode == "fpe") {
+        // Both operands unknown, so the compiler must emit a real division.
+        volatile int one = 1;
         volatile int zero = 0;
-        return divide(1, zero);
+        return divide(one, zero);
     } else if (mode == "abort") {
         abort();
+    } else if (mode == "abort-log-hangs") {
+        gLogLock.lock();
+        abort();
+    } else if (mode == "stack-overflow") {
+        return recurse(0);
     } else if (mode == "full") {
         const CrashReport report { SIGSEGV, 1, 0x10, 0x1234, true, 0, nullptr };
         crashDumpAndExit(&report);

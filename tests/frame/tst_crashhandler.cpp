@@ -127,6 +127,32 @@ private slots:
         QCOMPARE(r.log.at(0), QStringLiteral("ApplicationCrashHandler"));
     }
 
+    // A crash while the log is locked by the crashing thread: the dump is
+    // there, the lines cannot be written, and the watchdog still ends the
+    // process by its signal, soon.
+    void logHangEndsByWatchdog()
+    {
+        QTemporaryDir home;
+        const Run r = run("abort-log-hangs", home.path());
+        QCOMPARE(r.status, QProcess::CrashExit);
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.dumps.size(), 1);
+        QCOMPARE(r.log, QStringList());
+        QVERIFY(r.start.msecsTo(r.end) < 15000);
+    }
+
+    // Caught on the alternate stack.
+    void stackOverflow()
+    {
+        QTemporaryDir home;
+        const Run r = run("stack-overflow", home.path());
+        QCOMPARE(r.status, QProcess::CrashExit);
+        QCOMPARE(r.code, 11);
+        QCOMPARE(r.dumps.size(), 1);
+        QCOMPARE(r.log.size(), 3);
+        QVERIFY(r.log.at(1).startsWith("\"Segmentation fault (SIGSEGV), SEGV_"));
+    }
+
     // A missing dump folder is created with its parents.
     void dumpFolderCreated()
     {

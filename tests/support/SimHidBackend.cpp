@@ -214,7 +214,9 @@ int hidBackendRead(HidBackendDevice* dev, unsigned char* data, size_t length, in
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     ++s.counters.reads;
-    const auto ready = [&] { return dev->wake || (!dev->gone && !dev->input.empty()); };
+    const auto ready = [&] {
+        return dev->wake || (!dev->gone && !dev->input.empty());
+    };
     if (milliseconds < 0)
         s.changed.wait(lock, ready);
     else

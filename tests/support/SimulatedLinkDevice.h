@@ -23,7 +23,7 @@ public:
     enum class Delivery { Direct, ReaderThread };
 
     explicit SimulatedLinkDevice(SimulatedRemote* remote, bool writeThread = false,
-        Delivery delivery = Delivery::Direct);
+                                 Delivery delivery = Delivery::Direct);
     ~SimulatedLinkDevice() override;
 
     bool open(const QString& path, int productType, int connectType) override;

@@ -12,8 +12,14 @@ QByteArray pattern(char first)
     return bytes;
 }
 
-quint8 lo(int v) { return static_cast<quint8>(v & 0xFF); }
-quint8 hi(int v) { return static_cast<quint8>((v >> 8) & 0xFF); }
+quint8 lo(int v)
+{
+    return static_cast<quint8>(v & 0xFF);
+}
+quint8 hi(int v)
+{
+    return static_cast<quint8>((v >> 8) & 0xFF);
+}
 
 void putBytes(ST_SMALL_BASE_COM_MSG& msg, int at, const QByteArray& bytes)
 {
@@ -25,8 +31,7 @@ void putBytes(ST_SMALL_BASE_COM_MSG& msg, int at, const QByteArray& bytes)
 
 SimulatedRemote::SimulatedRemote()
     : SimulatedRemote(KDeviceAuth::shared())
-{
-}
+{ }
 
 SimulatedRemote::SimulatedRemote(const KDeviceAuth& auth)
     : mAuth(auth)
@@ -35,8 +40,7 @@ SimulatedRemote::SimulatedRemote(const KDeviceAuth& auth)
     , mRemoteVersion(pattern(0x50))
     , mRemoteFlashId(pattern(0x70))
     , mModule(QByteArray::fromHex("A1B2C3630A"))
-{
-}
+{ }
 
 void SimulatedRemote::setSender(Sender sender)
 {
@@ -100,12 +104,14 @@ MessageInfo::MessageInfoType SimulatedRemote::requestType(const ST_SMALL_BASE_CO
     case 31:
         return T::SetRemoteBLELinkStatusAck;
     case 27: {
-        static const T::MessageInfoType reads[] = { T::GetSpotlightStatus, T::GetMagnifierStatus,
-            T::GetDigitalLaserStatus, T::GetKeyS6LongPressFuncEnable, T::GetPhysicalLaserStatus,
-            T::GetMouseOffsetDataEnable, T::GetKeyS5FuncEnable };
-        static const T::MessageInfoType writes[] = { T::SetSpotlightStatus, T::SetMagnifierStatus,
-            T::SetDigitalLaserStatus, T::SetKeyS6LongPressFuncEnable, T::SetPhysicalLaserStatus,
-            T::SetMouseOffsetDataEnable, T::SetKeyS5FuncEnable };
+        static const T::MessageInfoType reads[]
+            = { T::GetSpotlightStatus,          T::GetMagnifierStatus,     T::GetDigitalLaserStatus,
+                T::GetKeyS6LongPressFuncEnable, T::GetPhysicalLaserStatus, T::GetMouseOffsetDataEnable,
+                T::GetKeyS5FuncEnable };
+        static const T::MessageInfoType writes[]
+            = { T::SetSpotlightStatus,          T::SetMagnifierStatus,     T::SetDigitalLaserStatus,
+                T::SetKeyS6LongPressFuncEnable, T::SetPhysicalLaserStatus, T::SetMouseOffsetDataEnable,
+                T::SetKeyS5FuncEnable };
         const int number = msg.at(8);
         if (number > 6)
             return T::End;
@@ -141,7 +147,7 @@ bool SimulatedRemote::receive(const unsigned char* data, int len)
 
 // Called under mMutex; fills the reply and says whether there is one.
 bool SimulatedRemote::answer(const ST_SMALL_BASE_COM_MSG& request, T::MessageInfoType type,
-    ST_SMALL_BASE_COM_MSG& reply)
+                             ST_SMALL_BASE_COM_MSG& reply)
 {
     reply = ST_SMALL_BASE_COM_MSG();
     reply.msgKind = request.msgKind;
@@ -149,7 +155,9 @@ bool SimulatedRemote::answer(const ST_SMALL_BASE_COM_MSG& request, T::MessageInf
     reply.cmdId = request.cmdId;
     reply.cmdFlags = static_cast<quint8>(request.cmdFlags | CMD_FLAG_RESPONSE);
     const bool wrongEcho = mWrongEcho.contains(type);
-    auto echo = [wrongEcho](quint8 v) { return static_cast<quint8>(wrongEcho ? v ^ 0x01 : v); };
+    auto echo = [wrongEcho](quint8 v) {
+        return static_cast<quint8>(wrongEcho ? v ^ 0x01 : v);
+    };
 
     switch (type) {
     case T::AuthDevice: {
@@ -292,7 +300,7 @@ void SimulatedRemote::setAuthFault(AuthFault fault, int times)
 }
 
 void SimulatedRemote::setVersions(const QByteArray& dongleVersion, const QByteArray& dongleFlashId,
-    const QByteArray& remoteVersion, const QByteArray& remoteFlashId)
+                                  const QByteArray& remoteVersion, const QByteArray& remoteFlashId)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mDongleVersion = dongleVersion;
@@ -381,8 +389,14 @@ void SimulatedRemote::sendEvent(quint8 code, std::initializer_list<std::pair<int
     send(msg, kDeviceMessageSize);
 }
 
-void SimulatedRemote::sendMouseActive(bool active) { sendEvent(EVT_MOUSE_ACTIVE, { { 5, lo(active ? 1 : 0) } }); }
-void SimulatedRemote::sendKey(int key, int status) { sendEvent(EVT_KEY, { { 5, lo(key) }, { 6, lo(status) } }); }
+void SimulatedRemote::sendMouseActive(bool active)
+{
+    sendEvent(EVT_MOUSE_ACTIVE, { { 5, lo(active ? 1 : 0) } });
+}
+void SimulatedRemote::sendKey(int key, int status)
+{
+    sendEvent(EVT_KEY, { { 5, lo(key) }, { 6, lo(status) } });
+}
 void SimulatedRemote::sendMouseMove(int x, int y)
 {
     sendEvent(EVT_MOUSE_MOVE, { { 5, lo(x) }, { 6, hi(x) }, { 7, lo(y) }, { 8, hi(y) } });
@@ -395,20 +409,40 @@ void SimulatedRemote::sendCursorView(int model, bool open)
 {
     sendEvent(EVT_CURSOR_VIEW, { { 5, lo(model) }, { 6, lo(open ? 1 : 0) } });
 }
-void SimulatedRemote::sendWorkMode(int mode) { sendEvent(EVT_WORK_MODE, { { 5, lo(mode) } }); }
-void SimulatedRemote::sendAnnotationActive(int active) { sendEvent(EVT_ANNOTATION_ACTIVE, { { 5, lo(active) } }); }
+void SimulatedRemote::sendWorkMode(int mode)
+{
+    sendEvent(EVT_WORK_MODE, { { 5, lo(mode) } });
+}
+void SimulatedRemote::sendAnnotationActive(int active)
+{
+    sendEvent(EVT_ANNOTATION_ACTIVE, { { 5, lo(active) } });
+}
 void SimulatedRemote::sendPointerMulti(int mode, int count, int x1, int y1, int x2, int y2)
 {
     sendEvent(EVT_POINTER_MULTI,
-        { { 5, lo(mode) }, { 6, lo(count) }, { 7, lo(x1) }, { 8, hi(x1) }, { 9, lo(y1) }, { 10, hi(y1) },
-            { 11, lo(x2) }, { 12, hi(x2) }, { 13, lo(y2) }, { 14, hi(y2) } });
+              { { 5, lo(mode) },
+                { 6, lo(count) },
+                { 7, lo(x1) },
+                { 8, hi(x1) },
+                { 9, lo(y1) },
+                { 10, hi(y1) },
+                { 11, lo(x2) },
+                { 12, hi(x2) },
+                { 13, lo(y2) },
+                { 14, hi(y2) } });
 }
-void SimulatedRemote::sendAnnotationClear(int active) { sendEvent(EVT_ANNOTATION_CLEAR, { { 5, lo(active) } }); }
+void SimulatedRemote::sendAnnotationClear(int active)
+{
+    sendEvent(EVT_ANNOTATION_CLEAR, { { 5, lo(active) } });
+}
 void SimulatedRemote::sendPointerParams(int cursorMode, int mode, int size)
 {
     sendEvent(EVT_POINTER_PARAMS, { { 5, lo(mode) }, { 6, lo(size) }, { 7, lo(cursorMode) } });
 }
-void SimulatedRemote::sendPowerPlug(bool plugged) { sendEvent(EVT_POWER_PLUG, { { 7, lo(plugged ? 0x08 : 0) } }); }
+void SimulatedRemote::sendPowerPlug(bool plugged)
+{
+    sendEvent(EVT_POWER_PLUG, { { 7, lo(plugged ? 0x08 : 0) } });
+}
 void SimulatedRemote::sendSettingChanged(int setting, int value)
 {
     sendEvent(EVT_SETTING_CHANGED, { { 5, lo(setting) }, { 6, lo(value) } });
@@ -421,4 +455,7 @@ void SimulatedRemote::sendLowBattery(int level, bool shutdown)
 {
     sendEvent(EVT_LOW_BATTERY, { { 5, lo(level) }, { 6, hi(level) }, { 7, lo(shutdown ? 0x04 : 0) } });
 }
-void SimulatedRemote::sendLinkStatus(int status) { sendEvent(EVT_LINK_STATUS, { { 5, lo(status) } }); }
+void SimulatedRemote::sendLinkStatus(int status)
+{
+    sendEvent(EVT_LINK_STATUS, { { 5, lo(status) } });
+}

@@ -24,7 +24,7 @@ public:
 
     enum class AuthFault {
         None,
-        WrongAnswer,     // the XOR of a wrong table word
+        WrongAnswer, // the XOR of a wrong table word
         IndexOutOfRange, // table index 16
     };
 
@@ -50,8 +50,9 @@ public:
     void setAuthFault(AuthFault fault, int times = -1);
 
     // The remote's own state, as its replies report it.
-    void setVersions(const QByteArray& dongleVersion, const QByteArray& dongleFlashId, const QByteArray& remoteVersion,
-        const QByteArray& remoteFlashId); // 16 bytes each
+    void setVersions(const QByteArray& dongleVersion, const QByteArray& dongleFlashId,
+                     const QByteArray& remoteVersion,
+                     const QByteArray& remoteFlashId); // 16 bytes each
     void setModuleBytes(const QByteArray& bytes8to12);
     void setWorkMode(int mode);
     void setActive(bool active);
@@ -85,7 +86,8 @@ public:
     void clearRequests();
 
 private:
-    bool answer(const ST_SMALL_BASE_COM_MSG& request, MessageInfo::MessageInfoType type, ST_SMALL_BASE_COM_MSG& reply);
+    bool answer(const ST_SMALL_BASE_COM_MSG& request, MessageInfo::MessageInfoType type,
+                ST_SMALL_BASE_COM_MSG& reply);
     void send(const ST_SMALL_BASE_COM_MSG& msg, int len);
 
     mutable std::mutex mMutex; // state below

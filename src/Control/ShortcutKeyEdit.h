@@ -1,0 +1,54 @@
+#pragma once
+
+#include "KeyInfo.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QTimer>
+
+// The field in which the user records a keyboard shortcut for a remote
+// button. Keys are kept as Windows virtual-key codes (the stored format);
+// the Windows keys come through the keyboard hook while a recording is armed.
+class ShortcutKeyEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ShortcutKeyEdit(QWidget* parent = nullptr);
+
+    // Recorded keys as decimal virtual-key codes joined by "+".
+    QString keys() const;
+    // Shows a stored shortcut string by name; the recording is left alone.
+    void setKeys(const QString& keys);
+
+    bool isRecording() const { return mRecording; }
+
+    static QString keyNameForVk(int vkCode);
+    static int vkForQtKey(int qtKey, int nativeScanCode);
+    static QString keyNameForQtKey(int qtKey);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // Turns what the windowing system reports for a key press into the Qt key
+    // and native scan code that the key table expects (Windows' scan codes tell
+    // the left and right Shift, Ctrl and Alt apart).
+    static void tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey, int* tableQtKey,
+                                 int* tableScanCode);
+
+    void addKey(int qtKey, int nativeScanCode);
+    void appendVk(int vk);
+    void onSystemKeyStatus(int key, int status);
+    void onRecordingEnd();
+    static QString namesFor(const QList<int>& vkCodes);
+
+    QTimer mEndTimer;
+    QList<int> mKeys;
+    bool mRecording = false;
+};

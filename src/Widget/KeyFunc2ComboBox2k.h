@@ -1,0 +1,24 @@
+#pragma once
+
+#include "KeyFuncChooser.h"
+
+namespace Ui {
+class KeyFunc2ComboBox2k;
+}
+
+// Chooser of the S6 long press; its default (wrist-tilt volume) text takes two
+// lines, so its collapsed height follows the choice
+class KeyFunc2ComboBox2k : public KeyFuncChooser
+{
+    Q_OBJECT
+public:
+    explicit KeyFunc2ComboBox2k(QWidget* parent = nullptr);
+    ~KeyFunc2ComboBox2k() override;
+
+    void adjustContentHeight(bool twoLines) { adjustHeight(twoLines); }
+
+private:
+    void retranslateForm() override;
+
+    Ui::KeyFunc2ComboBox2k* ui;
+};

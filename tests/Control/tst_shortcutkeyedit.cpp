@@ -1,0 +1,308 @@
+#include "FakeInputHooks.h"
+#include "HookManager.h"
+#include "ShortcutKeyEdit.h"
+#include "VirtualKeys.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// What Qt's X11 backend reports for a key: Qt key, X keycode, keysym.
+struct NativeKey
+{
+    int qtKey;
+    quint32 keycode;
+    quint32 keysym;
+};
+
+const NativeKey LeftCtrl { Qt::Key_Control, 37, 0xffe3 };
+const NativeKey RightCtrl { Qt::Key_Control, 105, 0xffe4 };
+const NativeKey LeftShift { Qt::Key_Shift, 50, 0xffe1 };
+const NativeKey RightShift { Qt::Key_Shift, 62, 0xffe2 };
+const NativeKey LeftAlt { Qt::Key_Alt, 64, 0xffe9 };
+const NativeKey RightAlt { Qt::Key_Alt, 108, 0xffea };
+const NativeKey AltGr { Qt::Key_AltGr, 108, 0xfe03 };
+const NativeKey ShiftedLeftAlt { Qt::Key_Meta, 64, 0xffe7 };
+const NativeKey KeyC { Qt::Key_C, 54, 0x63 };
+const NativeKey KeyF5 { Qt::Key_F5, 71, 0xffc2 };
+const NativeKey Exclam { Qt::Key_Exclam, 10, 0x21 };
+const NativeKey Keypad5 { Qt::Key_5, 84, 0xffb5 };
+const NativeKey KeyTab { Qt::Key_Tab, 23, 0xff09 };
+const NativeKey SuperL { Qt::Key_Super_L, 133, 0xffeb };
+// A Windows-style event: the native scan code is already Windows' own.
+const NativeKey WindowsRightCtrl { Qt::Key_Control, 285, 0xa3 };
+
+// Stands in for the X server under the real hook manager.
+FakeInputHooks* gHooks = nullptr;
+
+bool captureOn()
+{
+    return gHooks->keysGrabbed;
+}
+
+void pressWinKey(int vk)
+{
+    gHooks->pressKey(vk);
+    gHooks->releaseKey(vk);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<NativeKey>)
+
+class TestShortcutKeyEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void recordsKeys_data();
+    void recordsKeys();
+    void tabIsRecordedAndKeepsFocus();
+    void recordingEndsAfterQuietPeriod();
+    void armedFieldKeepsCaptureUntilAKey();
+    void onlyLeftButtonArms_data();
+    void onlyLeftButtonArms();
+    void secondClickStartsOver();
+    void windowsKeysOnlyWhileRecording();
+    void setKeysShowsNamesOnly_data();
+    void setKeysShowsNamesOnly();
+
+private:
+    void press(const NativeKey& key, bool autoRepeat = false);
+    void arm();
+
+    QWidget* mWindow = nullptr;
+    ShortcutKeyEdit* mEdit = nullptr;
+    QLineEdit* mOther = nullptr;
+};
+
+void TestShortcutKeyEdit::initTestCase()
+{
+    gHooks = new FakeInputHooks(this);
+    InputHookBackend::setInstance(gHooks);
+    HookManager::instance()->startHooks();
+    QVERIFY(gHooks->keyboardStarted);
+}
+
+void TestShortcutKeyEdit::init()
+{
+    mWindow = new QWidget;
+    auto* layout = new QVBoxLayout(mWindow);
+    mOther = new QLineEdit(mWindow);
+    mEdit = new ShortcutKeyEdit(mWindow);
+    layout->addWidget(mOther);
+    layout->addWidget(mEdit);
+    mWindow->show();
+    QApplication::setActiveWindow(mWindow);
+    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    HookManager::instance()->setCaptureSystemKey(false);
+}
+
+void TestShortcutKeyEdit::cleanup()
+{
+    delete mWindow;
+    mWindow = nullptr;
+}
+
+void TestShortcutKeyEdit::press(const NativeKey& key, bool autoRepeat)
+{
+    QKeyEvent event(QEvent::KeyPress, key.qtKey, Qt::NoModifier, key.keycode, key.keysym, 0, QString(),
+                    autoRepeat);
+    QApplication::sendEvent(mEdit, &event);
+}
+
+void TestShortcutKeyEdit::arm()
+{
+    QTest::mouseClick(mEdit, Qt::LeftButton);
+    QVERIFY(mEdit->isRecording());
+    QVERIFY(mEdit->hasFocus());
+    QVERIFY(captureOn());
+}
+
+void TestShortcutKeyEdit::recordsKeys_data()
+{
+    QTest::addColumn<QList<NativeKey>>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+
+    QTest::newRow("left ctrl + C") << QList<NativeKey> { LeftCtrl, KeyC } << "Ctrl+C"
+                                   << "162+67";
+    QTest::newRow("right ctrl + F5") << QList<NativeKey> { RightCtrl, KeyF5 } << "Ctrl+F5"
+                                     << "163+116";
+    QTest::newRow("both shifts") << QList<NativeKey> { LeftShift, RightShift } << "Shift+Shift"
+                                 << "160+161";
+    QTest::newRow("both alts") << QList<NativeKey> { LeftAlt, RightAlt } << "Alt+Alt"
+                               << "164+165";
+    QTest::newRow("AltGr is the right alt") << QList<NativeKey> { AltGr } << "Alt"
+                                            << "165";
+    QTest::newRow("shift + alt, which X reports as meta")
+        << QList<NativeKey> { LeftShift, ShiftedLeftAlt } << "Shift+Alt"
+        << "160+164";
+    QTest::newRow("held ctrl repeats")
+        << QList<NativeKey> { LeftCtrl, LeftCtrl, LeftCtrl, KeyC } << "Ctrl+Ctrl+Ctrl+C"
+        << "162+162+162+67";
+    QTest::newRow("shift + 1 reports '!'") << QList<NativeKey> { LeftShift, Exclam } << "Shift+"
+                                           << "160+0";
+    QTest::newRow("unknown key first leaves no trace") << QList<NativeKey> { Exclam, KeyC } << "C"
+                                                       << "0+67";
+    QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Exclam, KeyC } << "Ctrl++C"
+                                               << "162+0+67";
+    QTest::newRow("keypad digit records the main digit") << QList<NativeKey> { Keypad5 } << "5"
+                                                         << "53";
+    QTest::newRow("Windows scan codes pass through") << QList<NativeKey> { WindowsRightCtrl } << "Ctrl"
+                                                     << "163";
+}
+
+void TestShortcutKeyEdit::recordsKeys()
+{
+    QFETCH(QList<NativeKey>, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+
+    arm();
+    QSignalSpy textChanges(mEdit, &QLineEdit::textChanged);
+    for (int i = 0; i < keys.size(); ++i)
+        press(keys.at(i), i > 0 && keys.at(i).qtKey == keys.at(i - 1).qtKey);
+    QCOMPARE(mEdit->text(), text);
+    QCOMPARE(mEdit->keys(), codes);
+    QVERIFY(!textChanges.isEmpty());
+    QVERIFY(mEdit->isRecording());
+}
+
+void TestShortcutKeyEdit::tabIsRecordedAndKeepsFocus()
+{
+    arm();
+    QTest::keyClick(mEdit, Qt::Key_Tab);
+    press(KeyTab);
+    QCOMPARE(mEdit->text(), QStringLiteral("Tab+Tab"));
+    QCOMPARE(mEdit->keys(), QStringLiteral("9+9"));
+    QVERIFY(mEdit->hasFocus());
+}
+
+void TestShortcutKeyEdit::recordingEndsAfterQuietPeriod()
+{
+    arm();
+    press(LeftCtrl);
+    QTest::qWait(800);
+    press(KeyC); // restarts the 1500 ms
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    QTest::qWait(1000);
+    QVERIFY(mEdit->isRecording());
+    QVERIFY(captureOn());
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 2000);
+    QVERIFY(sinceLastKey.elapsed() >= 1450);
+    QCOMPARE(mEdit->text(), QStringLiteral("Ctrl+C"));
+    QCOMPARE(mEdit->keys(), QStringLiteral("162+67"));
+    QVERIFY(!mEdit->hasFocus());
+    QVERIFY(!captureOn());
+}
+
+void TestShortcutKeyEdit::armedFieldKeepsCaptureUntilAKey()
+{
+    arm();
+    QTest::qWait(1700);
+    QVERIFY(mEdit->isRecording());
+    mOther->setFocus();
+    QTRY_VERIFY(!mEdit->hasFocus());
+    QVERIFY(captureOn());
+    QCOMPARE(mEdit->keys(), QString());
+
+    // A Windows key, pressed anywhere, still reaches the armed field.
+    pressWinKey(VirtualKeys::VK_LWIN);
+    QCOMPARE(mEdit->text(), QStringLiteral("Win"));
+    QCOMPARE(mEdit->keys(), QStringLiteral("91"));
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 2500);
+    QVERIFY(!captureOn());
+}
+
+void TestShortcutKeyEdit::onlyLeftButtonArms_data()
+{
+    QTest::addColumn<int>("buttonValue");
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestShortcutKeyEdit::onlyLeftButtonArms()
+{
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
+    mEdit->setKeys(QStringLiteral("162+67"));
+    QTest::mouseClick(mEdit, button);
+    QVERIFY(!mEdit->isRecording());
+    QCOMPARE(mEdit->text(), QStringLiteral("Ctrl+C"));
+    QVERIFY(!captureOn());
+}
+
+void TestShortcutKeyEdit::secondClickStartsOver()
+{
+    arm();
+    press(LeftCtrl);
+    press(KeyC);
+    arm();
+    QCOMPARE(mEdit->text(), QString());
+    QCOMPARE(mEdit->keys(), QString());
+    press(KeyF5);
+    QCOMPARE(mEdit->keys(), QStringLiteral("116"));
+}
+
+void TestShortcutKeyEdit::windowsKeysOnlyWhileRecording()
+{
+    pressWinKey(VirtualKeys::VK_LWIN);
+    QCOMPARE(mEdit->text(), QString());
+
+    arm();
+    press(LeftCtrl);
+    // Held: the hook reports the press once however often the key repeats.
+    gHooks->pressKey(VirtualKeys::VK_RWIN);
+    gHooks->pressKey(VirtualKeys::VK_RWIN);
+    gHooks->releaseKey(VirtualKeys::VK_RWIN);
+    // The window system's own copy of a captured Windows key is not a second press.
+    press(SuperL);
+    press(KeyC);
+    QCOMPARE(mEdit->text(), QStringLiteral("Ctrl+Win+C"));
+    QCOMPARE(mEdit->keys(), QStringLiteral("162+92+67"));
+}
+
+void TestShortcutKeyEdit::setKeysShowsNamesOnly_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ctrl + C") << "162+67"
+                              << "Ctrl+C";
+    QTest::newRow("unnamed code first") << "17+67"
+                                        << "C";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("trailing unnamed code") << "162+0"
+                                           << "Ctrl+";
+    QTest::newRow("not a number") << "162+x+67"
+                                  << "Ctrl++C";
+    QTest::newRow("empty part") << "162++67"
+                                << "Ctrl++C";
+    QTest::newRow("keypad codes") << "101+108"
+                                  << "5+Enter";
+}
+
+void TestShortcutKeyEdit::setKeysShowsNamesOnly()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, text);
+
+    arm();
+    press(KeyF5);
+    QTest::qWait(0);
+    mEdit->setKeys(stored);
+    QCOMPARE(mEdit->text(), text);
+    // What was recorded stays the shortcut.
+    QCOMPARE(mEdit->keys(), QStringLiteral("116"));
+    QVERIFY(mEdit->isRecording());
+}
+
+QTEST_MAIN(TestShortcutKeyEdit)
+#include "tst_shortcutkeyedit.moc"

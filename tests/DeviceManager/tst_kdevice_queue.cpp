@@ -1,0 +1,455 @@
+#include "SimulatedLinkDevice.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+using T = MessageInfo;
+
+namespace {
+
+QByteArray bytesOf(const ST_SMALL_BASE_COM_MSG& msg)
+{
+    return QByteArray(reinterpret_cast<const char*>(msg.bytes()), kDeviceMessageSize);
+}
+
+// A link whose writes block until the test lets them go.
+class StallingLink : public KDevice
+{
+public:
+    ~StallingLink() override { close(); }
+    bool open(const QString& path, int productType, int connectType) override
+    {
+        setLinkInfo(path, productType, connectType);
+        mOpen = true;
+        startWriteWorker();
+        return true;
+    }
+    void close() override
+    {
+        release();
+        destoryWriteWorker();
+        mOpen = false;
+    }
+    bool isOpen() const override { return mOpen; }
+    bool write(const unsigned char* data) override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mWritten.append(QByteArray(reinterpret_cast<const char*>(data), kDeviceMessageSize));
+        ++mInWrite;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mReleased; });
+        return true;
+    }
+    bool waitUntilWriting(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mInWrite > 0; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mChanged.notify_all();
+    }
+    QVector<QByteArray> written()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mWritten;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mReleased = false;
+    int mInWrite = 0;
+    QVector<QByteArray> mWritten;
+    std::atomic<bool> mOpen { false };
+};
+
+} // namespace
+
+class TestKDeviceQueue : public QObject
+{
+    Q_OBJECT
+
+    static QVector<T::MessageInfoType> typesOf(const QVector<QByteArray>& writes)
+    {
+        QVector<T::MessageInfoType> types;
+        for (const QByteArray& w : writes)
+            types.append(SimulatedRemote::requestType(ST_SMALL_BASE_COM_MSG::fromBytes(
+                reinterpret_cast<const unsigned char*>(w.constData()), w.size())));
+        return types;
+    }
+
+private slots:
+    void tickPlan_data()
+    {
+        QTest::addColumn<int>("productType");
+        QTest::addColumn<int>("connectType");
+        QTest::addColumn<int>("tickMs");
+        QTest::addColumn<int>("heartbeatEvery");
+        QTest::newRow("receiver model 1") << 1 << 1 << 100 << 10;
+        QTest::newRow("receiver model 4") << 4 << 1 << 100 << 10;
+        QTest::newRow("wireless model 2") << 2 << 2 << 200 << 5;
+        QTest::newRow("bridge model 3") << 3 << 2 << 200 << 5;
+        QTest::newRow("wireless model 4") << 4 << 2 << 500 << 2;
+        QTest::newRow("not opened") << 0 << 0 << 100 << 10;
+    }
+    void tickPlan()
+    {
+        QFETCH(int, productType);
+        QFETCH(int, connectType);
+        QFETCH(int, tickMs);
+        QFETCH(int, heartbeatEvery);
+        const KDevice::TickPlan plan = KDevice::tickPlan(productType, connectType);
+        QCOMPARE(plan.tickMs, tickMs);
+        QCOMPARE(plan.heartbeatEvery, heartbeatEvery);
+    }
+
+    // Nothing goes out when put; the next tick writes it, every tick after
+    // writes it again until its reply removes it, then the next one follows.
+    void sentAtNextTickAndResentUntilReplied()
+    {
+        SimulatedRemote remote;
+        remote.setSilentFor(T::GetDeviceActive, true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 1, 1));
+        device.getActive();
+        device.getModule();
+        QCOMPARE(device.writeAttemptCount(), 0);
+        QCOMPARE(device.currentMessageType(), T::End);
+
+        for (int i = 0; i < 3; ++i)
+            device.runWriteTick();
+        QCOMPARE(typesOf(device.writeAttempts()),
+                 QVector<T::MessageInfoType>({ T::GetDeviceActive, T::GetDeviceActive, T::GetDeviceActive }));
+        const QByteArray first = device.writeAttempts().first();
+        QCOMPARE(device.writeAttempts().last(), first); // same bytes every time
+        QCOMPARE(device.currentMessageType(), T::GetDeviceActive);
+
+        // The late reply completes it; the next tick moves on.
+        ST_SMALL_BASE_COM_MSG reply;
+        reply.msgKind = COM_MSG_DONGLE;
+        reply.cmdClass = CMD_CLASS_ACTIVITY;
+        reply.cmdId = 10;
+        reply.cmdFlags = CMD_FLAG_RESPONSE | CMD_FLAG_READ;
+        device.onReceiveMessage(reply.bytes(), kDeviceMessageSize);
+        QCOMPARE(device.currentMessageType(), T::End);
+        device.runWriteTick();
+        QCOMPARE(typesOf(device.writeAttempts()).last(), T::GetModule);
+        QCOMPARE(device.queuedCount(), 0); // the remote answered GetModule at once
+    }
+
+    // Acknowledgements leave after their first good write; a failed write
+    // keeps them in flight for the next tick.
+    void acksLeaveAfterOneGoodWrite_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("responseAck") << 0;
+        QTest::newRow("responsePowerOffAck") << 1;
+        QTest::newRow("setRemoteOnlineAck") << 2;
+    }
+    void acksLeaveAfterOneGoodWrite()
+    {
+        QFETCH(int, which);
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 2));
+        QSignalSpy bleFail(&device, &KDevice::signalBleSendFail);
+        if (which == 0)
+            device.responseAck(3, 0);
+        else if (which == 1)
+            device.responsePowerOffAck();
+        else
+            device.setRemoteOnlineAck(0x72);
+        device.getCpi();
+
+        remote.failNextWrites(1);
+        device.runWriteTick();
+        QCOMPARE(device.queuedCount(), 2);
+        QCOMPARE(bleFail.count(), 1); // bridge link: each failed write is reported
+        device.runWriteTick();
+        QCOMPARE(device.queuedCount(), 1);
+        device.runWriteTick();
+        QCOMPARE(device.queuedCount(), 0);
+        const QVector<T::MessageInfoType> taken = remote.requestTypes();
+        QCOMPARE(taken.size(), 2);
+        QCOMPARE(taken.last(), T::GetCpi);
+        QCOMPARE(bleFail.count(), 1);
+    }
+
+    void failedWritesAreReportedOnlyOnTheBridgeLink_data()
+    {
+        QTest::addColumn<int>("productType");
+        QTest::addColumn<int>("connectType");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("bridge") << 3 << 2 << 3;
+        QTest::newRow("model 3 on the receiver") << 3 << 1 << 0;
+        QTest::newRow("model 2 wireless") << 2 << 2 << 0;
+    }
+    void failedWritesAreReportedOnlyOnTheBridgeLink()
+    {
+        QFETCH(int, productType);
+        QFETCH(int, connectType);
+        QFETCH(int, reports);
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("", productType, connectType));
+        QSignalSpy bleFail(&device, &KDevice::signalBleSendFail);
+        device.getCpi();
+        remote.failNextWrites(3);
+        for (int i = 0; i < 4; ++i)
+            device.runWriteTick();
+        QCOMPARE(bleFail.count(), reports);
+        QCOMPARE(device.queuedCount(), 0); // the fourth write went through and was answered
+    }
+
+    // The sentinel is never written: reaching the head it reports the end of
+    // the start-up sequence and goes.
+    void initSentinelIsNeverWritten()
+    {
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 1, 1));
+        QSignalSpy finished(&device, &KDevice::signalDeviceInitFinished);
+        device.getActive();
+        device.putInitFinished();
+        device.runWriteTick();
+        QCOMPARE(finished.count(), 0);
+        device.runWriteTick();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(device.writeAttemptCount(), 1);
+        QCOMPARE(device.queuedCount(), 0);
+        device.runWriteTick();
+        QCOMPARE(device.writeAttemptCount(), 1);
+    }
+
+    // A request that is never answered holds everything behind it, also the sentinel.
+    void unansweredRequestHoldsTheQueue()
+    {
+        SimulatedRemote remote;
+        remote.setSilent(true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 2, 2));
+        QSignalSpy finished(&device, &KDevice::signalDeviceInitFinished);
+        device.deviceAuth();
+        device.getActive();
+        device.putInitFinished();
+        for (int i = 0; i < 25; ++i)
+            device.runWriteTick();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(remote.requestCount(T::AuthDevice), 25);
+        QCOMPARE(remote.requestTypes().size(), 25);
+        QCOMPARE(device.queuedCount(), 3);
+    }
+
+    // Model 4 sends a heartbeat every n-th tick; other models never do.
+    void heartbeatPeriod_data()
+    {
+        QTest::addColumn<int>("productType");
+        QTest::addColumn<int>("connectType");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QVector<int>>("heartbeatTicks"); // 1-based tick numbers
+        QTest::newRow("model 4 receiver") << 4 << 1 << 21 << QVector<int> { 10, 20 };
+        QTest::newRow("model 4 wireless") << 4 << 2 << 5 << QVector<int> { 2, 4 };
+        QTest::newRow("model 3 bridge") << 3 << 2 << 20 << QVector<int> {};
+        QTest::newRow("model 2 wireless") << 2 << 2 << 20 << QVector<int> {};
+        QTest::newRow("model 1 receiver") << 1 << 1 << 20 << QVector<int> {};
+    }
+    void heartbeatPeriod()
+    {
+        QFETCH(int, productType);
+        QFETCH(int, connectType);
+        QFETCH(int, ticks);
+        QFETCH(QVector<int>, heartbeatTicks);
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", productType, connectType));
+        const QByteArray heartbeat = bytesOf(KDeviceHelper::heartbeatBytes());
+        QVector<int> seen;
+        for (int t = 1; t <= ticks; ++t) {
+            device.clearWriteAttempts();
+            device.runWriteTick();
+            if (device.writeAttempts().contains(heartbeat))
+                seen.append(t);
+        }
+        QCOMPARE(seen, heartbeatTicks);
+        QCOMPARE(device.queuedCount(), 0); // written directly, never queued
+    }
+
+    // The third failed heartbeat in a row reports an error, and so does each
+    // one after it; one good heartbeat starts the count again.
+    void heartbeatFailuresReportError()
+    {
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 4, 2)); // a heartbeat every 2 ticks
+        QSignalSpy error(&device, &KDevice::signalError);
+        auto heartbeat = [&](bool ok) {
+            if (!ok)
+                remote.failNextWrites(1);
+            device.runWriteTick();
+            device.runWriteTick();
+        };
+        QTest::ignoreMessage(QtDebugMsg, "send deviceHearbeat fail");
+        heartbeat(false);
+        QTest::ignoreMessage(QtDebugMsg, "send deviceHearbeat fail");
+        heartbeat(false);
+        QCOMPARE(error.count(), 0);
+        QTest::ignoreMessage(QtDebugMsg, "send deviceHearbeat fail");
+        heartbeat(false);
+        QCOMPARE(error.count(), 1);
+        QTest::ignoreMessage(QtDebugMsg, "send deviceHearbeat fail");
+        heartbeat(false);
+        QCOMPARE(error.count(), 2);
+        heartbeat(true);
+        QCOMPARE(device.heartbeatFailures(), 0);
+        heartbeat(false);
+        heartbeat(false);
+        QCOMPARE(error.count(), 2);
+        heartbeat(false);
+        QCOMPARE(error.count(), 3);
+    }
+
+    void removeWithNothingInFlightChangesNothing()
+    {
+        SimulatedLinkDevice device(nullptr);
+        device.getCpi();
+        device.getModule();
+        device.removeCurrentMessage();
+        QCOMPARE(device.queuedCount(), 2);
+    }
+
+    void closeDropsTheQueue()
+    {
+        SimulatedRemote remote;
+        remote.setSilent(true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 1, 1));
+        QSignalSpy finished(&device, &KDevice::signalDeviceInitFinished);
+        device.getCpi();
+        device.putInitFinished();
+        device.runWriteTick();
+        QCOMPARE(device.currentMessageType(), T::GetCpi);
+        device.close();
+        QCOMPARE(device.queuedCount(), 0);
+        QCOMPARE(device.currentMessageType(), T::End);
+        device.runWriteTick();
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // The clock decides when a request with an interval may go; the send time
+    // is its first turn at the head.
+    void intervalFollowsTheInjectedClock()
+    {
+        SimulatedRemote remote;
+        remote.setSilent(true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 1, 1));
+        qint64 now = 5000;
+        device.setClock([&now] { return now; });
+        ST_SMALL_BASE_COM_MSG msg;
+        msg.msgKind = COM_MSG_REMOTE;
+        msg.cmdClass = CMD_CLASS_SETTINGS;
+        msg.cmdId = 9;
+        msg.cmdFlags = CMD_FLAG_READ;
+        Message* m = new Message(T::GetCpi, msg);
+        m->interval = 300;
+        device.putMessage(m);
+        device.runWriteTick();
+        QCOMPARE(device.queuedMessages().first().sendTime, qint64(5000));
+        QCOMPARE(device.writeAttemptCount(), 0);
+        now = 5299;
+        device.runWriteTick();
+        QCOMPARE(device.writeAttemptCount(), 0);
+        now = 5300;
+        device.runWriteTick();
+        QCOMPARE(device.writeAttemptCount(), 1);
+        QCOMPARE(device.queuedMessages().first().sendTime, qint64(5000));
+    }
+
+    // While the link write hangs, the GUI thread can still put requests and
+    // the receive path still decodes; the order of requests is kept.
+    void putNeverWaitsBehindAStalledWrite()
+    {
+        StallingLink device;
+        QSignalSpy keys(&device, &KDevice::signalKeyEvent);
+        device.getCpi();
+        QVERIFY(device.open("p", 1, 1));
+        QVERIFY(device.waitUntilWriting(2000));
+
+        // From another thread, so that a regression fails instead of hanging.
+        auto puts = std::async(std::launch::async, [&device] {
+            device.getModule();
+            device.getActive();
+            ST_SMALL_BASE_COM_MSG key;
+            key.msgKind = COM_MSG_EVENT;
+            key.eventCode = EVT_KEY;
+            key.set(5, 7);
+            device.onReceiveMessage(key.bytes(), kDeviceMessageSize);
+        });
+        if (puts.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+            device.release();
+            puts.wait();
+            QFAIL("put and receive waited for the link write");
+        }
+        QCOMPARE(keys.count(), 1);
+
+        // Answer the stalled GetCpi while its write is still running.
+        ST_SMALL_BASE_COM_MSG reply;
+        reply.msgKind = COM_MSG_REMOTE;
+        reply.cmdClass = CMD_CLASS_SETTINGS;
+        reply.cmdId = 9;
+        reply.cmdFlags = CMD_FLAG_RESPONSE;
+        device.onReceiveMessage(reply.bytes(), kDeviceMessageSize);
+        QCOMPARE(device.queuedCount(), 2);
+
+        device.release();
+        QTRY_COMPARE_WITH_TIMEOUT(device.written().size(), 3, 2000);
+        const QVector<T::MessageInfoType> order = typesOf(device.written().mid(0, 3));
+        QCOMPARE(order, QVector<T::MessageInfoType>({ T::GetCpi, T::GetModule, T::GetModule }));
+        device.close();
+    }
+
+    // The thread itself: it writes on its own at the tick, and nothing is
+    // written once close has returned.
+    void writeThreadTicksAndStops()
+    {
+        SimulatedRemote remote;
+        remote.setSilent(true);
+        SimulatedLinkDevice device(&remote, true);
+        device.getCpi();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(device.open("p", 1, 1));
+        QVERIFY(device.isWriteWorkerRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(device.writeAttemptCount() >= 3, 2000);
+        // Three writes take at least three ticks of 100 ms.
+        QVERIFY(timer.elapsed() >= 280);
+        device.close();
+        QVERIFY(!device.isWriteWorkerRunning());
+        const int after = device.writeAttemptCount();
+        QTest::qWait(250);
+        QCOMPARE(device.writeAttemptCount(), after);
+    }
+
+    void closeIsPromptWhileIdle()
+    {
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote, true);
+        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks
+        QTest::qWait(50);
+        QElapsedTimer timer;
+        timer.start();
+        device.close();
+        QVERIFY(timer.elapsed() < 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKDeviceQueue)
+#include "tst_kdevice_queue.moc"

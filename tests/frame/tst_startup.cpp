@@ -1,0 +1,99 @@
+#include "SingleApplication.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real program under the test's X server.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mHome;
+    QProcess mFirst;
+
+    QProcess* prepare(QProcess* process)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SLIDEWAND_HOME", mHome.path());
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        return process;
+    }
+
+    QByteArray log() const
+    {
+        QFile file(mHome.path() + "/Log/SlidewandLog.txt");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The map state of the top-level window titled Slidewand, from the X
+    // server; empty while no such window exists.
+    static QByteArray mapState()
+    {
+        QProcess info;
+        info.start("xwininfo", { "-name", "Slidewand" });
+        if (!info.waitForFinished(5000))
+            return "xwininfo hangs";
+        const QRegularExpression state(QStringLiteral("Map State: (\\w+)"));
+        return state.match(QString::fromLocal8Bit(info.readAllStandardOutput())).captured(1).toLatin1();
+    }
+
+private slots:
+    void cleanupTestCase()
+    {
+        mFirst.kill();
+        mFirst.waitForFinished(5000);
+        // A killed instance leaves its segment behind.
+        QSharedMemory leftover(SingleApplication::instanceKey());
+        if (leftover.attach())
+            leftover.detach();
+    }
+
+    void firstLaunch()
+    {
+        prepare(&mFirst)->start(SLIDEWAND_EXECUTABLE, QStringList());
+        QVERIFY(mFirst.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 15000);
+        const QByteArray firstLine = log().split('\n').first();
+        const QRegularExpression expected(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} Debug:  current deskRect:  1920 1080\r$"));
+        QVERIFY2(expected.match(QString::fromLocal8Bit(firstLine)).hasMatch(), firstLine.constData());
+
+        QSettings ini(mHome.path() + "/Data/ini", QSettings::IniFormat);
+        QCOMPARE(ini.childGroups(), QStringList { "config" });
+        QCOMPARE(ini.value("config/LogDate").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+
+        QTest::qWait(500);
+        QVERIFY(mapState() != "IsViewable"); // starts in the tray
+        QCOMPARE(mFirst.state(), QProcess::Running);
+    }
+
+    // A second launch ends quickly and silently; the first shows its window.
+    void secondLaunch()
+    {
+        QVERIFY(mFirst.state() == QProcess::Running);
+        const QByteArray before = log();
+        QProcess second;
+        QElapsedTimer timer;
+        timer.start();
+        prepare(&second)->start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
+        QVERIFY(second.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(mapState(), QByteArray("IsViewable"), 5000);
+        QCOMPARE(log(), before);
+        QCOMPARE(mFirst.state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
