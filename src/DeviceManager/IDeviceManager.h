@@ -12,7 +12,9 @@ class IDeviceManager : public QObject
     Q_OBJECT
 
 public:
-    explicit IDeviceManager(QObject* parent = nullptr) : QObject(parent) {}
+    explicit IDeviceManager(QObject* parent = nullptr)
+        : QObject(parent)
+    { }
     ~IDeviceManager() override = default;
 
     // Getters answer these defaults without an open device: false, -1, 0, false.

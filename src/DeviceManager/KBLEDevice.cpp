@@ -16,7 +16,8 @@ KBLEDevice* gCurrentDevice = nullptr;
 const int kBleMessageBytes = 20;
 } // namespace
 
-KBLEDevice::KBLEDevice() : mInterface(KBLEInterface::instance())
+KBLEDevice::KBLEDevice()
+    : mInterface(KBLEInterface::instance())
 {
     mInterface->init();
     QMutexLocker locker(&gCurrentMutex);

@@ -28,7 +28,7 @@ public:
 
 private:
     KBLEInterface* mInterface = nullptr;
-    std::atomic<bool> mOpen{false};
+    std::atomic<bool> mOpen { false };
 };
 
 #endif // KBLEDEVICE_H

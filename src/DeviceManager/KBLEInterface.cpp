@@ -60,7 +60,8 @@ void KBLEInterface::init()
     };
     mInitializeDevice = reinterpret_cast<RavelinkInitializeDevice>(resolve("initializeDevice"));
     mRegisterBleCallback = reinterpret_cast<RavelinkRegisterBleCallback>(resolve("registerBleCallback"));
-    mUnregisterBleCallback = reinterpret_cast<RavelinkUnregisterBleCallback>(resolve("unregisterBleCallback"));
+    mUnregisterBleCallback
+        = reinterpret_cast<RavelinkUnregisterBleCallback>(resolve("unregisterBleCallback"));
     mWriteBleMsg = reinterpret_cast<RavelinkWriteBleMsg>(resolve("writeBleMsg"));
     mCloseBleDevice = reinterpret_cast<RavelinkCloseBleDevice>(resolve("closeBleDevice"));
     mIsDeviceExist = reinterpret_cast<RavelinkIsDeviceExist>(resolve("isDeviceExist"));

@@ -15,7 +15,8 @@
 class FakeBridge
 {
 public:
-    FakeBridge() : mLibrary(KBLEInterface::libraryPath())
+    FakeBridge()
+        : mLibrary(KBLEInterface::libraryPath())
     {
         if (!mLibrary.load())
             return;
@@ -26,8 +27,8 @@ public:
         setCallbackDelayUs = resolve<void (*)(int)>("ravelinkTestSetCallbackDelayUs");
         injectRaw = resolve<void (*)(const unsigned char*, int)>("ravelinkTestInject");
         flush = resolve<void (*)()>("ravelinkTestFlush");
-        setWriteObserver =
-            resolve<void (*)(FakeRavelinkWriteObserver, void*)>("ravelinkTestSetWriteObserver");
+        setWriteObserver
+            = resolve<void (*)(FakeRavelinkWriteObserver, void*)>("ravelinkTestSetWriteObserver");
         callCountRaw = resolve<int (*)(const char*)>("ravelinkTestCallCount");
         callbackRegistered = resolve<int (*)()>("ravelinkTestCallbackRegistered");
         isOpen = resolve<int (*)()>("ravelinkTestIsOpen");
@@ -95,11 +96,7 @@ private:
         return static_cast<SimulatedRemote*>(context)->receive(data, len) ? 1 : 0;
     }
 
-    template<typename F>
-    F resolve(const char* name)
-    {
-        return reinterpret_cast<F>(mLibrary.resolve(name));
-    }
+    template<typename F> F resolve(const char* name) { return reinterpret_cast<F>(mLibrary.resolve(name)); }
 
     QLibrary mLibrary;
 };

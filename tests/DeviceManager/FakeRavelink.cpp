@@ -24,7 +24,9 @@ typedef void (*DataCallback)(const unsigned char* data, int len);
 class FakeBridge
 {
 public:
-    FakeBridge() : mThread([this] { run(); }) {}
+    FakeBridge()
+        : mThread([this] { run(); })
+    { }
 
     ~FakeBridge()
     {
@@ -135,11 +137,11 @@ public:
         mIdleCond.wait(lock, [this] { return mQueue.empty() && !mBusy; });
     }
 
-    std::atomic<bool> present{false};
-    std::atomic<bool> initFails{false};
-    std::atomic<bool> failWrites{false};
-    std::atomic<int> delayUs{0};
-    std::atomic<bool> open{false};
+    std::atomic<bool> present { false };
+    std::atomic<bool> initFails { false };
+    std::atomic<bool> failWrites { false };
+    std::atomic<int> delayUs { 0 };
+    std::atomic<bool> open { false };
 
 private:
     void run()

@@ -16,21 +16,25 @@ set(SW_DEVICE_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # One loader test per library situation, each in its own folder.
 sw_add_test(tst_bleinterface SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bleinterface.cpp
-    LIBS sw_device LABELS device)
+    LIBS sw_device sw_testsupport LABELS device)
 target_compile_definitions(tst_bleinterface PRIVATE BRIDGE_FULL)
 add_dependencies(tst_bleinterface Ravelink)
 
 sw_add_test(tst_bleinterface_partial SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bleinterface.cpp
-    LIBS sw_device LABELS device)
+    LIBS sw_device sw_testsupport LABELS device)
 target_compile_definitions(tst_bleinterface_partial PRIVATE BRIDGE_PARTIAL)
 set_target_properties(tst_bleinterface_partial PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR}/partialbridge)
 add_dependencies(tst_bleinterface_partial RavelinkPartial)
 
 sw_add_test(tst_bleinterface_nobridge SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bleinterface.cpp
-    LIBS sw_device LABELS device)
+    LIBS sw_device sw_testsupport LABELS device)
 target_compile_definitions(tst_bleinterface_nobridge PRIVATE FAKE_RAVELINK_FILE="$<TARGET_FILE:Ravelink>")
 set_target_properties(tst_bleinterface_nobridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR}/nobridge)
 add_dependencies(tst_bleinterface_nobridge Ravelink)
 
-sw_add_test(tst_bledevice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bledevice.cpp LIBS sw_device LABELS device)
+sw_add_test(tst_bledevice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bledevice.cpp LIBS sw_device sw_testsupport LABELS device)
 add_dependencies(tst_bledevice Ravelink)
+
+sw_add_test(tst_devicemanager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_devicemanager.cpp
+    LIBS sw_device sw_testsupport LABELS device TIMEOUT 900)
+add_dependencies(tst_devicemanager Ravelink)

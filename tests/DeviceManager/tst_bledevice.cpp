@@ -83,7 +83,7 @@ private slots:
         QVERIFY(!device.open(QString(), 3, 2));
         QVERIFY(!device.isOpen());
         QCOMPARE(mFake.callCount("registerBleCallback"), 0);
-        const unsigned char msg[64] = {1};
+        const unsigned char msg[64] = { 1 };
         QVERIFY(!device.write(msg));
         QCOMPARE(mFake.writeCount(), 0);
     }
@@ -162,8 +162,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mFake.writeCount(), 1, 2000);
         const QByteArray sent = mFake.writtenAt(0);
         QCOMPARE(sent.size(), 20);
-        QCOMPARE(int(sent.at(0)), 1);    // to the remote
-        QCOMPARE(int(sent.at(6)), 31);   // link-status acknowledgement
+        QCOMPARE(int(sent.at(0)), 1); // to the remote
+        QCOMPARE(int(sent.at(6)), 31); // link-status acknowledgement
         QCOMPARE(int(sent.at(8)), 0x72);
         // It expects no reply, so it leaves the queue after one write.
         QThread::msleep(500);

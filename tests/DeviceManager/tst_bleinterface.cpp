@@ -54,7 +54,7 @@ private slots:
         QVERIFY(ble->isDeviceExist());
         QVERIFY(ble->initializeDevice());
 
-        const unsigned char msg[20] = {1, 0, 0, 0, 0, 6, 9, 1};
+        const unsigned char msg[20] = { 1, 0, 0, 0, 0, 6, 9, 1 };
         QVERIFY(ble->writeBleMsg(msg, 20));
         fake.setFailWrites(1);
         QVERIFY(!ble->writeBleMsg(msg, 20));

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+void benchKeypressToManager(); // bench_device_manager.cpp
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -113,5 +115,6 @@ int main(int argc, char** argv)
     std::sort(latencyUs.begin(), latencyUs.end());
     std::printf("event_to_gui_us_median: %.1f us\n", latencyUs[events / 2]);
     std::printf("event_to_gui_us_p99: %.1f us\n", latencyUs[events * 99 / 100]);
+    benchKeypressToManager();
     return 0;
 }
