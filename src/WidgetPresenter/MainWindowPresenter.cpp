@@ -8,6 +8,7 @@
 #include "HookManager.h"
 #include "HttpManager.h"
 #include "IDeviceManager.h"
+#include "KDeviceManager.h"
 #include "MainWindowView.h"
 #include "ScreenAnnotation.h"
 #include "UpdateView.h"
@@ -25,24 +26,10 @@
 #include <QThread>
 #include <QTimer>
 
-#if __has_include("KDeviceManager.h")
-#include "KDeviceManager.h"
-#define SW_HAVE_KDEVICEMANAGER 1
-#endif
 
 const char* const MainWindowPresenter::kAppVersion = "2.0.4";
 
 namespace {
-
-IDeviceManager* programDeviceManager()
-{
-#ifdef SW_HAVE_KDEVICEMANAGER
-    return KDeviceManager::instance();
-#else
-    qDebug() << "MainWindowPresenter: no device layer in this build";
-    return nullptr;
-#endif
-}
 
 QTimer* namedTimer(QObject* parent, const char* name, int interval, bool singleShot)
 {
@@ -121,7 +108,7 @@ void MainWindowPresenter::initDatas()
     mScreenAnnotation = new ScreenAnnotation(nullptr);
 
     if (!mDeviceManager)
-        mDeviceManager = programDeviceManager();
+        mDeviceManager = KDeviceManager::instance();
     connectDeviceManager();
 
     const int model = productType();
