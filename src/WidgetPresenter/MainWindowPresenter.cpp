@@ -26,7 +26,6 @@
 #include <QThread>
 #include <QTimer>
 
-
 const char* const MainWindowPresenter::kAppVersion = "2.0.4";
 
 namespace {
@@ -74,7 +73,8 @@ void MainWindowPresenter::initDatas()
     mTimerHttpController = namedTimer(this, "mTimerHttpController", 200, false);
     mTimerWorkModePreview = namedTimer(this, "mTimerWorkModePreview", 250, true);
     mTimerWorkModeDebounce = namedTimer(this, "mTimerWorkModeDebounce", 500, true);
-    connect(mTimerLongPressAdjust, &QTimer::timeout, this, &MainWindowPresenter::onTimerLongPressAdjustParams);
+    connect(mTimerLongPressAdjust, &QTimer::timeout, this,
+            &MainWindowPresenter::onTimerLongPressAdjustParams);
     connect(mTimerLongPressDelay, &QTimer::timeout, this, [this] {
         if (!mTimerLongPressAdjust->isActive())
             mTimerLongPressAdjust->start();
@@ -152,10 +152,12 @@ void MainWindowPresenter::initConfigs()
 
     const int model = productType();
 
-    mView->setS5ClickShortcut(mDataManager->value(QStringLiteral("ShortcutKeyS5Click"), QString()).toString());
+    mView->setS5ClickShortcut(
+        mDataManager->value(QStringLiteral("ShortcutKeyS5Click"), QString()).toString());
     mView->setS5LongPressShortcut(
         mDataManager->value(QStringLiteral("ShortcutKeyS5LongPress"), QString()).toString());
-    mView->setS6ClickShortcut(mDataManager->value(QStringLiteral("ShortcutKeyS6Click"), QString()).toString());
+    mView->setS6ClickShortcut(
+        mDataManager->value(QStringLiteral("ShortcutKeyS6Click"), QString()).toString());
     mView->setS6LongPressShortcut(
         mDataManager->value(QStringLiteral("ShortcutKeyS6LongPress"), QString()).toString());
 
@@ -207,11 +209,13 @@ void MainWindowPresenter::connectDeviceManager()
     connect(dm, &IDeviceManager::annotationActive, this, &P::onDeviceAnnotationActive);
     connect(dm, &IDeviceManager::annotationClear, this, &P::onDeviceAnnotationClear);
     connect(dm, &IDeviceManager::pointerFuncParamsChanged, this, &P::onDeviceFuncParamsChanged);
-    connect(dm, &IDeviceManager::signalBleSendFail, dm, [] {}, Qt::DirectConnection);
+    connect(
+        dm, &IDeviceManager::signalBleSendFail, dm, [] {}, Qt::DirectConnection);
     connect(dm, &IDeviceManager::signalDeviceArrival, this, &P::onDeviceArrival);
     connect(dm, &IDeviceManager::signalDeviceRemoved, this, &P::onDeviceRemoved);
     connect(dm, &IDeviceManager::signalQuitCursorView, this, [this](int key) { onQuitCursorView(key); });
-    connect(dm, &IDeviceManager::signalHasDevice, this, [this](bool isHas, int type) { onHasDevice(isHas, type); });
+    connect(dm, &IDeviceManager::signalHasDevice, this,
+            [this](bool isHas, int type) { onHasDevice(isHas, type); });
 }
 
 int MainWindowPresenter::intValue(const QString& key, int defaultValue) const

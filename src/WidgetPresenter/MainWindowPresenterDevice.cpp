@@ -201,7 +201,9 @@ void MainWindowPresenter::onDeviceKeyS5OpenMouse(bool enable)
     }
     // The remote has its own function off, so a default choice is shown as
     // disabled.
-    const auto shown = [](int index) { return index == 0 ? 1 : index; };
+    const auto shown = [](int index) {
+        return index == 0 ? 1 : index;
+    };
     mView->setS5ClickIndex(shown(s5Click()));
     mView->setS5LongPressIndex(shown(s5LongPress()));
     mView->setS6ClickIndex(shown(s6Click()));
@@ -242,8 +244,8 @@ void MainWindowPresenter::onRemoteFlashId(QString flashId)
     printDeviceInfo(QStringLiteral("onRemoteFlashId"), flashId);
 }
 
-void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType,
-                                         QString customerCode, int wiredType, int keyHidModule)
+void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule,
+                                         int keyType, QString customerCode, int wiredType, int keyHidModule)
 {
     Q_UNUSED(lamplightModule)
     Q_UNUSED(shakeModule)

@@ -120,8 +120,7 @@ public:
         }
     }
 
-    template<typename Tool>
-    static void toMiddle(Tool* tool)
+    template<typename Tool> static void toMiddle(Tool* tool)
     {
         tool->moveBy(-100000, -100000);
         tool->moveBy(200, 150);

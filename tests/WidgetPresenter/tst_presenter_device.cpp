@@ -37,14 +37,14 @@ void TestPresenterDevice::connectionEvents_data()
         << 0 << 0 << -1 << 0 << "hasDevice" << QVariantList { true, 3 }
         << QStringList { "updateDeviceStatus2(1)", "setDevicePenType(3)" } << "0" << false;
     QTest::newRow("start-up check: HID remote applies the picked model")
-        << 0 << 2 << -1 << 0 << "hasDevice" << QVariantList { true, 1 } << QStringList { "setDevicePenType(2)" }
-        << "0" << false;
+        << 0 << 2 << -1 << 0 << "hasDevice" << QVariantList { true, 1 }
+        << QStringList { "setDevicePenType(2)" } << "0" << false;
     QTest::newRow("start-up check: nothing and no model picked")
-        << 0 << 0 << -1 << 0 << "hasDevice" << QVariantList { false, 0 } << QStringList { "showSelectDeviceDialog()" }
-        << "0" << false;
+        << 0 << 0 << -1 << 0 << "hasDevice" << QVariantList { false, 0 }
+        << QStringList { "showSelectDeviceDialog()" } << "0" << false;
     QTest::newRow("start-up check: nothing, model 4 picked")
-        << 0 << 4 << -1 << 0 << "hasDevice" << QVariantList { false, 0 } << QStringList { "setDevicePenType(4)" }
-        << "0" << false;
+        << 0 << 4 << -1 << 0 << "hasDevice" << QVariantList { false, 0 }
+        << QStringList { "setDevicePenType(4)" } << "0" << false;
     QTest::newRow("arrival on the receiver") << 0 << 0 << 1 << 2 << "arrival" << QVariantList()
                                              << QStringList { "updateDeviceStatus2(2)" } << "2" << true;
     QTest::newRow("arrival on the wireless link") << 1 << 0 << 2 << 3 << "arrival" << QVariantList()
@@ -55,19 +55,21 @@ void TestPresenterDevice::connectionEvents_data()
                                                  << QStringList { "updateDeviceStatus2(1)" } << "4" << true;
     QTest::newRow("removal with model 2 stored") << 2 << 0 << -1 << 0 << "removed" << QVariantList { 1 }
                                                  << QStringList { "updateDeviceStatus2(0)" } << "2" << true;
-    QTest::newRow("remote active")
-        << 1 << 0 << 2 << 3 << "active" << QVariantList { 3, true }
-        << QStringList { "setDevicePenType(3)", "hideSelectDeviceDialog()", "updateDeviceStatus2(4)" } << "1" << false;
+    QTest::newRow("remote active") << 1 << 0 << 2 << 3 << "active" << QVariantList { 3, true }
+                                   << QStringList { "setDevicePenType(3)", "hideSelectDeviceDialog()",
+                                                    "updateDeviceStatus2(4)" }
+                                   << "1" << false;
     QTest::newRow("model 2 inactive changes nothing")
         << 2 << 0 << 1 << 2 << "active" << QVariantList { 2, false } << QStringList() << "2" << false;
-    QTest::newRow("model 3 inactive on the receiver") << 3 << 0 << 1 << 3 << "active" << QVariantList { 3, false }
-                                                      << QStringList { "updateDeviceStatus2(2)" } << "3" << true;
+    QTest::newRow("model 3 inactive on the receiver")
+        << 3 << 0 << 1 << 3 << "active" << QVariantList { 3, false }
+        << QStringList { "updateDeviceStatus2(2)" } << "3" << true;
     QTest::newRow("model 4 inactive on the wireless link")
-        << 4 << 0 << 2 << 4 << "active" << QVariantList { 4, false } << QStringList { "updateDeviceStatus2(3)" }
-        << "4" << true;
+        << 4 << 0 << 2 << 4 << "active" << QVariantList { 4, false }
+        << QStringList { "updateDeviceStatus2(3)" } << "4" << true;
     QTest::newRow("remote version means connected")
-        << 3 << 0 << 2 << 3 << "version" << QVariantList { "1.2.3" } << QStringList { "updateDeviceStatus2(4)" }
-        << "3" << false;
+        << 3 << 0 << 2 << 3 << "version" << QVariantList { "1.2.3" }
+        << QStringList { "updateDeviceStatus2(4)" } << "3" << false;
 }
 
 void TestPresenterDevice::connectionEvents()
@@ -82,7 +84,8 @@ void TestPresenterDevice::connectionEvents()
     QFETCH(QString, storedAfter);
     QFETCH(bool, toolsClosed);
 
-    PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", storedModel }, { "SelectDeviceType", selected } });
+    PresenterRig rig(
+        { { "IsAppFirstStart", false }, { "productType", storedModel }, { "SelectDeviceType", selected } });
     rig.devices.link = link;
     rig.devices.model = deviceModel;
     rig.devices.open = link != -1;
@@ -148,7 +151,8 @@ void TestPresenterDevice::linkStatus()
     rig.view.clear();
     emit rig.devices.signalRemoteLinkStatus(status);
     QCOMPARE(rig.view.journal(),
-             shown < 0 ? QStringList() : QStringList { QStringLiteral("updateDeviceStatus2(%1)").arg(shown) });
+             shown < 0 ? QStringList()
+                       : QStringList { QStringLiteral("updateDeviceStatus2(%1)").arg(shown) });
 }
 
 void TestPresenterDevice::repeatedLinkStatusIsShownAgainAfterActive()
@@ -184,10 +188,10 @@ void TestPresenterDevice::battery_data()
     {
         int mv;
         double level;
-    } voltages[] = { { 4200, 1.0 }, { 4115, 1.0 }, { 4114, 0.9 }, { 4100, 0.9 }, { 4015, 0.9 }, { 3935, 0.8 },
-                     { 3865, 0.7 }, { 3805, 0.6 }, { 3750, 0.5 }, { 3740, 0.5 }, { 3700, 0.4 }, { 3665, 0.4 },
-                     { 3605, 0.3 }, { 3520, 0.2 }, { 3519, 0.1 }, { 3150, 0.1 }, { 3149, 0.0 }, { 3100, 0.0 },
-                     { 0, 0.0 } };
+    } voltages[] = { { 4200, 1.0 }, { 4115, 1.0 }, { 4114, 0.9 }, { 4100, 0.9 }, { 4015, 0.9 },
+                     { 3935, 0.8 }, { 3865, 0.7 }, { 3805, 0.6 }, { 3750, 0.5 }, { 3740, 0.5 },
+                     { 3700, 0.4 }, { 3665, 0.4 }, { 3605, 0.3 }, { 3520, 0.2 }, { 3519, 0.1 },
+                     { 3150, 0.1 }, { 3149, 0.0 }, { 3100, 0.0 }, { 0, 0.0 } };
     for (int model : { 1, 2 }) {
         for (const auto& v : voltages)
             QTest::addRow("model %d, %d mV", model, v.mv) << model << v.mv << 12 << v.level;
@@ -240,25 +244,29 @@ void TestPresenterDevice::remoteSettings_data()
         << none << true << "digitallaser" << QVariantList { true } << QStringList() << none;
     QTest::newRow("physical laser on")
         << none << false << "physical" << QVariantList { true }
-        << QStringList { "setDigitalLaserChecked(true)", "setDigitalLaserEnabled(false)", "setPhysicalLaserMode(true)" }
+        << QStringList { "setDigitalLaserChecked(true)", "setDigitalLaserEnabled(false)",
+                         "setPhysicalLaserMode(true)" }
         << none;
-    QTest::newRow("physical laser off") << none << false << "physical" << QVariantList { false }
-                                        << QStringList { "setDigitalLaserEnabled(true)", "setPhysicalLaserMode(false)" }
-                                        << none;
+    QTest::newRow("physical laser off")
+        << none << false << "physical" << QVariantList { false }
+        << QStringList { "setDigitalLaserEnabled(true)", "setPhysicalLaserMode(false)" } << none;
     QTest::newRow("laser level") << none << false << "level" << QVariantList { 2 }
                                  << QStringList { "setPhysicalLaserLevel(2)" } << none;
     QTest::newRow("S5 flag on puts the three choosers on default")
-        << QVariantMap { { "S5Click", 2 }, { "S5LongPress", 1 }, { "S6Click", 2 }, { "S6LongPress", 2 } } << false
-        << "s5" << QVariantList { true }
+        << QVariantMap { { "S5Click", 2 }, { "S5LongPress", 1 }, { "S6Click", 2 }, { "S6LongPress", 2 } }
+        << false << "s5" << QVariantList { true }
         << QStringList { "setS5ClickIndex(0)", "setS5LongPressIndex(0)", "setS6ClickIndex(0)" }
-        << QVariantMap { { "S5Click", "0" }, { "S5LongPress", "0" }, { "S6Click", "0" }, { "S6LongPress", "2" } };
+        << QVariantMap {
+               { "S5Click", "0" }, { "S5LongPress", "0" }, { "S6Click", "0" }, { "S6LongPress", "2" }
+           };
     QTest::newRow("S5 flag off with nothing stored shows disabled, stores nothing")
         << none << false << "s5" << QVariantList { false }
         << QStringList { "setS5ClickIndex(1)", "setS5LongPressIndex(1)", "setS6ClickIndex(1)" }
         << QVariantMap { { "S5Click", "absent" }, { "S5LongPress", "absent" }, { "S6Click", "absent" } };
     QTest::newRow("S5 flag off shows other choices as stored")
         << QVariantMap { { "S5Click", 2 }, { "S5LongPress", 0 }, { "S6Click", 1 } } << false << "s5"
-        << QVariantList { false } << QStringList { "setS5ClickIndex(2)", "setS5LongPressIndex(1)", "setS6ClickIndex(1)" }
+        << QVariantList { false }
+        << QStringList { "setS5ClickIndex(2)", "setS5LongPressIndex(1)", "setS6ClickIndex(1)" }
         << QVariantMap { { "S5Click", "2" }, { "S5LongPress", "0" }, { "S6Click", "1" } };
     QTest::newRow("S6 flag on shows default, stores nothing")
         << QVariantMap { { "S6LongPress", 2 } } << false << "s6" << QVariantList { true }
@@ -286,7 +294,8 @@ void TestPresenterDevice::remoteSettings()
     rig.view.clear();
 
     if (event == "cpi")
-        emit rig.devices.signalCpi(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt());
+        emit rig.devices.signalCpi(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(),
+                                   args.at(3).toInt());
     else if (event == "splotlight")
         emit rig.devices.signalDeviceSplotlight(args.at(0).toBool());
     else if (event == "magnifier")

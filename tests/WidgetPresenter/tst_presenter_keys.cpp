@@ -110,7 +110,8 @@ void TestPresenterKeys::keyEvent_data()
     QTest::newRow("S5 shortcut while the laser is shown types nothing")
         << 3 << "laser" << 2 << "162+67" << 25 << 0 << "laser" << -1 << none << plainEnd(25, 0) << none;
     QTest::newRow("S5 shortcut while the magnifier is coming types nothing")
-        << 3 << "magnifier" << 2 << "162+67" << 25 << 0 << "magnifier" << -1 << none << plainEnd(25, 0) << none;
+        << 3 << "magnifier" << 2 << "162+67" << 25 << 0 << "magnifier" << -1 << none << plainEnd(25, 0)
+        << none;
     QTest::newRow("S5 shortcut on model 2 types nothing")
         << 2 << "" << 2 << "162+67" << 25 << 0 << "" << -1 << none << plainEnd(25, 0) << none;
     QTest::newRow("S5 shortcut keeps the pen as it was")
@@ -134,8 +135,8 @@ void TestPresenterKeys::keyEvent_data()
         << 3 << "pen1" << 0 << "" << 64 << 1 << "pen" << 1 << none << plainEnd(64, 1) << none;
     // S5 long press
     QTest::newRow("S5 long-press shortcut on status 3")
-        << 3 << "" << 2 << "18+9" << 83 << 3 << "" << -1 << QStringList { "18 down", "9 down", "18 up", "9 up" }
-        << plainEnd(83, 3) << none;
+        << 3 << "" << 2 << "18+9" << 83 << 3 << "" << -1
+        << QStringList { "18 down", "9 down", "18 up", "9 up" } << plainEnd(83, 3) << none;
     QTest::newRow("S5 long-press shortcut not on status 4")
         << 3 << "" << 2 << "18+9" << 83 << 4 << "" << -1 << none << plainEnd(83, 4) << none;
     QTest::newRow("S5 long-press default status 4 opens the pen")
@@ -145,8 +146,8 @@ void TestPresenterKeys::keyEvent_data()
         << 3 << "pen" << 0 << "" << 83 << 3 << "pen" << 1 << none << plainEnd(83, 3) << none;
     // S6 long press
     QTest::newRow("S6 long-press shortcut on status 3")
-        << 3 << "" << 2 << "91" << 84 << 3 << "" << -1 << QStringList { "91 down", "91 up" } << plainEnd(84, 3)
-        << QStringList { "enableMouseOffsets(false)" };
+        << 3 << "" << 2 << "91" << 84 << 3 << "" << -1 << QStringList { "91 down", "91 up" }
+        << plainEnd(84, 3) << QStringList { "enableMouseOffsets(false)" };
     QTest::newRow("S6 long-press default does nothing")
         << 4 << "" << 0 << "91" << 84 << 3 << "" << -1 << none << plainEnd(84, 3) << none;
     // pen mode keys
@@ -157,18 +158,16 @@ void TestPresenterKeys::keyEvent_data()
     QTest::newRow("key 80 switches the pen back on any model")
         << 1 << "pen1" << 0 << "" << 80 << 1 << "pen" << 0 << none << plainEnd(80, 1) << none;
     // tools
-    QTest::newRow("key 17 shows the laser")
-        << 1 << "" << 0 << "" << 17 << 1 << "laser" << -1 << none << plainEnd(17, 1)
-        << QStringList { "enableMouseOffsets(false)" };
+    QTest::newRow("key 17 shows the laser") << 1 << "" << 0 << "" << 17 << 1 << "laser" << -1 << none
+                                            << plainEnd(17, 1) << QStringList { "enableMouseOffsets(false)" };
     QTest::newRow("key 140 shows the spotlight on release too")
         << 4 << "" << 0 << "" << 140 << 0 << "spotlight" << -1 << none << plainEnd(140, 0) << none;
     QTest::newRow("key 138 on release leaves the magnifier hidden")
         << 4 << "" << 0 << "" << 138 << 0 << "" << -1 << none << plainEnd(138, 0) << none;
     QTest::newRow("key 138 on press shows the magnifier")
         << 4 << "" << 0 << "" << 138 << 1 << "magnifier" << -1 << none << plainEnd(138, 1) << none;
-    QTest::newRow("key 139 hides the magnifier")
-        << 4 << "magnifier,spotlight" << 0 << "" << 139 << 1 << "spotlight" << -1 << none << plainEnd(139, 1)
-        << none;
+    QTest::newRow("key 139 hides the magnifier") << 4 << "magnifier,spotlight" << 0 << "" << 139 << 1
+                                                 << "spotlight" << -1 << none << plainEnd(139, 1) << none;
     QTest::newRow("key 141 hides the spotlight")
         << 4 << "spotlight,laser" << 0 << "" << 141 << 1 << "laser" << -1 << none << plainEnd(141, 1) << none;
     QTest::newRow("key 142 hides every tool, not the cover, not the pen")
@@ -176,13 +175,14 @@ void TestPresenterKeys::keyEvent_data()
         << QStringList { "printKeyEvent(142, 1)", "hideBlackScreen()" } << none;
     QTest::newRow("key 126 switches to the physical laser")
         << 3 << "laser" << 0 << "" << 126 << 1 << "" << -1 << none
-        << QStringList { "printKeyEvent(126, 1)", "setDigitalLaserChecked(true)", "setDigitalLaserEnabled(false)",
-                         "setPhysicalLaserMode(true)", "hideBlackFullScreen()", "hideBlackScreen()" }
+        << QStringList { "printKeyEvent(126, 1)",         "setDigitalLaserChecked(true)",
+                         "setDigitalLaserEnabled(false)", "setPhysicalLaserMode(true)",
+                         "hideBlackFullScreen()",         "hideBlackScreen()" }
         << QStringList { "enableMouseOffsets(false)" };
     QTest::newRow("key 127 switches to the digital laser")
         << 4 << "" << 0 << "" << 127 << 1 << "" << -1 << none
-        << QStringList { "printKeyEvent(127, 1)", "setDigitalLaserEnabled(true)", "setPhysicalLaserMode(false)",
-                         "hideBlackFullScreen()", "hideBlackScreen()" }
+        << QStringList { "printKeyEvent(127, 1)", "setDigitalLaserEnabled(true)",
+                         "setPhysicalLaserMode(false)", "hideBlackFullScreen()", "hideBlackScreen()" }
         << none;
     // black cover
     QTest::newRow("key 61 on model 4 shows the cover and leaves it")
@@ -195,13 +195,14 @@ void TestPresenterKeys::keyEvent_data()
         << QStringList { "printKeyEvent(61, 0)", "hideBlackScreen()" } << none;
     QTest::newRow("key 61 on model 2 does nothing to the cover")
         << 2 << "" << 0 << "" << 61 << 1 << "" << -1 << none
-        << QStringList { "printKeyEvent(61, 1)", "hideBlackScreen()" } << QStringList { "enableMouseOffsets(false)" };
+        << QStringList { "printKeyEvent(61, 1)", "hideBlackScreen()" }
+        << QStringList { "enableMouseOffsets(false)" };
     // others
     QTest::newRow("key 14 asks for the current tool")
         << 4 << "" << 0 << "" << 14 << 1 << "" << -1 << none << plainEnd(14, 1)
         << QStringList { "getCurrentCursorFunction()" };
-    QTest::newRow("key 15 is dropped") << 3 << "laser" << 2 << "162+67" << 15 << 1 << "laser" << -1 << none << none
-                                       << none;
+    QTest::newRow("key 15 is dropped")
+        << 3 << "laser" << 2 << "162+67" << 15 << 1 << "laser" << -1 << none << none << none;
     QTest::newRow("key 125 is dropped") << 3 << "" << 0 << "" << 125 << 0 << "" << -1 << none << none << none;
     QTest::newRow("an unknown key only hides the screens")
         << 4 << "laser" << 0 << "" << 200 << 1 << "laser" << -1 << none << plainEnd(200, 1) << none;
@@ -296,7 +297,9 @@ void TestPresenterKeys::penClosing_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
 
-    const QList<int> keys { 14, 17, 18, 21, 25, 61, 64, 79, 80, 83, 84, 126, 127, 128, 137, 139, 140, 142, 200 };
+    const QList<int> keys {
+        14, 17, 18, 21, 25, 61, 64, 79, 80, 83, 84, 126, 127, 128, 137, 139, 140, 142, 200
+    };
     const QList<int> keepers { 25, 64, 79, 80, 83, 142 };
     for (int model : { 0, 1, 2, 3, 4 }) {
         for (int key : keys) {
@@ -327,7 +330,8 @@ void TestPresenterKeys::countdownScreenAndClickFlag_data()
     QTest::addColumn<bool>("cursorOnButton");
     QTest::addColumn<int>("hidesOfCountdown");
 
-    QTest::newRow("without the flag every event hides the countdown") << QList<int> { 200, 1, 201, 1 } << true << 2;
+    QTest::newRow("without the flag every event hides the countdown")
+        << QList<int> { 200, 1, 201, 1 } << true << 2;
     QTest::newRow("key 18 keeps it while the cursor is on the button")
         << QList<int> { 18, 1, 200, 1 } << true << 0;
     QTest::newRow("key 21 keeps it too") << QList<int> { 21, 0, 200, 0 } << true << 0;
@@ -359,16 +363,20 @@ void TestPresenterKeys::longPressStepping_data()
     QTest::addColumn<int>("firstStep");
     QTest::addColumn<int>("step"); // 0: stuck at the bound
 
-    QTest::newRow("128 magnifier bigger from the default") << 128 << "MagnifierRegionSize" << QVariant() << 95 << 5;
+    QTest::newRow("128 magnifier bigger from the default")
+        << 128 << "MagnifierRegionSize" << QVariant() << 95 << 5;
     QTest::newRow("129 magnifier smaller") << 129 << "MagnifierRegionSize" << QVariant(400) << 395 << -5;
     QTest::newRow("130 magnifier veil up") << 130 << "MagnifierTranspa" << QVariant(100) << 110 << 10;
     QTest::newRow("131 magnifier veil down from 0 jumps to the bound")
         << 131 << "MagnifierTranspa" << QVariant() << 55 << 0;
     QTest::newRow("132 spotlight bigger") << 132 << "SplotlightRegionSize" << QVariant(100) << 105 << 5;
-    QTest::newRow("133 spotlight smaller stops at 50") << 133 << "SplotlightRegionSize" << QVariant(52) << 50 << 0;
-    QTest::newRow("134 spotlight veil stops at 255") << 134 << "SplotlightTranspa" << QVariant(250) << 255 << 0;
+    QTest::newRow("133 spotlight smaller stops at 50")
+        << 133 << "SplotlightRegionSize" << QVariant(52) << 50 << 0;
+    QTest::newRow("134 spotlight veil stops at 255")
+        << 134 << "SplotlightTranspa" << QVariant(250) << 255 << 0;
     QTest::newRow("135 spotlight veil down") << 135 << "SplotlightTranspa" << QVariant() << 145 << -10;
-    QTest::newRow("136 laser bigger stops at 36") << 136 << "DigitalLaserRegionSize" << QVariant(35) << 36 << 0;
+    QTest::newRow("136 laser bigger stops at 36")
+        << 136 << "DigitalLaserRegionSize" << QVariant(35) << 36 << 0;
     QTest::newRow("137 laser smaller") << 137 << "DigitalLaserRegionSize" << QVariant(30) << 28 << -2;
 }
 
@@ -416,7 +424,8 @@ void TestPresenterKeys::longPressStepping()
         QVERIFY2(repeats >= 3 && repeats <= 9, qPrintable(QString::number(repeats)));
         // 30 ms apart, from the delay on.
         QVERIFY(changeTimes.size() >= 4);
-        QVERIFY2(changeTimes.at(1) - changeTimes.at(0) >= 190, qPrintable(QString::number(changeTimes.at(1))));
+        QVERIFY2(changeTimes.at(1) - changeTimes.at(0) >= 190,
+                 qPrintable(QString::number(changeTimes.at(1))));
         // One tick may come late and the next on time, so look at the mean.
         const qint64 mean = (changeTimes.last() - changeTimes.at(1)) / (changeTimes.size() - 2);
         QVERIFY2(mean >= 27 && mean <= 60, qPrintable(QString::number(mean)));
@@ -454,15 +463,21 @@ void TestPresenterKeys::parameterEvents_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("spotlight veil up from nothing reads 0") << 0 << 2 << 2 << "SplotlightTranspa" << QVariant() << "10";
-    QTest::newRow("spotlight veil down stops at 55") << 0 << 2 << 1 << "SplotlightTranspa" << QVariant(60) << "55";
-    QTest::newRow("spotlight veil up stops at 255") << 0 << 2 << 2 << "SplotlightTranspa" << QVariant(250) << "255";
+    QTest::newRow("spotlight veil up from nothing reads 0")
+        << 0 << 2 << 2 << "SplotlightTranspa" << QVariant() << "10";
+    QTest::newRow("spotlight veil down stops at 55")
+        << 0 << 2 << 1 << "SplotlightTranspa" << QVariant(60) << "55";
+    QTest::newRow("spotlight veil up stops at 255")
+        << 0 << 2 << 2 << "SplotlightTranspa" << QVariant(250) << "255";
     QTest::newRow("spotlight bigger") << 0 << 1 << 2 << "SplotlightRegionSize" << QVariant() << "95";
-    QTest::newRow("spotlight smaller stops at 50") << 0 << 1 << 1 << "SplotlightRegionSize" << QVariant(53) << "50";
-    QTest::newRow("magnifier bigger stops at 500") << 1 << 1 << 2 << "MagnifierRegionSize" << QVariant(498) << "500";
+    QTest::newRow("spotlight smaller stops at 50")
+        << 0 << 1 << 1 << "SplotlightRegionSize" << QVariant(53) << "50";
+    QTest::newRow("magnifier bigger stops at 500")
+        << 1 << 1 << 2 << "MagnifierRegionSize" << QVariant(498) << "500";
     QTest::newRow("magnifier veil down") << 1 << 2 << 1 << "MagnifierTranspa" << QVariant(100) << "90";
     QTest::newRow("laser steps by 5") << 4 << 1 << 2 << "DigitalLaserRegionSize" << QVariant() << "17";
-    QTest::newRow("laser smaller stops at 8") << 4 << 1 << 1 << "DigitalLaserRegionSize" << QVariant(10) << "8";
+    QTest::newRow("laser smaller stops at 8")
+        << 4 << 1 << 1 << "DigitalLaserRegionSize" << QVariant(10) << "8";
     QTest::newRow("size 0 changes nothing") << 0 << 1 << 0 << "" << QVariant() << "";
     QTest::newRow("size 3 changes nothing") << 1 << 1 << 3 << "" << QVariant() << "";
     QTest::newRow("laser has no veil") << 4 << 2 << 2 << "" << QVariant() << "";
@@ -612,21 +627,33 @@ void TestPresenterKeys::cursorViewEvents_data()
     QTest::addColumn<int>("penModeAfter");
     QTest::addColumn<QStringList>("journal");
 
-    QTest::newRow("open spotlight") << "" << "open" << 0 << "spotlight" << -1 << QStringList();
-    QTest::newRow("open magnifier") << "" << "open" << 1 << "magnifier" << -1 << QStringList();
-    QTest::newRow("open laser") << "" << "open" << 4 << "laser" << -1 << QStringList();
-    QTest::newRow("open pen, moving") << "" << "open" << 5 << "pen" << 0 << QStringList();
-    QTest::newRow("open pen while drawing keeps drawing") << "pen1" << "open" << 5 << "pen" << 1 << QStringList();
-    QTest::newRow("open physical laser does nothing") << "" << "open" << 3 << "" << -1 << QStringList();
-    QTest::newRow("close all") << "laser,spotlight,magnifier,pen" << "closeAll" << 0 << "" << -1
+    QTest::newRow("open spotlight") << ""
+                                    << "open" << 0 << "spotlight" << -1 << QStringList();
+    QTest::newRow("open magnifier") << ""
+                                    << "open" << 1 << "magnifier" << -1 << QStringList();
+    QTest::newRow("open laser") << ""
+                                << "open" << 4 << "laser" << -1 << QStringList();
+    QTest::newRow("open pen, moving") << ""
+                                      << "open" << 5 << "pen" << 0 << QStringList();
+    QTest::newRow("open pen while drawing keeps drawing") << "pen1"
+                                                          << "open" << 5 << "pen" << 1 << QStringList();
+    QTest::newRow("open physical laser does nothing") << ""
+                                                      << "open" << 3 << "" << -1 << QStringList();
+    QTest::newRow("close all") << "laser,spotlight,magnifier,pen"
+                               << "closeAll" << 0 << "" << -1
                                << QStringList { "hideBlackFullScreen()", "hideBlackScreen()" };
-    QTest::newRow("annotation active draws") << "pen" << "active" << 2 << "pen" << 1 << QStringList();
-    QTest::newRow("annotation inactive moves") << "pen1" << "active" << 0 << "pen" << 0 << QStringList();
-    QTest::newRow("annotation active without a pen") << "" << "active" << 1 << "" << -1 << QStringList();
+    QTest::newRow("annotation active draws") << "pen"
+                                             << "active" << 2 << "pen" << 1 << QStringList();
+    QTest::newRow("annotation inactive moves") << "pen1"
+                                               << "active" << 0 << "pen" << 0 << QStringList();
+    QTest::newRow("annotation active without a pen") << ""
+                                                     << "active" << 1 << "" << -1 << QStringList();
     QTest::newRow("desktop click closes tools, not the pen")
-        << "laser,spotlight,magnifier,pen" << "quit" << 1 << "pen" << -1 << QStringList { "hideBlackFullScreen()" };
+        << "laser,spotlight,magnifier,pen"
+        << "quit" << 1 << "pen" << -1 << QStringList { "hideBlackFullScreen()" };
     QTest::newRow("Esc closes the pen too")
-        << "laser,pen" << "quit" << 27 << "" << -1 << QStringList { "hideBlackFullScreen()" };
+        << "laser,pen"
+        << "quit" << 27 << "" << -1 << QStringList { "hideBlackFullScreen()" };
 }
 
 void TestPresenterKeys::cursorViewEvents()

@@ -71,8 +71,8 @@ void TestPresenterStartup::startup_data()
     QTest::addColumn<bool>("entryAfter");
     QTest::addColumn<QVariantMap>("tools");
 
-    const QVariantMap defaultTools { { "spotAlpha", 155 }, { "spotRadius", 90 },  { "zoomScale", 2.0 },
-                                     { "zoomRadius", 90 }, { "zoomAlpha", 0 },    { "laserRadius", 12 },
+    const QVariantMap defaultTools { { "spotAlpha", 155 }, { "spotRadius", 90 }, { "zoomScale", 2.0 },
+                                     { "zoomRadius", 90 }, { "zoomAlpha", 0 },   { "laserRadius", 12 },
                                      { "laserColor", 179 } };
 
     QTest::newRow("no settings file, installer English")
@@ -83,7 +83,9 @@ void TestPresenterStartup::startup_data()
             + QStringList { "setViewLanguage(1)", "changeViewLanguage(1)", "showManualEn(0)",
                             "setProductTypePage(0)", "digitalLaserColorMaximum()", "digitalLaserColorAt(179)",
                             "setDigitalLaserColor(179)", "updateDeviceStatus2(0)" })
-        << QVariantMap { { "IsAppFirstStart", "false" }, { "ViewLanguage", "1" }, { "CountdownTime", "absent" },
+        << QVariantMap { { "IsAppFirstStart", "false" },
+                         { "ViewLanguage", "1" },
+                         { "CountdownTime", "absent" },
                          { "DigitalLaserColor", "absent" } }
         << true << defaultTools;
 
@@ -107,13 +109,14 @@ void TestPresenterStartup::startup_data()
                             "setDigitalLaserColor(179)", "updateDeviceStatus2(0)" })
         << QVariantMap { { "ViewLanguage", "1" } } << true << defaultTools;
 
-    QVariantMap outOfRange { { "IsAppFirstStart", false },   { "IsAutoStart", true },  { "ViewLanguage", 0 },
-                             { "SplotlightTranspa", 20 },    { "DigitalLaserColor", 500 },
-                             { "CountdownTime", 0 },         { "MagnifierMutli", 4 }, { "productType", 3 },
+    QVariantMap outOfRange { { "IsAppFirstStart", false },    { "IsAutoStart", true },
+                             { "ViewLanguage", 0 },           { "SplotlightTranspa", 20 },
+                             { "DigitalLaserColor", 500 },    { "CountdownTime", 0 },
+                             { "MagnifierMutli", 4 },         { "productType", 3 },
                              { "SplotlightRegionSize", 120 }, { "MagnifierTranspa", 80 },
                              { "DigitalLaserRegionSize", 20 } };
-    QVariantMap outOfRangeTools { { "spotAlpha", 20 },     { "spotRadius", 120 }, { "zoomScale", 4.0 },
-                                  { "zoomRadius", 90 },    { "zoomAlpha", 80 },   { "laserRadius", 20 },
+    QVariantMap outOfRangeTools { { "spotAlpha", 20 },  { "spotRadius", 120 }, { "zoomScale", 4.0 },
+                                  { "zoomRadius", 90 }, { "zoomAlpha", 80 },   { "laserRadius", 20 },
                                   { "laserColor", 1 } };
     QTest::newRow("spotlight, laser colour and countdown out of range")
         << outOfRange << 1033 << true
@@ -123,13 +126,20 @@ void TestPresenterStartup::startup_data()
             + QStringList { "setViewLanguage(0)", "changeViewLanguage(0)", "showManualZh(3)",
                             "setProductTypePage(3)", "digitalLaserColorMaximum()", "digitalLaserColorAt(1)",
                             "setDigitalLaserColor(1)", "updateDeviceStatus2(1)" })
-        << QVariantMap { { "CountdownTime", "30" }, { "DigitalLaserColor", "1" }, { "SplotlightTranspa", "20" },
+        << QVariantMap { { "CountdownTime", "30" },
+                         { "DigitalLaserColor", "1" },
+                         { "SplotlightTranspa", "20" },
                          { "ViewLanguage", "0" } }
         << true << outOfRangeTools;
 
-    QVariantMap negative { { "IsAppFirstStart", false }, { "ViewLanguage", 1 }, { "DigitalLaserColor", -3 },
-                           { "CountdownTime", -5 },      { "productType", 4 },  { "IsCountdown", true },
-                           { "ShortcutKeyS5Click", "162+67" }, { "ShortcutKeyS6LongPress", "91" } };
+    QVariantMap negative { { "IsAppFirstStart", false },
+                           { "ViewLanguage", 1 },
+                           { "DigitalLaserColor", -3 },
+                           { "CountdownTime", -5 },
+                           { "productType", 4 },
+                           { "IsCountdown", true },
+                           { "ShortcutKeyS5Click", "162+67" },
+                           { "ShortcutKeyS6LongPress", "91" } };
     QVariantMap negativeTools = defaultTools;
     negativeTools["laserColor"] = 1;
     QTest::newRow("negative laser colour and countdown, model 4, shortcuts")
@@ -144,7 +154,7 @@ void TestPresenterStartup::startup_data()
         << true << negativeTools;
 
     QVariantMap autostartOff { { "IsAppFirstStart", false }, { "IsAutoStart", false }, { "ViewLanguage", 1 },
-                               { "DigitalLaserColor", 359 }, { "CountdownTime", 45 }, { "productType", 2 } };
+                               { "DigitalLaserColor", 359 }, { "CountdownTime", 45 },  { "productType", 2 } };
     QVariantMap autostartOffTools = defaultTools;
     autostartOffTools["laserColor"] = 359;
     QTest::newRow("autostart off with an entry present")
@@ -155,7 +165,9 @@ void TestPresenterStartup::startup_data()
             + QStringList { "setViewLanguage(1)", "changeViewLanguage(1)", "showManualEn(2)",
                             "setProductTypePage(2)", "digitalLaserColorMaximum()", "digitalLaserColorAt(359)",
                             "setDigitalLaserColor(359)", "updateDeviceStatus2(0)" })
-        << QVariantMap { { "IsAutoStart", "false" }, { "CountdownTime", "45" }, { "DigitalLaserColor", "359" } }
+        << QVariantMap { { "IsAutoStart", "false" },
+                         { "CountdownTime", "45" },
+                         { "DigitalLaserColor", "359" } }
         << false << autostartOffTools;
 
     QVariantMap unknownLanguage { { "IsAppFirstStart", false }, { "ViewLanguage", 5 } };
@@ -165,8 +177,8 @@ void TestPresenterStartup::startup_data()
                           "setAutoStartChecked(true)", "setCountdownTime(30)" }
             + shortcutsShown()
             + QStringList { "setViewLanguage(5)", "changeViewLanguage(5)", "setProductTypePage(0)",
-                            "digitalLaserColorMaximum()", "digitalLaserColorAt(179)", "setDigitalLaserColor(179)",
-                            "updateDeviceStatus2(0)" })
+                            "digitalLaserColorMaximum()", "digitalLaserColorAt(179)",
+                            "setDigitalLaserColor(179)", "updateDeviceStatus2(0)" })
         << QVariantMap { { "ViewLanguage", "5" } } << true << defaultTools;
 }
 
@@ -218,53 +230,93 @@ void TestPresenterStartup::setters_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("sent");
 
-    QTest::newRow("S5 click default sends the S5 flag on") << 3 << "setS5Click 0" << "S5Click" << "0"
-                                                           << QStringList { "enableKeyS5OpenMouse(true)" };
-    QTest::newRow("S5 click shortcut sends it off") << 3 << "setS5Click 2" << "S5Click" << "2"
-                                                    << QStringList { "enableKeyS5OpenMouse(false)" };
-    QTest::newRow("S5 click disabled sends it off") << 1 << "setS5Click 1" << "S5Click" << "1"
-                                                    << QStringList { "enableKeyS5OpenMouse(false)" };
+    QTest::newRow("S5 click default sends the S5 flag on")
+        << 3 << "setS5Click 0"
+        << "S5Click"
+        << "0" << QStringList { "enableKeyS5OpenMouse(true)" };
+    QTest::newRow("S5 click shortcut sends it off") << 3 << "setS5Click 2"
+                                                    << "S5Click"
+                                                    << "2" << QStringList { "enableKeyS5OpenMouse(false)" };
+    QTest::newRow("S5 click disabled sends it off") << 1 << "setS5Click 1"
+                                                    << "S5Click"
+                                                    << "1" << QStringList { "enableKeyS5OpenMouse(false)" };
     QTest::newRow("S6 long press default sends the S6 flag on")
-        << 3 << "setS6LongPress 0" << "S6LongPress" << "0" << QStringList { "enableKeyS6LongPress(true)" };
+        << 3 << "setS6LongPress 0"
+        << "S6LongPress"
+        << "0" << QStringList { "enableKeyS6LongPress(true)" };
     QTest::newRow("S6 long press shortcut sends it off")
-        << 3 << "setS6LongPress 2" << "S6LongPress" << "2" << QStringList { "enableKeyS6LongPress(false)" };
-    QTest::newRow("S5 long press sends nothing") << 3 << "setS5LongPress 2" << "S5LongPress" << "2" << QStringList();
-    QTest::newRow("S6 click sends nothing") << 3 << "setS6Click 1" << "S6Click" << "1" << QStringList();
-    QTest::newRow("shortcut is stored unchanged")
-        << 3 << "setShortcutKeyS5Click 162+0+67" << "ShortcutKeyS5Click" << "162+0+67" << QStringList();
-    QTest::newRow("S6 long-press shortcut")
-        << 3 << "setShortcutKeyS6LongPress 91" << "ShortcutKeyS6LongPress" << "91" << QStringList();
-    QTest::newRow("English records the installer language 1033")
-        << 0 << "setViewLanguage 1 1033" << "ViewLanguage" << "1" << QStringList();
-    QTest::newRow("Chinese records 2052") << 1 << "setViewLanguage 0 2052" << "ViewLanguage" << "0" << QStringList();
-    QTest::newRow("any other language counts as English")
-        << 1 << "setViewLanguage 7 1033" << "ViewLanguage" << "7" << QStringList();
-    QTest::newRow("model") << 0 << "setProductType 4" << "productType" << "4" << QStringList();
-    QTest::newRow("countdown minutes") << 0 << "setCountdownTime 12" << "CountdownTime" << "12" << QStringList();
-    QTest::newRow("autostart setting only") << 0 << "setIsAutoStart 0" << "IsAutoStart" << "false" << QStringList();
-    QTest::newRow("low power kept off on model 3")
-        << 3 << "setDeviceDisableLowPower 1" << "" << "" << QStringList { "setBleModeActive(true)" };
-    QTest::newRow("low power allowed on model 3")
-        << 3 << "setDeviceDisableLowPower 0" << "" << "" << QStringList { "setBleModeActive(false)" };
-    QTest::newRow("low power on model 4 sends nothing") << 4 << "setDeviceDisableLowPower 1" << "" << ""
-                                                        << QStringList();
-    QTest::newRow("countdown shake on") << 3 << "setDeviceCountdownTimeShake 2 15" << "" << ""
-                                        << QStringList { "setCountDownShakeStatus(true, 15)" };
-    QTest::newRow("countdown shake off") << 3 << "setDeviceCountdownTimeShake 0 15" << "" << ""
-                                         << QStringList { "setCountDownShakeStatus(false, 15)" };
-    QTest::newRow("pointer speed") << 3 << "setDeviceCpi 3 5" << "" << "" << QStringList { "setCpi(3, 5)" };
-    QTest::newRow("laser level") << 3 << "setDevicePhysicalLaserLevel 2" << "" << ""
-                                 << QStringList { "setPhysicalLaserLevel(2)" };
-    QTest::newRow("spotlight switch") << 3 << "setDeviceSplotlight 0" << "" << ""
-                                      << QStringList { "enableSplotlight(false)" };
-    QTest::newRow("magnifier switch") << 3 << "setDeviceMagnifier 1" << "" << ""
-                                      << QStringList { "enableMagnifier(true)" };
-    QTest::newRow("digital laser switch") << 3 << "setDeviceDigitallaser 1" << "" << ""
-                                          << QStringList { "enableDigitallaser(true)" };
-    QTest::newRow("motion data switch") << 3 << "setDeviceMouseOffsets 1" << "" << ""
-                                        << QStringList { "enableMouseOffsets(true)" };
-    QTest::newRow("older stack shake sends nothing here") << 3 << "setDeviceShake 5" << "" << "" << QStringList();
-    QTest::newRow("interface notices do nothing") << 3 << "deviceInterfaceArrived" << "" << "" << QStringList();
+        << 3 << "setS6LongPress 2"
+        << "S6LongPress"
+        << "2" << QStringList { "enableKeyS6LongPress(false)" };
+    QTest::newRow("S5 long press sends nothing") << 3 << "setS5LongPress 2"
+                                                 << "S5LongPress"
+                                                 << "2" << QStringList();
+    QTest::newRow("S6 click sends nothing") << 3 << "setS6Click 1"
+                                            << "S6Click"
+                                            << "1" << QStringList();
+    QTest::newRow("shortcut is stored unchanged") << 3 << "setShortcutKeyS5Click 162+0+67"
+                                                  << "ShortcutKeyS5Click"
+                                                  << "162+0+67" << QStringList();
+    QTest::newRow("S6 long-press shortcut") << 3 << "setShortcutKeyS6LongPress 91"
+                                            << "ShortcutKeyS6LongPress"
+                                            << "91" << QStringList();
+    QTest::newRow("English records the installer language 1033") << 0 << "setViewLanguage 1 1033"
+                                                                 << "ViewLanguage"
+                                                                 << "1" << QStringList();
+    QTest::newRow("Chinese records 2052") << 1 << "setViewLanguage 0 2052"
+                                          << "ViewLanguage"
+                                          << "0" << QStringList();
+    QTest::newRow("any other language counts as English") << 1 << "setViewLanguage 7 1033"
+                                                          << "ViewLanguage"
+                                                          << "7" << QStringList();
+    QTest::newRow("model") << 0 << "setProductType 4"
+                           << "productType"
+                           << "4" << QStringList();
+    QTest::newRow("countdown minutes") << 0 << "setCountdownTime 12"
+                                       << "CountdownTime"
+                                       << "12" << QStringList();
+    QTest::newRow("autostart setting only") << 0 << "setIsAutoStart 0"
+                                            << "IsAutoStart"
+                                            << "false" << QStringList();
+    QTest::newRow("low power kept off on model 3") << 3 << "setDeviceDisableLowPower 1"
+                                                   << ""
+                                                   << "" << QStringList { "setBleModeActive(true)" };
+    QTest::newRow("low power allowed on model 3") << 3 << "setDeviceDisableLowPower 0"
+                                                  << ""
+                                                  << "" << QStringList { "setBleModeActive(false)" };
+    QTest::newRow("low power on model 4 sends nothing") << 4 << "setDeviceDisableLowPower 1"
+                                                        << ""
+                                                        << "" << QStringList();
+    QTest::newRow("countdown shake on") << 3 << "setDeviceCountdownTimeShake 2 15"
+                                        << ""
+                                        << "" << QStringList { "setCountDownShakeStatus(true, 15)" };
+    QTest::newRow("countdown shake off") << 3 << "setDeviceCountdownTimeShake 0 15"
+                                         << ""
+                                         << "" << QStringList { "setCountDownShakeStatus(false, 15)" };
+    QTest::newRow("pointer speed") << 3 << "setDeviceCpi 3 5"
+                                   << ""
+                                   << "" << QStringList { "setCpi(3, 5)" };
+    QTest::newRow("laser level") << 3 << "setDevicePhysicalLaserLevel 2"
+                                 << ""
+                                 << "" << QStringList { "setPhysicalLaserLevel(2)" };
+    QTest::newRow("spotlight switch") << 3 << "setDeviceSplotlight 0"
+                                      << ""
+                                      << "" << QStringList { "enableSplotlight(false)" };
+    QTest::newRow("magnifier switch") << 3 << "setDeviceMagnifier 1"
+                                      << ""
+                                      << "" << QStringList { "enableMagnifier(true)" };
+    QTest::newRow("digital laser switch") << 3 << "setDeviceDigitallaser 1"
+                                          << ""
+                                          << "" << QStringList { "enableDigitallaser(true)" };
+    QTest::newRow("motion data switch") << 3 << "setDeviceMouseOffsets 1"
+                                        << ""
+                                        << "" << QStringList { "enableMouseOffsets(true)" };
+    QTest::newRow("older stack shake sends nothing here") << 3 << "setDeviceShake 5"
+                                                          << ""
+                                                          << "" << QStringList();
+    QTest::newRow("interface notices do nothing") << 3 << "deviceInterfaceArrived"
+                                                  << ""
+                                                  << "" << QStringList();
 }
 
 void TestPresenterStartup::setters()
@@ -353,10 +405,12 @@ void TestPresenterStartup::settingChanges_data()
                                     << QStringList { "setSplotlightTranspa(200)" } << "spotAlpha";
     QTest::newRow("spotlight veil below 55 reaches the tool as it is")
         << "SplotlightTranspa" << QVariant(20) << QStringList { "setSplotlightTranspa(20)" } << "spotAlpha";
-    QTest::newRow("spotlight size") << "SplotlightRegionSize" << QVariant(300) << QStringList() << "spotRadius";
-    QTest::newRow("magnifier factor") << "MagnifierMutli" << QVariant(3.0) << QStringList { "setMagnifierMutli(3)" }
-                                      << "zoomScale";
-    QTest::newRow("magnifier size") << "MagnifierRegionSize" << QVariant(210) << QStringList() << "zoomRadius";
+    QTest::newRow("spotlight size") << "SplotlightRegionSize" << QVariant(300) << QStringList()
+                                    << "spotRadius";
+    QTest::newRow("magnifier factor")
+        << "MagnifierMutli" << QVariant(3.0) << QStringList { "setMagnifierMutli(3)" } << "zoomScale";
+    QTest::newRow("magnifier size") << "MagnifierRegionSize" << QVariant(210) << QStringList()
+                                    << "zoomRadius";
     QTest::newRow("magnifier veil") << "MagnifierTranspa" << QVariant(60) << QStringList() << "zoomAlpha";
     QTest::newRow("laser size") << "DigitalLaserRegionSize" << QVariant(30) << QStringList() << "laserRadius";
     QTest::newRow("laser colour") << "DigitalLaserColor" << QVariant(42)
@@ -364,9 +418,10 @@ void TestPresenterStartup::settingChanges_data()
                                   << "laserColor";
     QTest::newRow("same value as stored changes nothing")
         << "SplotlightTranspa" << QVariant(150) << QStringList() << "";
-    QTest::newRow("same value as text changes nothing") << "DigitalLaserColor" << QVariant("150") << QStringList()
-                                                        << "";
-    QTest::newRow("another key reaches nothing") << "LogDate" << QVariant("2026-12-16") << QStringList() << "";
+    QTest::newRow("same value as text changes nothing")
+        << "DigitalLaserColor" << QVariant("150") << QStringList() << "";
+    QTest::newRow("another key reaches nothing")
+        << "LogDate" << QVariant("2026-12-16") << QStringList() << "";
     QTest::newRow("keys are case-sensitive") << "splotlightTranspa" << QVariant(90) << QStringList() << "";
 }
 
@@ -417,7 +472,8 @@ void TestPresenterStartup::autoStartBox_data()
     QTest::addColumn<bool>("entryAfter");
     QTest::addColumn<QStringList>("journal");
 
-    QTest::newRow("checked while the entry exists changes nothing") << true << false << true << true << QStringList();
+    QTest::newRow("checked while the entry exists changes nothing")
+        << true << false << true << true << QStringList();
     QTest::newRow("checked writes the entry") << false << false << true << true << QStringList();
     QTest::newRow("unchecked switches the entry off") << true << false << false << false << QStringList();
     QTest::newRow("a failed write puts the box back")

@@ -75,9 +75,10 @@ QByteArray pngBytes(int size)
     return bytes;
 }
 
-const QString kFileRecord = QStringLiteral(
-    R"({"errCode":0,"data":{"id":"f42","filename":"notes.txt","filepath":"/x","qrcPath":"/q","md5":"m","pwd":"pw-%1"}})")
-                                .arg(QLatin1String(kSecret));
+const QString kFileRecord
+    = QStringLiteral(
+          R"({"errCode":0,"data":{"id":"f42","filename":"notes.txt","filepath":"/x","qrcPath":"/q","md5":"m","pwd":"pw-%1"}})")
+          .arg(QLatin1String(kSecret));
 
 } // namespace
 
@@ -146,18 +147,19 @@ void TestPresenterWeb::versionCheck_data()
 
     QTest::newRow("same id: newest, no id query")
         << QStringList { same } << QStringList() << QStringList { "showUpdateDialog(0)" } << 1 << 0;
-    QTest::newRow("id 0: newest") << QStringList { zero } << QStringList() << QStringList { "showUpdateDialog(0)" }
-                                  << 1 << 0;
+    QTest::newRow("id 0: newest") << QStringList { zero } << QStringList()
+                                  << QStringList { "showUpdateDialog(0)" } << 1 << 0;
     QTest::newRow("newer: the id query's record goes to the view")
         << QStringList { newer } << QStringList { record9 }
         << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))", "showUpdateDialog(1)" } << 1 << 1;
     QStringList nineThenOk { "500", "err", "junk", "500", "err", "junk", "500", "err", "junk", same };
-    QTest::newRow("nine failures then an answer") << nineThenOk << QStringList()
-                                                  << QStringList { "showUpdateDialog(0)" } << 10 << 0;
+    QTest::newRow("nine failures then an answer")
+        << nineThenOk << QStringList() << QStringList { "showUpdateDialog(0)" } << 10 << 0;
     QTest::newRow("ten failures: the check failed, not newest")
         << QStringList { "500" } << QStringList() << QStringList { "showUpdateDialog(3)" } << 10 << 0;
     QTest::newRow("failed id queries count and start again from the number")
-        << QStringList { newer } << QStringList { "err" } << QStringList { "showUpdateDialog(3)" } << 10 << 10;
+        << QStringList { newer } << QStringList { "err" } << QStringList { "showUpdateDialog(3)" } << 10
+        << 10;
     QTest::newRow("an id query failing once, then found")
         << QStringList { newer } << QStringList { "500", record9 }
         << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))", "showUpdateDialog(1)" } << 2 << 2;
@@ -211,19 +213,24 @@ void TestPresenterWeb::upload_data()
     QTest::addColumn<QString>("reply"); // "never": no answer, then cancel
     QTest::addColumn<QStringList>("journal");
 
-    const QStringList ok { "setUploadButtonState(1)", "setUploadButtonState(0)", "setShareButtonEnabled(true)",
-                           "showUploadFileStatus(0)" };
-    const QStringList failed { "setUploadButtonState(1)", "setUploadButtonState(0)", "showUploadFileStatus(1)" };
+    const QStringList ok { "setUploadButtonState(1)", "setUploadButtonState(0)",
+                           "setShareButtonEnabled(true)", "showUploadFileStatus(0)" };
+    const QStringList failed { "setUploadButtonState(1)", "setUploadButtonState(0)",
+                               "showUploadFileStatus(1)" };
     const QStringList notSent { "setUploadButtonState(0)", "showUploadFileStatus(1)" };
 
     QTest::newRow("success") << QByteArray("hello") << "file" << kFileRecord << ok;
     QTest::newRow("an empty file is uploaded") << QByteArray() << "file" << kFileRecord << ok;
-    QTest::newRow("error answer") << QByteArray("hello") << "file" << R"({"errCode":5,"data":"full"})" << failed;
-    QTest::newRow("answer without a file id")
-        << QByteArray("hello") << "file" << R"({"errCode":0,"data":{"filename":"notes.txt"}})" << failed;
-    QTest::newRow("answer that is not JSON") << QByteArray("hello") << "file" << "junk" << failed;
-    QTest::newRow("server error") << QByteArray("hello") << "file" << "500" << failed;
-    QTest::newRow("cancelled") << QByteArray("hello") << "file" << "never" << failed;
+    QTest::newRow("error answer") << QByteArray("hello") << "file"
+                                  << R"({"errCode":5,"data":"full"})" << failed;
+    QTest::newRow("answer without a file id") << QByteArray("hello") << "file"
+                                              << R"({"errCode":0,"data":{"filename":"notes.txt"}})" << failed;
+    QTest::newRow("answer that is not JSON") << QByteArray("hello") << "file"
+                                             << "junk" << failed;
+    QTest::newRow("server error") << QByteArray("hello") << "file"
+                                  << "500" << failed;
+    QTest::newRow("cancelled") << QByteArray("hello") << "file"
+                               << "never" << failed;
     QTest::newRow("missing file") << QByteArray() << "missing" << kFileRecord << notSent;
     QTest::newRow("a folder") << QByteArray() << "folder" << kFileRecord << notSent;
     QTest::newRow("unreadable file") << QByteArray("hello") << "unreadable" << kFileRecord << notSent;
@@ -291,7 +298,8 @@ void TestPresenterWeb::share_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("journal");
 
-    QTest::newRow("nothing uploaded yet does nothing") << QStringList() << "png" << QStringList() << QStringList();
+    QTest::newRow("nothing uploaded yet does nothing")
+        << QStringList() << "png" << QStringList() << QStringList();
     QTest::newRow("failed upload only does nothing")
         << QStringList { "500" } << "png" << QStringList { "/Tavik/f/upload" } << QStringList();
     QTest::newRow("the QR code of the last upload")

@@ -26,7 +26,10 @@ public:
     int productType() override { return model; }
     bool isPhysicalLaserOn() override { return physicalLaserOn; }
 
-    void setCpi(int mouse, int value) override { record(QStringLiteral("setCpi(%1, %2)").arg(mouse).arg(value)); }
+    void setCpi(int mouse, int value) override
+    {
+        record(QStringLiteral("setCpi(%1, %2)").arg(mouse).arg(value));
+    }
     void getCurrentCursorFunction() override { record(QStringLiteral("getCurrentCursorFunction()")); }
     void setCountDownShakeStatus(bool status, int time) override
     {

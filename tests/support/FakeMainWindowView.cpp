@@ -92,30 +92,63 @@ void FakeMainWindowView::record(const char* name, const QVariantList& args)
         onCall(mCalls.last());
 }
 
-void FakeMainWindowView::setSplotlightTranspa(int alpha) { record("setSplotlightTranspa", { alpha }); }
-void FakeMainWindowView::setMagnifierMutli(double factor) { record("setMagnifierMutli", { factor }); }
-void FakeMainWindowView::setDigitalLaserColor(int position) { record("setDigitalLaserColor", { position }); }
-void FakeMainWindowView::setMouseResolution(int value) { record("setMouseResolution", { value }); }
+void FakeMainWindowView::setSplotlightTranspa(int alpha)
+{
+    record("setSplotlightTranspa", { alpha });
+}
+void FakeMainWindowView::setMagnifierMutli(double factor)
+{
+    record("setMagnifierMutli", { factor });
+}
+void FakeMainWindowView::setDigitalLaserColor(int position)
+{
+    record("setDigitalLaserColor", { position });
+}
+void FakeMainWindowView::setMouseResolution(int value)
+{
+    record("setMouseResolution", { value });
+}
 void FakeMainWindowView::showDeviceCpi(int mouseCpi, int pointerCpi)
 {
     record("showDeviceCpi", { mouseCpi, pointerCpi });
 }
-void FakeMainWindowView::setIsCountdown(bool isCountdown) { record("setIsCountdown", { isCountdown }); }
-void FakeMainWindowView::setCountdownTime(const QString& minutes) { record("setCountdownTime", { minutes }); }
-void FakeMainWindowView::setViewLanguage(int language) { record("setViewLanguage", { language }); }
-void FakeMainWindowView::setAutoStartChecked(bool isChecked) { record("setAutoStartChecked", { isChecked }); }
-void FakeMainWindowView::setTrayToolTip(int type) { record("setTrayToolTip", { type }); }
+void FakeMainWindowView::setIsCountdown(bool isCountdown)
+{
+    record("setIsCountdown", { isCountdown });
+}
+void FakeMainWindowView::setCountdownTime(const QString& minutes)
+{
+    record("setCountdownTime", { minutes });
+}
+void FakeMainWindowView::setViewLanguage(int language)
+{
+    record("setViewLanguage", { language });
+}
+void FakeMainWindowView::setAutoStartChecked(bool isChecked)
+{
+    record("setAutoStartChecked", { isChecked });
+}
+void FakeMainWindowView::setTrayToolTip(int type)
+{
+    record("setTrayToolTip", { type });
+}
 QColor FakeMainWindowView::digitalLaserColorAt(int position)
 {
     record("digitalLaserColorAt", { position });
     return colorAt ? colorAt(position) : QColor();
 }
-void FakeMainWindowView::hidePopupMenus() { record("hidePopupMenus"); }
+void FakeMainWindowView::hidePopupMenus()
+{
+    record("hidePopupMenus");
+}
 void FakeMainWindowView::updateBatteryLevel(int unused, double level)
 {
     record("updateBatteryLevel", { unused, level });
 }
-void FakeMainWindowView::updateDeviceStatus(int status) { record("updateDeviceStatus", { status }); }
+void FakeMainWindowView::updateDeviceStatus(int status)
+{
+    record("updateDeviceStatus", { status });
+}
 void FakeMainWindowView::updateDeviceStatus1(int status, bool bluetooth)
 {
     record("updateDeviceStatus1", { status, bluetooth });
@@ -130,22 +163,58 @@ int FakeMainWindowView::deviceStatus()
     record("deviceStatus");
     return lastDeviceStatus;
 }
-void FakeMainWindowView::reserved17(int value) { record("reserved17", { value }); }
-void FakeMainWindowView::reserved18(int value) { record("reserved18", { value }); }
-void FakeMainWindowView::reserved19(int value) { record("reserved19", { value }); }
-void FakeMainWindowView::reserved20(int value) { record("reserved20", { value }); }
+void FakeMainWindowView::reserved17(int value)
+{
+    record("reserved17", { value });
+}
+void FakeMainWindowView::reserved18(int value)
+{
+    record("reserved18", { value });
+}
+void FakeMainWindowView::reserved19(int value)
+{
+    record("reserved19", { value });
+}
+void FakeMainWindowView::reserved20(int value)
+{
+    record("reserved20", { value });
+}
 void FakeMainWindowView::setVersionInfo(VersionInfo info)
 {
     record("setVersionInfo", { QVariant::fromValue(info) });
 }
-void FakeMainWindowView::showUpdateDialog(int page) { record("showUpdateDialog", { page }); }
-void FakeMainWindowView::setUploadButtonState(int state) { record("setUploadButtonState", { state }); }
-void FakeMainWindowView::setShareButtonEnabled(bool enabled) { record("setShareButtonEnabled", { enabled }); }
-void FakeMainWindowView::showUploadFileStatus(int status) { record("showUploadFileStatus", { status }); }
-void FakeMainWindowView::setQRCodeImage(const QString& path) { record("setQRCodeImage", { path }); }
-void FakeMainWindowView::showQRCode(const QPixmap& pixmap) { record("showQRCode", { pixmap }); }
-void FakeMainWindowView::changeViewLanguage(int language) { record("changeViewLanguage", { language }); }
-void FakeMainWindowView::hideBlackScreen() { record("hideBlackScreen"); }
+void FakeMainWindowView::showUpdateDialog(int page)
+{
+    record("showUpdateDialog", { page });
+}
+void FakeMainWindowView::setUploadButtonState(int state)
+{
+    record("setUploadButtonState", { state });
+}
+void FakeMainWindowView::setShareButtonEnabled(bool enabled)
+{
+    record("setShareButtonEnabled", { enabled });
+}
+void FakeMainWindowView::showUploadFileStatus(int status)
+{
+    record("showUploadFileStatus", { status });
+}
+void FakeMainWindowView::setQRCodeImage(const QString& path)
+{
+    record("setQRCodeImage", { path });
+}
+void FakeMainWindowView::showQRCode(const QPixmap& pixmap)
+{
+    record("showQRCode", { pixmap });
+}
+void FakeMainWindowView::changeViewLanguage(int language)
+{
+    record("changeViewLanguage", { language });
+}
+void FakeMainWindowView::hideBlackScreen()
+{
+    record("hideBlackScreen");
+}
 bool FakeMainWindowView::isCursorOnBlackScreenButton()
 {
     record("isCursorOnBlackScreenButton");
@@ -156,40 +225,103 @@ int FakeMainWindowView::digitalLaserColorMaximum()
     record("digitalLaserColorMaximum");
     return colorMaximum;
 }
-void FakeMainWindowView::showWorkModeDialog() { record("showWorkModeDialog"); }
+void FakeMainWindowView::showWorkModeDialog()
+{
+    record("showWorkModeDialog");
+}
 int FakeMainWindowView::mouseResolutionMaximum()
 {
     record("mouseResolutionMaximum");
     return mouseResolutionMax;
 }
-void FakeMainWindowView::setFunctionImage(const QString& path) { record("setFunctionImage", { path }); }
-void FakeMainWindowView::showManualZh(int productType) { record("showManualZh", { productType }); }
-void FakeMainWindowView::showManualEn(int productType) { record("showManualEn", { productType }); }
-void FakeMainWindowView::setSplotlightChecked(bool checked) { record("setSplotlightChecked", { checked }); }
-void FakeMainWindowView::setMagnifierChecked(bool checked) { record("setMagnifierChecked", { checked }); }
-void FakeMainWindowView::setDigitalLaserChecked(bool checked) { record("setDigitalLaserChecked", { checked }); }
-void FakeMainWindowView::setDigitalLaserEnabled(bool enabled) { record("setDigitalLaserEnabled", { enabled }); }
-void FakeMainWindowView::setS5ClickIndex(int index) { record("setS5ClickIndex", { index }); }
-void FakeMainWindowView::setS5LongPressIndex(int index) { record("setS5LongPressIndex", { index }); }
-void FakeMainWindowView::setS6ClickIndex(int index) { record("setS6ClickIndex", { index }); }
-void FakeMainWindowView::setS6LongPressIndex(int index) { record("setS6LongPressIndex", { index }); }
-void FakeMainWindowView::printKeyEvent(int key, int status) { record("printKeyEvent", { key, status }); }
-void FakeMainWindowView::printKeyText(const QString& text) { record("printKeyText", { text }); }
-void FakeMainWindowView::setS5ClickShortcut(const QString& keys) { record("setS5ClickShortcut", { keys }); }
+void FakeMainWindowView::setFunctionImage(const QString& path)
+{
+    record("setFunctionImage", { path });
+}
+void FakeMainWindowView::showManualZh(int productType)
+{
+    record("showManualZh", { productType });
+}
+void FakeMainWindowView::showManualEn(int productType)
+{
+    record("showManualEn", { productType });
+}
+void FakeMainWindowView::setSplotlightChecked(bool checked)
+{
+    record("setSplotlightChecked", { checked });
+}
+void FakeMainWindowView::setMagnifierChecked(bool checked)
+{
+    record("setMagnifierChecked", { checked });
+}
+void FakeMainWindowView::setDigitalLaserChecked(bool checked)
+{
+    record("setDigitalLaserChecked", { checked });
+}
+void FakeMainWindowView::setDigitalLaserEnabled(bool enabled)
+{
+    record("setDigitalLaserEnabled", { enabled });
+}
+void FakeMainWindowView::setS5ClickIndex(int index)
+{
+    record("setS5ClickIndex", { index });
+}
+void FakeMainWindowView::setS5LongPressIndex(int index)
+{
+    record("setS5LongPressIndex", { index });
+}
+void FakeMainWindowView::setS6ClickIndex(int index)
+{
+    record("setS6ClickIndex", { index });
+}
+void FakeMainWindowView::setS6LongPressIndex(int index)
+{
+    record("setS6LongPressIndex", { index });
+}
+void FakeMainWindowView::printKeyEvent(int key, int status)
+{
+    record("printKeyEvent", { key, status });
+}
+void FakeMainWindowView::printKeyText(const QString& text)
+{
+    record("printKeyText", { text });
+}
+void FakeMainWindowView::setS5ClickShortcut(const QString& keys)
+{
+    record("setS5ClickShortcut", { keys });
+}
 void FakeMainWindowView::setS5LongPressShortcut(const QString& keys)
 {
     record("setS5LongPressShortcut", { keys });
 }
-void FakeMainWindowView::setS6ClickShortcut(const QString& keys) { record("setS6ClickShortcut", { keys }); }
+void FakeMainWindowView::setS6ClickShortcut(const QString& keys)
+{
+    record("setS6ClickShortcut", { keys });
+}
 void FakeMainWindowView::setS6LongPressShortcut(const QString& keys)
 {
     record("setS6LongPressShortcut", { keys });
 }
-void FakeMainWindowView::setProductTypePage(int productType) { record("setProductTypePage", { productType }); }
-void FakeMainWindowView::showSelectDeviceDialog() { record("showSelectDeviceDialog"); }
-void FakeMainWindowView::hideSelectDeviceDialog() { record("hideSelectDeviceDialog"); }
-void FakeMainWindowView::setPhysicalLaserMode(bool physical) { record("setPhysicalLaserMode", { physical }); }
-void FakeMainWindowView::setPhysicalLaserLevel(int level) { record("setPhysicalLaserLevel", { level }); }
+void FakeMainWindowView::setProductTypePage(int productType)
+{
+    record("setProductTypePage", { productType });
+}
+void FakeMainWindowView::showSelectDeviceDialog()
+{
+    record("showSelectDeviceDialog");
+}
+void FakeMainWindowView::hideSelectDeviceDialog()
+{
+    record("hideSelectDeviceDialog");
+}
+void FakeMainWindowView::setPhysicalLaserMode(bool physical)
+{
+    record("setPhysicalLaserMode", { physical });
+}
+void FakeMainWindowView::setPhysicalLaserLevel(int level)
+{
+    record("setPhysicalLaserLevel", { level });
+}
 void FakeMainWindowView::showBlackFullScreen()
 {
     record("showBlackFullScreen");
@@ -205,5 +337,11 @@ bool FakeMainWindowView::isBlackFullScreenHidden()
     record("isBlackFullScreenHidden");
     return blackFullScreenHidden;
 }
-void FakeMainWindowView::setDebugText(const QString& text) { record("setDebugText", { text }); }
-void FakeMainWindowView::setDevicePenType(int penType) { record("setDevicePenType", { penType }); }
+void FakeMainWindowView::setDebugText(const QString& text)
+{
+    record("setDebugText", { text });
+}
+void FakeMainWindowView::setDevicePenType(int penType)
+{
+    record("setDevicePenType", { penType });
+}

@@ -50,7 +50,9 @@ public:
 
     // Answers of the reading operations.
     int colorMaximum = 359;
-    std::function<QColor(int)> colorAt = [](int position) { return QColor::fromHsv(position % 360, 255, 255); };
+    std::function<QColor(int)> colorAt = [](int position) {
+        return QColor::fromHsv(position % 360, 255, 255);
+    };
     bool cursorOnBlackScreenButton = false;
     bool blackFullScreenHidden = true;
     int lastDeviceStatus = 0;
@@ -125,4 +127,3 @@ private:
 
     QList<Call> mCalls;
 };
-
