@@ -648,6 +648,10 @@ void TestPresenterKeys::cursorViewEvents_data()
                                                << "active" << 0 << "pen" << 0 << QStringList();
     QTest::newRow("annotation active without a pen") << ""
                                                      << "active" << 1 << "" << -1 << QStringList();
+    QTest::newRow("annotation clear") << "pen1"
+                                      << "clear" << 1 << "pen" << 1 << QStringList();
+    QTest::newRow("annotation clear 0 keeps the strokes") << "pen1"
+                                                          << "clear" << 0 << "pen" << 1 << QStringList();
     QTest::newRow("desktop click closes tools, not the pen")
         << "laser,spotlight,magnifier,pen"
         << "quit" << 1 << "pen" << -1 << QStringList { "hideBlackFullScreen()" };
@@ -676,10 +680,14 @@ void TestPresenterKeys::cursorViewEvents()
         emit rig.devices.annotationActive(arg);
     else if (event == "quit")
         emit rig.devices.signalQuitCursorView(arg);
+    else if (event == "clear")
+        emit rig.devices.annotationClear(arg);
     QCOMPARE(rig.shownTools(), toolsAfter);
     QCOMPARE(rig.view.journal(), journal);
     if (penModeAfter >= 0)
         QCOMPARE(rig.presenter->screenAnnotation()->mode(), penModeAfter);
+    if (event == "clear")
+        QCOMPARE(rig.presenter->screenAnnotation()->strokes().isEmpty(), arg != 0);
 }
 
 QTEST_MAIN(TestPresenterKeys)
