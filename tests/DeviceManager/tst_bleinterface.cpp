@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 QStringList gLog;
@@ -22,6 +25,17 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
 class TestBleInterface : public QObject
 {
     Q_OBJECT
+
+    static std::atomic<int> sCalls;
+    static std::atomic<bool> sInCallback;
+
+    static void slowCallback(const unsigned char*, int)
+    {
+        sInCallback = true;
+        QThread::msleep(100);
+        ++sCalls;
+        sInCallback = false;
+    }
 
 private slots:
     void initTestCase()
@@ -64,6 +78,33 @@ private slots:
         QVERIFY(ble->closeBleDevice());
         fake.setFailWrites(0);
         QVERIFY(!ble->writeBleMsg(msg, 20)); // closed link refuses writes
+    }
+
+    void noCallbackAfterUnregisterReturns()
+    {
+        // The bridge's contract, which the device's close relies on: a
+        // callback in progress finishes before unregistering returns, and no
+        // queued delivery runs after it.
+        KBLEInterface* ble = KBLEInterface::instance();
+        FakeBridge fake;
+        fake.reset();
+        fake.setPresent(1);
+        QVERIFY(ble->initializeDevice());
+        sCalls = 0;
+        sInCallback = false;
+        QVERIFY(ble->registerBleCallback(&TestBleInterface::slowCallback));
+        const QByteArray msg(20, '\x0b');
+        const int kQueued = 20; // 2 s of callbacks: unregistering lands amid them
+        for (int i = 0; i < kQueued; ++i)
+            fake.inject(msg);
+        QTRY_VERIFY(sInCallback.load());
+        QVERIFY(ble->unregisterBleCallback());
+        QVERIFY(!sInCallback.load());
+        const int atReturn = sCalls.load();
+        fake.flush();
+        QCOMPARE(sCalls.load(), atReturn);
+        QVERIFY(atReturn >= 1 && atReturn < kQueued); // the rest were dropped
+        ble->closeBleDevice();
     }
 
     void secondInitDoesNotReload()
@@ -116,6 +157,9 @@ private slots:
     }
 #endif
 };
+
+std::atomic<int> TestBleInterface::sCalls { 0 };
+std::atomic<bool> TestBleInterface::sInCallback { false };
 
 QTEST_GUILESS_MAIN(TestBleInterface)
 #include "tst_bleinterface.moc"

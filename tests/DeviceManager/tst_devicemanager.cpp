@@ -120,6 +120,7 @@ private slots:
     void followUpReadsAfterMouseActive();
     void forwardingQueuesOneRequest_data();
     void forwardingQueuesOneRequest();
+    void workModeForwardedOnlyWithAccessTwo();
     void heartbeatWatchdog_data();
     void heartbeatWatchdog();
     void plugAndUnplug();
@@ -525,6 +526,25 @@ void TestDeviceManager::forwardingQueuesOneRequest()
     }
 }
 
+void TestDeviceManager::workModeForwardedOnlyWithAccessTwo()
+{
+    HidRemoteRig* rig = addRig(2, 1);
+    rig->remote.setWorkMode(3);
+    QSignalSpy workMode(mManager, &KDeviceManager::signalWorkMode);
+    plug(rig);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= expectedStartup(2, 1).size(), 10000);
+    QTest::qWait(300);
+    // The start-up answer is the first one (access 1): not forwarded.
+    QCOMPARE(workMode.count(), 0);
+    mManager->getCurrentCursorFunction();
+    QTRY_COMPARE_WITH_TIMEOUT(workMode.count(), 1, 2000);
+    QCOMPARE(workMode.at(0).at(0).toInt(), 3);
+    rig->remote.sendWorkMode(5); // the event always has access 2
+    QTRY_COMPARE(workMode.count(), 2);
+    QCOMPARE(workMode.at(1).at(0).toInt(), 5);
+}
+
 // --- heartbeat watchdog ------------------------------------------------------------
 
 void TestDeviceManager::heartbeatWatchdog_data()
@@ -587,6 +607,13 @@ void TestDeviceManager::plugAndUnplug()
     QVERIFY(mManager->isOpen());
     QCOMPARE(mManager->connectType(), 1);
     QCOMPARE(mManager->productType(), 1);
+
+    // A removal naming the path with another model or link closes nothing.
+    mManager->onDeviceRemoved(rig->pathText(), 1, 2);
+    mManager->onDeviceRemoved(rig->pathText(), 2, 1);
+    QTest::qWait(300);
+    QCOMPARE(removed.count(), 0);
+    QVERIFY(mManager->isOpen());
 
     unplug(rig);
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
