@@ -3,6 +3,7 @@
 #include "AppAutoRunUtils.h"
 #include "AppLanguageUtils.h"
 #include "DataManager.h"
+#include "DeviceManager.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
 #include "HookManager.h"
@@ -393,9 +394,9 @@ void MainWindowPresenter::setDeviceCountdownTimeShake(int status, int time)
 
 void MainWindowPresenter::setDeviceShake(int seconds)
 {
-    // The older device stack never holds an open device, so this request
-    // never reaches a remote.
-    qDebug() << "setDeviceShake:" << seconds << "(no device on the older stack, nothing sent)";
+    // The older device stack never opens a device: the request is logged
+    // there and goes nowhere.
+    DeviceManager::instance()->setCountDownShakeStatus(true, seconds);
 }
 
 bool MainWindowPresenter::isDevicePhysicalLaser()

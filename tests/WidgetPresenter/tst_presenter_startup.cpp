@@ -4,6 +4,7 @@
 #include "AppAutoRunUtils.h"
 #include "AppLanguageUtils.h"
 #include "Autostart.h"
+#include "DeviceManager.h"
 #include "PresenterRig.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ private slots:
     void setters();
     void settingChanges_data();
     void settingChanges();
+    void deviceShakeGoesToTheOlderStack();
     void autoStartBox_data();
     void autoStartBox();
 };
@@ -311,9 +313,6 @@ void TestPresenterStartup::setters_data()
     QTest::newRow("motion data switch") << 3 << "setDeviceMouseOffsets 1"
                                         << ""
                                         << "" << QStringList { "enableMouseOffsets(true)" };
-    QTest::newRow("older stack shake sends nothing here") << 3 << "setDeviceShake 5"
-                                                          << ""
-                                                          << "" << QStringList();
     QTest::newRow("interface notices do nothing") << 3 << "deviceInterfaceArrived"
                                                   << ""
                                                   << "" << QStringList();
@@ -374,8 +373,6 @@ void TestPresenterStartup::setters()
         p.setDeviceDigitallaser(a != 0);
     else if (op == "setDeviceMouseOffsets")
         p.setDeviceMouseOffsets(a != 0);
-    else if (op == "setDeviceShake")
-        p.setDeviceShake(a);
     else if (op == "deviceInterfaceArrived") {
         p.deviceInterfaceArrived("/dev/hidraw3");
         p.deviceInterfaceRemoved("/dev/hidraw3");
@@ -462,6 +459,16 @@ void TestPresenterStartup::settingChanges()
         QCOMPARE(p.emphasizeView()->transparency(), spotAlpha);
         QCOMPARE(p.digitalLaserView()->color(), laserColor);
     }
+}
+
+void TestPresenterStartup::deviceShakeGoesToTheOlderStack()
+{
+    PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
+    // The older stack holds no device: it logs the request and sends nothing.
+    QTest::ignoreMessage(QtDebugMsg, "setCountDownShakeStatus: 1 5");
+    rig.presenter->setDeviceShake(5);
+    QCOMPARE(rig.devices.calls, QStringList());
+    QCOMPARE(DeviceManager::instance()->isOpen(), false);
 }
 
 void TestPresenterStartup::autoStartBox_data()
