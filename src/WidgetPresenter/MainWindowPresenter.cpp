@@ -7,23 +7,13 @@
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
 #include "HookManager.h"
-#include "HttpManager.h"
 #include "IDeviceManager.h"
 #include "KDeviceManager.h"
 #include "MainWindowView.h"
 #include "ScreenAnnotation.h"
-#include "UpdateView.h"
-#include "VirtualKeys.h"
-#include "WinUtils.h"
 #include "ZoomView.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
-#include <QFile>
-#include <QJsonObject>
-#include <QNetworkReply>
-#include <QPixmap>
 #include <QThread>
 #include <QTimer>
 
