@@ -112,23 +112,16 @@ QRect EmphasizeView::circleBounds(const QPoint& position) const
 
 void EmphasizeView::onRepaintTick()
 {
-    // Hidden, the tool costs nothing: the next show starts the timer again.
-    if (isHidden()) {
-        mRepaintTimer.stop();
-        return;
-    }
-    if (mPosition == mLastPaintedPoint)
-        return;
     // The veil is the same everywhere, so only the old and the new circle change.
-    const QRect dirty = mPaintedRect.united(circleBounds(mPosition));
-    mLastPaintedPoint = mPosition;
+    const QRect dirty = mMovingShape.tick(this, &mRepaintTimer, mPosition, circleBounds(mPosition));
+    if (dirty.isEmpty())
+        return;
     update(dirty);
 }
 
 void EmphasizeView::paintEvent(QPaintEvent* event)
 {
-    const QRect bounds = circleBounds(mPosition);
-    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    mMovingShape.painted(event->rect(), circleBounds(mPosition));
 
     const int x = mPosition.x();
     const int y = mPosition.y();

@@ -3,6 +3,7 @@
 #include "CursorPosition.h"
 #include "ScreenLayout.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -45,6 +46,23 @@ QPoint cursorTarget(const QPoint& position)
 void putCursor(const QPoint& nativeTarget)
 {
     CursorPosition::set(nativeTarget);
+}
+
+QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds)
+{
+    if (window->isHidden()) {
+        timer->stop();
+        return QRect();
+    }
+    if (position == mLastPaintedPoint)
+        return QRect();
+    mLastPaintedPoint = position;
+    return mPaintedRect.united(bounds);
+}
+
+void MovingShape::painted(const QRect& paintRect, const QRect& bounds)
+{
+    mPaintedRect = paintRect.contains(bounds) ? bounds : mPaintedRect.united(bounds);
 }
 
 } // namespace OverlayFrame

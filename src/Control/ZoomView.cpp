@@ -128,22 +128,15 @@ QRect ZoomView::lensBounds(const QPoint& position) const
 
 void ZoomView::onRepaintTick()
 {
-    // Hidden, the tool costs nothing: the next show starts the timer again.
-    if (isHidden()) {
-        mRepaintTimer.stop();
+    const QRect dirty = mMovingShape.tick(this, &mRepaintTimer, mPosition, lensBounds(mPosition));
+    if (dirty.isEmpty())
         return;
-    }
-    if (mPosition == mLastPaintedPoint)
-        return;
-    const QRect dirty = mPaintedRect.united(lensBounds(mPosition));
-    mLastPaintedPoint = mPosition;
     update(dirty);
 }
 
 void ZoomView::paintEvent(QPaintEvent* event)
 {
-    const QRect bounds = lensBounds(mPosition);
-    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    mMovingShape.painted(event->rect(), lensBounds(mPosition));
 
     const int x = mPosition.x();
     const int y = mPosition.y();
