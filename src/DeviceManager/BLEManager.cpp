@@ -39,20 +39,7 @@ BLEManager::BLEManager()
         mLibrary.setFileName(path);
         if (QFileInfo(path).isFile() && mLibrary.load()) {
             qDebug() << "Ravelink load success";
-            auto resolve = [this](const char* name) {
-                QFunctionPointer f = mLibrary.resolve(name);
-                if (!f)
-                    qDebug().noquote() << name << "load failed";
-                return f;
-            };
-            mInitializeDevice = reinterpret_cast<RavelinkInitializeDevice>(resolve("initializeDevice"));
-            mRegisterBleCallback
-                = reinterpret_cast<RavelinkRegisterBleCallback>(resolve("registerBleCallback"));
-            mUnregisterBleCallback
-                = reinterpret_cast<RavelinkUnregisterBleCallback>(resolve("unregisterBleCallback"));
-            mWriteBleMsg = reinterpret_cast<RavelinkWriteBleMsg>(resolve("writeBleMsg"));
-            mCloseBleDevice = reinterpret_cast<RavelinkCloseBleDevice>(resolve("closeBleDevice"));
-            mIsDeviceExist = reinterpret_cast<RavelinkIsDeviceExist>(resolve("isDeviceExist"));
+            mApi = RavelinkApi::resolve(&mLibrary);
         } else {
             qDebug() << "Ravelink load failed";
         }
@@ -62,19 +49,19 @@ BLEManager::BLEManager()
 
 bool BLEManager::isDeviceExist()
 {
-    return mIsDeviceExist ? mIsDeviceExist() != 0 : false;
+    return mApi.isDeviceExist ? mApi.isDeviceExist() != 0 : false;
 }
 
 bool BLEManager::open()
 {
-    if (mOpen || !mInitializeDevice)
+    if (mOpen || !mApi.initializeDevice)
         return mOpen;
     QElapsedTimer clock;
     clock.start();
-    mOpen = mInitializeDevice() != 0;
+    mOpen = mApi.initializeDevice() != 0;
     qDebug() << "init time:" << clock.elapsed();
-    if (mOpen && mRegisterBleCallback) {
-        mRegisterBleCallback(&BLEManager::onReceive);
+    if (mOpen && mApi.registerBleCallback) {
+        mApi.registerBleCallback(&BLEManager::onReceive);
         qDebug() << "ble registerBleCallback success!";
     }
     return mOpen;
@@ -86,12 +73,12 @@ void BLEManager::close()
         killTimer(mTimerId);
         mTimerId = 0;
     }
-    if (!mUnregisterBleCallback)
+    if (!mApi.unregisterBleCallback)
         return;
-    mUnregisterBleCallback();
-    if (mCloseBleDevice) {
+    mApi.unregisterBleCallback();
+    if (mApi.closeBleDevice) {
         qDebug() << "ble unregisterBleCallback";
-        mCloseBleDevice();
+        mApi.closeBleDevice();
     }
     mOpen = false;
 }
@@ -102,13 +89,13 @@ void BLEManager::write(void* msg, int len)
     unsigned char copy[kBleMessageSize] = {};
     if (msg && len > 0)
         std::memcpy(copy, msg, static_cast<size_t>(qMin(len, kBleMessageSize)));
-    if (!mWriteBleMsg)
+    if (!mApi.writeBleMsg)
         return;
-    if (mWriteBleMsg(copy, kBleMessageSize) == 0) {
+    if (mApi.writeBleMsg(copy, kBleMessageSize) == 0) {
         qDebug() << "ble send fail...";
         emit signalSendFail();
-        if (mCloseBleDevice)
-            mCloseBleDevice();
+        if (mApi.closeBleDevice)
+            mApi.closeBleDevice();
     }
 }
 

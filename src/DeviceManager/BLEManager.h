@@ -40,12 +40,7 @@ private:
     static void onReceive(const unsigned char* data, int len);
 
     QLibrary mLibrary;
-    RavelinkInitializeDevice mInitializeDevice = nullptr;
-    RavelinkRegisterBleCallback mRegisterBleCallback = nullptr;
-    RavelinkUnregisterBleCallback mUnregisterBleCallback = nullptr;
-    RavelinkWriteBleMsg mWriteBleMsg = nullptr;
-    RavelinkCloseBleDevice mCloseBleDevice = nullptr;
-    RavelinkIsDeviceExist mIsDeviceExist = nullptr;
+    RavelinkApi mApi;
     std::atomic<bool> mOpen { false };
     std::atomic<ReceiveCallback> mCallback { nullptr };
     int mTimerId = 0;
