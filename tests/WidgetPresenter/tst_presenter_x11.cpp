@@ -9,8 +9,7 @@
 #include "GlobalTables.h"
 #include "KDeviceManager.h"
 #include "MainWindowPresenter.h"
-#include "SimHidBackend.h"
-#include "SimHidRemoteLink.h"
+#include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
 
 #include <QElapsedTimer>
@@ -39,7 +38,7 @@ private slots:
 
 private:
     SimulatedRemote mRemote;
-    std::unique_ptr<SimHidRemoteLink> mLink;
+    std::unique_ptr<SimulatedReceiver> mReceiver;
     FakeMainWindowView mView;
     MainWindowPresenter* mPresenter = nullptr;
     QWidget mSlideshow; // a white desktop under the laser
@@ -70,19 +69,9 @@ void TestPresenterX11::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&mSlideshow));
     QTRY_COMPARE(QGuiApplication::focusWindow(), mSlideshow.windowHandle());
 
-    SimHidInterface iface;
-    iface.path = kPath;
-    for (const DeviceModelInfo& row : gDeviceModels) {
-        if (row.productType == 3) {
-            iface.vendorId = row.vid;
-            iface.productId = row.pid;
-        }
-    }
-    iface.product = QStringLiteral("Presenter");
-    iface.usagePage = 0xFF00;
-    iface.usage = 1;
-    SimHidBackend::addInterface(iface);
-    mLink = std::make_unique<SimHidRemoteLink>(&mRemote, kPath, 1);
+    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
+    QVERIFY(model);
+    mReceiver = std::make_unique<SimulatedReceiver>(&mRemote, kPath, *model);
 
     // The program's own constructor: the device layer comes up inside it.
     mPresenter = new MainWindowPresenter(&mView);

@@ -5,10 +5,8 @@
 #include "DigitalLaserView.h"
 #include "FakeMainWindowView.h"
 #include "GlobalTables.h"
-#include "KDeviceManager.h"
 #include "MainWindowPresenter.h"
-#include "SimHidBackend.h"
-#include "SimHidRemoteLink.h"
+#include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
 
 #include <QApplication>
@@ -40,29 +38,17 @@ int main(int argc, char** argv)
     DataManager::instance()->setValue("IsAutoStart", false);
 
     const QByteArray path("/dev/hidraw-bench-presenter");
-    SimHidInterface iface;
-    iface.path = path;
-    for (const DeviceModelInfo& row : gDeviceModels) {
-        if (row.productType == 3) {
-            iface.vendorId = row.vid;
-            iface.productId = row.pid;
-        }
+    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
+    if (!model) {
+        std::printf("keypress_to_tool_shown_ms_median: nan ms\n");
+        return 1;
     }
-    iface.product = QStringLiteral("Presenter");
-    iface.usagePage = 0xFF00;
-    iface.usage = 1;
-    SimHidBackend::addInterface(iface);
     SimulatedRemote remote;
-    SimHidRemoteLink link(&remote, path, 1);
+    SimulatedReceiver receiver(&remote, path, *model);
 
     FakeMainWindowView view;
     auto* presenter = new MainWindowPresenter(&view);
-    KDeviceManager* manager = KDeviceManager::instance();
-    QElapsedTimer wait;
-    wait.start();
-    while (!manager->isOpen() && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!manager->isOpen()) {
+    if (!SimulatedReceiver::waitForManagerOpen(10000)) {
         std::printf("keypress_to_tool_shown_ms_median: nan ms\n");
         return 1;
     }
