@@ -64,7 +64,7 @@ void DigitalLaserView::hide()
 
 void DigitalLaserView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "DigitalLaserView::clearPos()" << mPosition.x() << mPosition.y();
 }
 

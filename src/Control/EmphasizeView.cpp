@@ -61,16 +61,13 @@ void EmphasizeView::hide()
 
 void EmphasizeView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "EmphasizeView::clearPos()" << mPosition.x() << mPosition.y();
 }
 
 void EmphasizeView::moveBy(int dx, int dy)
 {
-    // W and H themselves are allowed, one pixel past the last column and row.
-    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
-    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
-    mPosition = QPoint(x, y);
+    mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
 }
 
 void EmphasizeView::setRadius(int radius)

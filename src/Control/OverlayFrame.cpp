@@ -48,6 +48,18 @@ void putCursor(const QPoint& nativeTarget)
     CursorPosition::set(nativeTarget);
 }
 
+QPoint parkedPosition(int radius, const QRect& area)
+{
+    return QPoint(10 * radius + area.width(), 10 * radius + area.height());
+}
+
+QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area)
+{
+    const int x = qBound(0, position.x() + dx, qMax(0, area.width()));
+    const int y = qBound(0, position.y() + dy, qMax(0, area.height()));
+    return QPoint(x, y);
+}
+
 QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds)
 {
     if (window->isHidden()) {

@@ -24,6 +24,15 @@ QPoint cursorPosition();
 QPoint cursorTarget(const QPoint& position);
 void putCursor(const QPoint& nativeTarget);
 
+// Where a tool's drawing of that radius is parked on hide, well outside the
+// covered area of that size.
+QPoint parkedPosition(int radius, const QRect& area);
+
+// Position plus the delta, each coordinate clamped to 0..width and
+// 0..height: the width and height themselves are allowed, one pixel past the
+// last column and row.
+QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area);
+
 // The repaint bookkeeping of a tool whose only moving part is one shape
 // drawn within bounds around its position: each tick repaints where the
 // shape was last drawn and where it is now, the rest of the window keeps its

@@ -71,15 +71,13 @@ void ZoomView::hide()
 
 void ZoomView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "ZoomView::clearPos()" << mPosition.x() << mPosition.y();
 }
 
 void ZoomView::moveBy(int dx, int dy)
 {
-    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
-    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
-    mPosition = QPoint(x, y);
+    mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
 }
 
 void ZoomView::setRadius(int radius)
