@@ -101,7 +101,7 @@ void MainWindowPresenter::playShortcut(const QString& keys)
     // The pauses let other events in; one of them may ask for another
     // shortcut, which must not mix its keys into this one.
     if (mPlayingShortcut) {
-        qDebug() << "playShortcut: still typing the previous shortcut, dropped" << keys;
+        qDebug() << "playShortcut: still typing the previous shortcut, dropped";
         return;
     }
     WinUtils* winUtils = WinUtils::instance();
