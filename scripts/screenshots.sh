@@ -7,6 +7,7 @@
 #   HELPER  the tools_screenshot program (default build-test/tests/tools_screenshot)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/xvfb.sh"
 out=${1:-$root/build-test/screenshots}
 helper=${2:-$root/build-test/tests/tools_screenshot}
 if [ ! -x "$helper" ]; then
@@ -30,16 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/displayfd" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r display <"$tmp/displayfd"
-if [ -z "$display" ]; then
-    echo "screenshots: Xvfb did not start" >&2
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+sw_start_xvfb "$tmp" screenshots || exit 1
 unset WAYLAND_DISPLAY
 xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
 xcm_pid=$!

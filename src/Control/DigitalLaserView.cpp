@@ -64,7 +64,7 @@ void DigitalLaserView::hide()
 
 void DigitalLaserView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "DigitalLaserView::clearPos()" << mPosition.x() << mPosition.y();
 }
 
@@ -117,16 +117,10 @@ void DigitalLaserView::updateMask()
 
 void DigitalLaserView::onRepaintTick()
 {
-    // Hidden, the tool costs nothing: the next show starts the timer again.
-    if (isHidden()) {
-        mRepaintTimer.stop();
-        return;
-    }
-    if (mPosition == mLastPaintedPoint)
-        return;
     // Only the old and the new dot change; the rest stays transparent.
-    const QRect dirty = mPaintedRect.united(dotBounds(mPosition));
-    mLastPaintedPoint = mPosition;
+    const QRect dirty = mMovingShape.tick(this, &mRepaintTimer, mPosition, dotBounds(mPosition));
+    if (dirty.isEmpty())
+        return;
     if (mUseMask)
         updateMask();
     update(dirty);
@@ -134,8 +128,7 @@ void DigitalLaserView::onRepaintTick()
 
 void DigitalLaserView::paintEvent(QPaintEvent* event)
 {
-    const QRect bounds = dotBounds(mPosition);
-    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    mMovingShape.painted(event->rect(), dotBounds(mPosition));
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(QPen(mColor, 1));

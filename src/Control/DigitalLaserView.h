@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayFrame.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -38,11 +40,10 @@ private:
     void updateMask();
 
     QPoint mPosition;
-    QPoint mLastPaintedPoint { -123456, -123456 };
     int mRadius = 10;
     QColor mColor { 255, 0, 0, 255 };
     QRect mCoveredArea;
     QTimer mRepaintTimer;
     bool mUseMask = false;
-    QRect mPaintedRect; // where a dot may still be on the window
+    OverlayFrame::MovingShape mMovingShape;
 };

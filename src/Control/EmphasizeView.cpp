@@ -61,16 +61,13 @@ void EmphasizeView::hide()
 
 void EmphasizeView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "EmphasizeView::clearPos()" << mPosition.x() << mPosition.y();
 }
 
 void EmphasizeView::moveBy(int dx, int dy)
 {
-    // W and H themselves are allowed, one pixel past the last column and row.
-    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
-    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
-    mPosition = QPoint(x, y);
+    mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
 }
 
 void EmphasizeView::setRadius(int radius)
@@ -112,23 +109,16 @@ QRect EmphasizeView::circleBounds(const QPoint& position) const
 
 void EmphasizeView::onRepaintTick()
 {
-    // Hidden, the tool costs nothing: the next show starts the timer again.
-    if (isHidden()) {
-        mRepaintTimer.stop();
-        return;
-    }
-    if (mPosition == mLastPaintedPoint)
-        return;
     // The veil is the same everywhere, so only the old and the new circle change.
-    const QRect dirty = mPaintedRect.united(circleBounds(mPosition));
-    mLastPaintedPoint = mPosition;
+    const QRect dirty = mMovingShape.tick(this, &mRepaintTimer, mPosition, circleBounds(mPosition));
+    if (dirty.isEmpty())
+        return;
     update(dirty);
 }
 
 void EmphasizeView::paintEvent(QPaintEvent* event)
 {
-    const QRect bounds = circleBounds(mPosition);
-    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    mMovingShape.painted(event->rect(), circleBounds(mPosition));
 
     const int x = mPosition.x();
     const int y = mPosition.y();

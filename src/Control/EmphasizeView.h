@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayFrame.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -41,12 +43,11 @@ private:
     QRect circleBounds(const QPoint& position) const;
 
     QPoint mPosition;
-    QPoint mLastPaintedPoint { -123456, -123456 };
     int mRadius = 100;
     int mAlpha = 155;
     bool mCentered = false;
     QColor mRingColor { Qt::white };
     QRect mCoveredArea;
     QTimer mRepaintTimer;
-    QRect mPaintedRect; // where the circle may still be on the window
+    OverlayFrame::MovingShape mMovingShape;
 };

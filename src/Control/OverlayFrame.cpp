@@ -3,6 +3,7 @@
 #include "CursorPosition.h"
 #include "ScreenLayout.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -45,6 +46,35 @@ QPoint cursorTarget(const QPoint& position)
 void putCursor(const QPoint& nativeTarget)
 {
     CursorPosition::set(nativeTarget);
+}
+
+QPoint parkedPosition(int radius, const QRect& area)
+{
+    return QPoint(10 * radius + area.width(), 10 * radius + area.height());
+}
+
+QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area)
+{
+    const int x = qBound(0, position.x() + dx, qMax(0, area.width()));
+    const int y = qBound(0, position.y() + dy, qMax(0, area.height()));
+    return QPoint(x, y);
+}
+
+QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds)
+{
+    if (window->isHidden()) {
+        timer->stop();
+        return QRect();
+    }
+    if (position == mLastPaintedPoint)
+        return QRect();
+    mLastPaintedPoint = position;
+    return mPaintedRect.united(bounds);
+}
+
+void MovingShape::painted(const QRect& paintRect, const QRect& bounds)
+{
+    mPaintedRect = paintRect.contains(bounds) ? bounds : mPaintedRect.united(bounds);
 }
 
 } // namespace OverlayFrame

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QTimer;
 class QWidget;
 
 // The placement and cursor arithmetic that the four on-screen tools share.
@@ -22,5 +23,35 @@ QPoint cursorPosition();
 // A tool position times the device pixel ratio, truncated toward zero.
 QPoint cursorTarget(const QPoint& position);
 void putCursor(const QPoint& nativeTarget);
+
+// Where a tool's drawing of that radius is parked on hide, well outside the
+// covered area of that size.
+QPoint parkedPosition(int radius, const QRect& area);
+
+// Position plus the delta, each coordinate clamped to 0..width and
+// 0..height: the width and height themselves are allowed, one pixel past the
+// last column and row.
+QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area);
+
+// The repaint bookkeeping of a tool whose only moving part is one shape
+// drawn within bounds around its position: each tick repaints where the
+// shape was last drawn and where it is now, the rest of the window keeps its
+// pixels.
+class MovingShape
+{
+public:
+    // One repaint tick. Hidden, the window costs nothing: the timer stops
+    // (the next show starts it again). Returns the rectangle to repaint,
+    // empty when the window is hidden or the shape has not moved.
+    QRect tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds);
+
+    // At the start of each paint, with the paint's rectangle and the shape's
+    // bounds now.
+    void painted(const QRect& paintRect, const QRect& bounds);
+
+private:
+    QPoint mLastPaintedPoint { -123456, -123456 };
+    QRect mPaintedRect; // where the shape may still be on the window
+};
 
 } // namespace OverlayFrame

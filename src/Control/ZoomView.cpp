@@ -71,15 +71,13 @@ void ZoomView::hide()
 
 void ZoomView::clearPos()
 {
-    mPosition = QPoint(10 * mRadius + mCoveredArea.width(), 10 * mRadius + mCoveredArea.height());
+    mPosition = OverlayFrame::parkedPosition(mRadius, mCoveredArea);
     qDebug() << "ZoomView::clearPos()" << mPosition.x() << mPosition.y();
 }
 
 void ZoomView::moveBy(int dx, int dy)
 {
-    const int x = qBound(0, mPosition.x() + dx, qMax(0, mCoveredArea.width()));
-    const int y = qBound(0, mPosition.y() + dy, qMax(0, mCoveredArea.height()));
-    mPosition = QPoint(x, y);
+    mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
 }
 
 void ZoomView::setRadius(int radius)
@@ -128,22 +126,15 @@ QRect ZoomView::lensBounds(const QPoint& position) const
 
 void ZoomView::onRepaintTick()
 {
-    // Hidden, the tool costs nothing: the next show starts the timer again.
-    if (isHidden()) {
-        mRepaintTimer.stop();
+    const QRect dirty = mMovingShape.tick(this, &mRepaintTimer, mPosition, lensBounds(mPosition));
+    if (dirty.isEmpty())
         return;
-    }
-    if (mPosition == mLastPaintedPoint)
-        return;
-    const QRect dirty = mPaintedRect.united(lensBounds(mPosition));
-    mLastPaintedPoint = mPosition;
     update(dirty);
 }
 
 void ZoomView::paintEvent(QPaintEvent* event)
 {
-    const QRect bounds = lensBounds(mPosition);
-    mPaintedRect = event->rect().contains(bounds) ? bounds : mPaintedRect.united(bounds);
+    mMovingShape.painted(event->rect(), lensBounds(mPosition));
 
     const int x = mPosition.x();
     const int y = mPosition.y();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayFrame.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QPoint>
@@ -54,7 +56,6 @@ private:
 
     QPixmap mDesktopPicture;
     QPoint mPosition;
-    QPoint mLastPaintedPoint { -123456, -123456 };
     int mRadius = 30;
     int mAlpha = 0;
     qreal mScale = 3.0;
@@ -63,5 +64,5 @@ private:
     QRect mCoveredArea;
     QTimer mRepaintTimer;
     QTimer mShowTimer;
-    QRect mPaintedRect; // where the lens may still be on the window
+    OverlayFrame::MovingShape mMovingShape;
 };

@@ -52,19 +52,7 @@ void KBLEInterface::init()
         return;
     mLoaded = true;
 
-    auto resolve = [this](const char* name) {
-        QFunctionPointer f = mLibrary.resolve(name);
-        if (!f)
-            qDebug().noquote() << name << "load failed";
-        return f;
-    };
-    mInitializeDevice = reinterpret_cast<RavelinkInitializeDevice>(resolve("initializeDevice"));
-    mRegisterBleCallback = reinterpret_cast<RavelinkRegisterBleCallback>(resolve("registerBleCallback"));
-    mUnregisterBleCallback
-        = reinterpret_cast<RavelinkUnregisterBleCallback>(resolve("unregisterBleCallback"));
-    mWriteBleMsg = reinterpret_cast<RavelinkWriteBleMsg>(resolve("writeBleMsg"));
-    mCloseBleDevice = reinterpret_cast<RavelinkCloseBleDevice>(resolve("closeBleDevice"));
-    mIsDeviceExist = reinterpret_cast<RavelinkIsDeviceExist>(resolve("isDeviceExist"));
+    mApi = RavelinkApi::resolve(&mLibrary);
 }
 
 void KBLEInterface::destory()
@@ -72,42 +60,37 @@ void KBLEInterface::destory()
     QMutexLocker locker(&interfaceMutex());
     qDebug() << "destory 0";
     mLoaded = false;
-    mInitializeDevice = nullptr;
-    mRegisterBleCallback = nullptr;
-    mUnregisterBleCallback = nullptr;
-    mWriteBleMsg = nullptr;
-    mCloseBleDevice = nullptr;
-    mIsDeviceExist = nullptr;
+    mApi = RavelinkApi();
     mLibrary.unload();
     qDebug() << "destory 1";
 }
 
 bool KBLEInterface::initializeDevice()
 {
-    return mLoaded && mInitializeDevice && mInitializeDevice() != 0;
+    return mLoaded && mApi.initializeDevice && mApi.initializeDevice() != 0;
 }
 
 bool KBLEInterface::registerBleCallback(RavelinkDataCallback callback)
 {
-    return mLoaded && mRegisterBleCallback && mRegisterBleCallback(callback) != 0;
+    return mLoaded && mApi.registerBleCallback && mApi.registerBleCallback(callback) != 0;
 }
 
 bool KBLEInterface::unregisterBleCallback()
 {
-    return mLoaded && mUnregisterBleCallback && mUnregisterBleCallback() != 0;
+    return mLoaded && mApi.unregisterBleCallback && mApi.unregisterBleCallback() != 0;
 }
 
 bool KBLEInterface::writeBleMsg(const unsigned char* data, int len)
 {
-    return mLoaded && mWriteBleMsg && mWriteBleMsg(data, len) != 0;
+    return mLoaded && mApi.writeBleMsg && mApi.writeBleMsg(data, len) != 0;
 }
 
 bool KBLEInterface::closeBleDevice()
 {
-    return mLoaded && mCloseBleDevice && mCloseBleDevice() != 0;
+    return mLoaded && mApi.closeBleDevice && mApi.closeBleDevice() != 0;
 }
 
 bool KBLEInterface::isDeviceExist()
 {
-    return mLoaded && mIsDeviceExist && mIsDeviceExist() != 0;
+    return mLoaded && mApi.isDeviceExist && mApi.isDeviceExist() != 0;
 }

@@ -37,12 +37,7 @@ private:
     bool mInitialized = false;
     bool mLoaded = false;
     QLibrary mLibrary;
-    RavelinkInitializeDevice mInitializeDevice = nullptr;
-    RavelinkRegisterBleCallback mRegisterBleCallback = nullptr;
-    RavelinkUnregisterBleCallback mUnregisterBleCallback = nullptr;
-    RavelinkWriteBleMsg mWriteBleMsg = nullptr;
-    RavelinkCloseBleDevice mCloseBleDevice = nullptr;
-    RavelinkIsDeviceExist mIsDeviceExist = nullptr;
+    RavelinkApi mApi;
 };
 
 #endif // KBLEINTERFACE_H

@@ -14,4 +14,21 @@ typedef int (*RavelinkCloseBleDevice)();
 typedef int (*RavelinkIsDeviceExist)();
 }
 
+class QLibrary;
+
+// The six entry points as found in one loaded library; a missing one stays null.
+struct RavelinkApi
+{
+    RavelinkInitializeDevice initializeDevice = nullptr;
+    RavelinkRegisterBleCallback registerBleCallback = nullptr;
+    RavelinkUnregisterBleCallback unregisterBleCallback = nullptr;
+    RavelinkWriteBleMsg writeBleMsg = nullptr;
+    RavelinkCloseBleDevice closeBleDevice = nullptr;
+    RavelinkIsDeviceExist isDeviceExist = nullptr;
+
+    // Looks the six up in a loaded library, logging "<name> load failed" for
+    // each one it lacks.
+    static RavelinkApi resolve(QLibrary* library);
+};
+
 #endif // RAVELINKAPI_H

@@ -3,8 +3,7 @@
 // thread, one press at a time, 10,000 presses.
 #include "GlobalTables.h"
 #include "KDeviceManager.h"
-#include "SimHidBackend.h"
-#include "SimHidRemoteLink.h"
+#include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
 
 #include <QCoreApplication>
@@ -24,23 +23,13 @@ void benchKeypressToManager()
 {
     using Clock = std::chrono::steady_clock;
     const QByteArray path("/dev/hidraw-bench");
-    SimHidInterface iface;
-    iface.path = path;
-    iface.vendorId = gDeviceModels.at(0).vid;
-    iface.productId = gDeviceModels.at(0).pid;
-    iface.product = QStringLiteral("Presenter");
-    iface.usagePage = 0xFF00;
-    iface.usage = 1;
-    SimHidBackend::addInterface(iface);
     SimulatedRemote remote;
-    SimHidRemoteLink link(&remote, path, 1);
+    SimulatedReceiver receiver(&remote, path, gDeviceModels.at(0));
 
     KDeviceManager* manager = KDeviceManager::instance();
     QElapsedTimer wait;
     wait.start();
-    while (!manager->isOpen() && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!manager->isOpen()) {
+    if (!SimulatedReceiver::waitForManagerOpen(10000)) {
         std::printf("keypress_to_manager_us_median: nan us\n");
         std::printf("keypress_to_manager_us_p99: nan us\n");
         return;

@@ -3,6 +3,7 @@
 # settings, temporary folder and, for X tests, its own Xvfb server.
 set -u
 mode=$1; shift
+. "$(dirname "$0")/xvfb.sh"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/swtest.XXXXXX") || exit 1
 xvfb_pid=
@@ -21,18 +22,7 @@ export SLIDEWAND_WEB_BASE="${SLIDEWAND_WEB_BASE:-http://127.0.0.1:9/Tavik/}"
 unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
 if [ "$mode" = --x11 ]; then
-    # -displayfd lets the server pick a free display, so parallel tests never collide.
-    fifo="$tmp/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r display <"$fifo"
-    if [ -z "$display" ]; then
-        echo "run-test: Xvfb did not start" >&2
-        cat "$tmp/xvfb.log" >&2
-        exit 1
-    fi
-    export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+    sw_start_xvfb "$tmp" run-test || exit 1
 else
     unset DISPLAY WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,187 @@
+// Version check, file upload and the QR code of the uploaded file.
+
+#include "MainWindowPresenter.h"
+
+#include "HttpManager.h"
+#include "MainWindowView.h"
+#include "UpdateView.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QTimer>
+
+// Answers are logged by their non-secret fields only: a whole body can carry
+// anything the service sends, and an upload record carries the file's
+// password.
+
+void MainWindowPresenter::onCheckAppVersionUpdate()
+{
+    mTimerHttpController->stop();
+    mVersionQueryRetries = 0;
+    mVersionQueryPending = true;
+    mTimerHttpController->start();
+}
+
+void MainWindowPresenter::onTimerHttpController()
+{
+    if (!mVersionQueryPending)
+        return;
+    mVersionQueryPending = false;
+    HttpManager* http = HttpManager::instance();
+    if (!http)
+        return;
+    QNetworkReply* reply = http->findByNumber(QString::fromLatin1(kAppVersion));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onVersionNumberAnswer(reply); });
+}
+
+void MainWindowPresenter::onVersionNumberAnswer(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "findByNumber failed:" << reply->errorString();
+        retryVersionQuery();
+        return;
+    }
+    const HttpReply envelope = parseReply(reply->readAll());
+    qDebug() << "findByNumber errCode:" << envelope.errCode;
+    if (envelope.errCode != 0) {
+        retryVersionQuery();
+        return;
+    }
+    const VersionInfo info = parseVersionInfo(envelope.data.toObject());
+    qDebug() << "findByNumber id:" << info.id << "updateId:" << info.updateId << "number:" << info.number;
+    if (info.id != info.updateId && info.id != 0) {
+        queryVersionById(info.updateId);
+        return;
+    }
+    mView->showUpdateDialog(Newest);
+    mTimerHttpController->stop();
+}
+
+void MainWindowPresenter::queryVersionById(int updateId)
+{
+    HttpManager* http = HttpManager::instance();
+    if (!http)
+        return;
+    QNetworkReply* reply = http->findById(updateId);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onVersionIdAnswer(reply); });
+}
+
+void MainWindowPresenter::onVersionIdAnswer(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "findById failed:" << reply->errorString();
+        retryVersionQuery();
+        return;
+    }
+    const HttpReply envelope = parseReply(reply->readAll());
+    qDebug() << "findById errCode:" << envelope.errCode;
+    if (envelope.errCode != 0) {
+        retryVersionQuery();
+        return;
+    }
+    const VersionInfo info = parseVersionInfo(envelope.data.toObject());
+    qDebug() << "findById id:" << info.id << "number:" << info.number;
+    mView->setVersionInfo(info);
+    mView->showUpdateDialog(Updatable);
+    mTimerHttpController->stop();
+}
+
+void MainWindowPresenter::retryVersionQuery()
+{
+    mVersionQueryRetries += 1;
+    mVersionQueryPending = true;
+    mTimerHttpController->start();
+    if (mVersionQueryRetries > 9) {
+        mVersionQueryPending = false;
+        mVersionQueryRetries = 0;
+        mTimerHttpController->stop();
+        // No answer is not "up to date": say the check failed.
+        qDebug() << "version check: no answer after 10 queries";
+        mView->showUpdateDialog(CheckFailed);
+    }
+}
+
+void MainWindowPresenter::uploadLocalFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "uploadLocalFile: cannot open" << path << file.errorString();
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(Failed);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    const bool readOk = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!readOk) {
+        qDebug() << "uploadLocalFile: cannot read" << path;
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(Failed);
+        return;
+    }
+    HttpManager* http = HttpManager::instance();
+    if (!http)
+        return;
+
+    QMap<QString, QVariant> fields;
+    fields.insert(QStringLiteral("md5"),
+                  QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()));
+    QNetworkReply* reply = http->uploadFile(path, fields);
+    connect(this, &MainWindowPresenter::signalCancelUploadFile, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadAnswer(reply); });
+    mView->setUploadButtonState(1);
+}
+
+void MainWindowPresenter::onUploadAnswer(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    disconnect(this, &MainWindowPresenter::signalCancelUploadFile, reply, nullptr);
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << "uploadFile failed:" << reply->errorString();
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(Failed);
+        return;
+    }
+    const HttpReply envelope = parseReply(reply->readAll());
+    qDebug() << "uploadFile errCode:" << envelope.errCode;
+    if (envelope.errCode != 0) {
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(Failed);
+        return;
+    }
+    mFileInfo = parseFileInfo(envelope.data.toObject());
+    qDebug() << "uploadFile id:" << mFileInfo.id << "filename:" << mFileInfo.filename;
+    mView->setUploadButtonState(0);
+    if (!mFileInfo.id.isEmpty()) {
+        mView->setShareButtonEnabled(true);
+        mView->showUploadFileStatus(Success);
+    } else {
+        mView->showUploadFileStatus(Failed);
+    }
+}
+
+void MainWindowPresenter::onButtonShareFile()
+{
+    if (mFileInfo.id.isEmpty())
+        return;
+    HttpManager* http = HttpManager::instance();
+    if (!http)
+        return;
+    QNetworkReply* reply = http->downloadQrCode(mFileInfo.id);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            qDebug() << "downloadQrCode failed:" << reply->errorString();
+            return;
+        }
+        QPixmap pixmap;
+        pixmap.loadFromData(reply->readAll());
+        mView->showQRCode(pixmap);
+    });
+}

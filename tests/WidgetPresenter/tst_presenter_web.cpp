@@ -1,0 +1,357 @@
+// Version check, file upload and the QR code, against the local test server.
+
+#include "LocalHttpServer.h"
+#include "PresenterRig.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Put into fields of answers that must never reach the log.
+const char kSecret[] = "SECRET-LOG-MARK";
+
+QMutex gLogMutex;
+QStringList gLog;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker lock(&gLogMutex);
+        gLog.append(message);
+    }
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
+
+bool logMentionsSecret()
+{
+    QMutexLocker lock(&gLogMutex);
+    for (const QString& line : qAsConst(gLog)) {
+        if (line.contains(QLatin1String(kSecret)))
+            return true;
+    }
+    return false;
+}
+
+// "500", "err", "junk" or a JSON body.
+LocalHttpServer::Response answer(const QString& kind)
+{
+    if (kind == "500")
+        return LocalHttpServer::Response::withStatus(500, "boom");
+    if (kind == "err")
+        return LocalHttpServer::Response::json(R"({"errCode":1,"data":"no such version"})");
+    if (kind == "junk")
+        return LocalHttpServer::Response::html("<html>maintenance</html>");
+    return LocalHttpServer::Response::json(kind.toUtf8());
+}
+
+QByteArray versionJson(int id, int updateId, const QString& number)
+{
+    return QStringLiteral(R"({"errCode":0,"data":{"id":%1,"updateId":%2,"number":"%3","updateLog":"%4"}})")
+        .arg(id)
+        .arg(updateId)
+        .arg(number, QLatin1String(kSecret))
+        .toUtf8();
+}
+
+QByteArray pngBytes(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString kFileRecord
+    = QStringLiteral(
+          R"({"errCode":0,"data":{"id":"f42","filename":"notes.txt","filepath":"/x","qrcPath":"/q","md5":"m","pwd":"pw-%1"}})")
+          .arg(QLatin1String(kSecret));
+
+} // namespace
+
+class TestPresenterWeb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void versionCheck_data();
+    void versionCheck();
+    void upload_data();
+    void upload();
+    void share_data();
+    void share();
+
+private:
+    QStringList paths() const;
+
+    LocalHttpServer mServer;
+    QTemporaryDir mFiles;
+};
+
+void TestPresenterWeb::initTestCase()
+{
+    QVERIFY(mServer.listen());
+    qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8());
+    gPreviousHandler = qInstallMessageHandler(captureLog);
+}
+
+void TestPresenterWeb::cleanupTestCase()
+{
+    qInstallMessageHandler(gPreviousHandler);
+}
+
+void TestPresenterWeb::init()
+{
+    mServer.clearRequests();
+    QMutexLocker lock(&gLogMutex);
+    gLog.clear();
+}
+
+QStringList TestPresenterWeb::paths() const
+{
+    QStringList out;
+    for (const auto& request : mServer.requests())
+        out.append(QString::fromUtf8(request.path()));
+    return out;
+}
+
+void TestPresenterWeb::versionCheck_data()
+{
+    QTest::addColumn<QStringList>("numberAnswers"); // in order; the last repeats
+    QTest::addColumn<QStringList>("idAnswers");
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<int>("numberQueries");
+    QTest::addColumn<int>("idQueries");
+
+    const QString same = QString::fromUtf8(versionJson(7, 7, "2.0.4"));
+    const QString zero = QString::fromUtf8(versionJson(0, 9, "2.0.4"));
+    const QString newer = QString::fromUtf8(versionJson(7, 9, "2.0.4"));
+    const QString record9 = QString::fromUtf8(versionJson(9, 9, "2.1.0"));
+
+    QTest::newRow("same id: newest, no id query")
+        << QStringList { same } << QStringList() << QStringList { "showUpdateDialog(0)" } << 1 << 0;
+    QTest::newRow("id 0: newest") << QStringList { zero } << QStringList()
+                                  << QStringList { "showUpdateDialog(0)" } << 1 << 0;
+    QTest::newRow("newer: the id query's record goes to the view")
+        << QStringList { newer } << QStringList { record9 }
+        << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))", "showUpdateDialog(1)" } << 1 << 1;
+    QStringList nineThenOk { "500", "err", "junk", "500", "err", "junk", "500", "err", "junk", same };
+    QTest::newRow("nine failures then an answer")
+        << nineThenOk << QStringList() << QStringList { "showUpdateDialog(0)" } << 10 << 0;
+    QTest::newRow("ten failures: the check failed, not newest")
+        << QStringList { "500" } << QStringList() << QStringList { "showUpdateDialog(3)" } << 10 << 0;
+    QTest::newRow("failed id queries count and start again from the number")
+        << QStringList { newer } << QStringList { "err" } << QStringList { "showUpdateDialog(3)" } << 10
+        << 10;
+    QTest::newRow("an id query failing once, then found")
+        << QStringList { newer } << QStringList { "500", record9 }
+        << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))", "showUpdateDialog(1)" } << 2 << 2;
+}
+
+void TestPresenterWeb::versionCheck()
+{
+    QFETCH(QStringList, numberAnswers);
+    QFETCH(QStringList, idAnswers);
+    QFETCH(QStringList, journal);
+    QFETCH(int, numberQueries);
+    QFETCH(int, idQueries);
+
+    int numberCount = 0;
+    int idCount = 0;
+    mServer.setRoute("/Tavik/ver/findByNumber/2.0.4", [&](const LocalHttpServer::Request&) {
+        return answer(numberAnswers.value(numberCount++, numberAnswers.last()));
+    });
+    mServer.setRoute("/Tavik/ver/findById/9", [&](const LocalHttpServer::Request&) {
+        return answer(idAnswers.value(idCount++, idAnswers.isEmpty() ? "500" : idAnswers.last()));
+    });
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    auto* timer = rig.presenter->findChild<QTimer*>("mTimerHttpController");
+    QVERIFY(timer);
+    rig.view.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.presenter->onCheckAppVersionUpdate();
+    QVERIFY(mServer.waitForRequests(1));
+    // The first query waits for the first tick.
+    QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view.count("showUpdateDialog") > 0, 8000);
+    QCOMPARE(rig.view.journal(), journal);
+    QVERIFY(!timer->isActive());
+
+    // Nothing more goes out once the check is over.
+    QTest::qWait(450);
+    QCOMPARE(numberCount, numberQueries);
+    QCOMPARE(idCount, idQueries);
+    QCOMPARE(rig.view.journal(), journal);
+    QVERIFY(!logMentionsSecret());
+}
+
+void TestPresenterWeb::upload_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the file
+    QTest::addColumn<QString>("pathKind"); // file, missing, folder, unreadable
+    QTest::addColumn<QString>("reply"); // "never": no answer, then cancel
+    QTest::addColumn<QStringList>("journal");
+
+    const QStringList ok { "setUploadButtonState(1)", "setUploadButtonState(0)",
+                           "setShareButtonEnabled(true)", "showUploadFileStatus(0)" };
+    const QStringList failed { "setUploadButtonState(1)", "setUploadButtonState(0)",
+                               "showUploadFileStatus(1)" };
+    const QStringList notSent { "setUploadButtonState(0)", "showUploadFileStatus(1)" };
+
+    QTest::newRow("success") << QByteArray("hello") << "file" << kFileRecord << ok;
+    QTest::newRow("an empty file is uploaded") << QByteArray() << "file" << kFileRecord << ok;
+    QTest::newRow("error answer") << QByteArray("hello") << "file"
+                                  << R"({"errCode":5,"data":"full"})" << failed;
+    QTest::newRow("answer without a file id") << QByteArray("hello") << "file"
+                                              << R"({"errCode":0,"data":{"filename":"notes.txt"}})" << failed;
+    QTest::newRow("answer that is not JSON") << QByteArray("hello") << "file"
+                                             << "junk" << failed;
+    QTest::newRow("server error") << QByteArray("hello") << "file"
+                                  << "500" << failed;
+    QTest::newRow("cancelled") << QByteArray("hello") << "file"
+                               << "never" << failed;
+    QTest::newRow("missing file") << QByteArray() << "missing" << kFileRecord << notSent;
+    QTest::newRow("a folder") << QByteArray() << "folder" << kFileRecord << notSent;
+    QTest::newRow("unreadable file") << QByteArray("hello") << "unreadable" << kFileRecord << notSent;
+}
+
+void TestPresenterWeb::upload()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, pathKind);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, journal);
+
+    QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile::remove(path);
+    if (pathKind == "missing") {
+        path = mFiles.filePath("nothing-here.txt");
+    } else if (pathKind == "folder") {
+        path = mFiles.filePath("folder");
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        if (pathKind == "unreadable") {
+            // Root may open any file; this one opens but every read fails.
+            if (geteuid() == 0)
+                path = QStringLiteral("/proc/self/mem");
+            else
+                QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
+    }
+    mServer.setRoute("/Tavik/f/upload",
+                     reply == "never" ? LocalHttpServer::Response::never() : answer(reply));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    rig.presenter->uploadLocalFile(path);
+
+    if (journal.size() == 2) {
+        QCOMPARE(rig.view.journal(), journal);
+        QTest::qWait(100);
+        QCOMPARE(mServer.requestCount(), 0);
+        return;
+    }
+    QCOMPARE(rig.view.journal(), QStringList { "setUploadButtonState(1)" });
+    QVERIFY(mServer.waitForRequests(1));
+    if (reply == "never")
+        emit rig.presenter->signalCancelUploadFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 5000);
+    QCOMPARE(rig.view.journal(), journal);
+
+    const QByteArray md5 = QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex();
+    const LocalHttpServer::Request request = mServer.requests().at(0);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QVERIFY(request.body.contains("name=\"md5\"\r\n\r\n" + md5 + "\r\n"));
+    QVERIFY(request.body.contains("name=\"file\"; filename=\"notes.txt\""));
+    QVERIFY(!logMentionsSecret());
+}
+
+void TestPresenterWeb::share_data()
+{
+    QTest::addColumn<QStringList>("uploads"); // answers of earlier uploads
+    QTest::addColumn<QString>("qrAnswer"); // "png", "404", "junk"
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("journal");
+
+    QTest::newRow("nothing uploaded yet does nothing")
+        << QStringList() << "png" << QStringList() << QStringList();
+    QTest::newRow("failed upload only does nothing")
+        << QStringList { "500" } << "png" << QStringList { "/Tavik/f/upload" } << QStringList();
+    QTest::newRow("the QR code of the last upload")
+        << QStringList { kFileRecord } << "png" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(33x33))" };
+    QTest::newRow("a later failed upload keeps the record")
+        << QStringList { kFileRecord, R"({"errCode":2,"data":"x"})" } << "png"
+        << QStringList { "/Tavik/f/upload", "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(33x33))" };
+    QTest::newRow("a failed download shows nothing")
+        << QStringList { kFileRecord } << "404" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList();
+    QTest::newRow("an answer that is no picture shows an empty one")
+        << QStringList { kFileRecord } << "junk" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(0x0))" };
+}
+
+void TestPresenterWeb::share()
+{
+    QFETCH(QStringList, uploads);
+    QFETCH(QString, qrAnswer);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, journal);
+
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("slides");
+    file.close();
+    if (qrAnswer == "png")
+        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
+    else if (qrAnswer == "404")
+        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::withStatus(404));
+    else
+        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::html("<p>no</p>"));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    for (const QString& uploadAnswer : uploads) {
+        mServer.setRoute("/Tavik/f/upload", answer(uploadAnswer));
+        const int before = rig.view.count("showUploadFileStatus");
+        rig.presenter->uploadLocalFile(path);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), before + 1, 5000);
+    }
+    rig.view.clear();
+
+    rig.presenter->onButtonShareFile();
+    if (paths.contains("/Tavik/f/dqrc/f42"))
+        QVERIFY(mServer.waitForRequests(paths.size()));
+    QTest::qWait(150);
+    QCOMPARE(this->paths(), paths);
+    QCOMPARE(rig.view.journal(), journal);
+}
+
+QTEST_MAIN(TestPresenterWeb)
+#include "tst_presenter_web.moc"

@@ -1,0 +1,155 @@
+// The real presenter and device layer under an X server, with a simulated
+// remote on the simulated HID backend: remote keys show the laser over the
+// desktop and type a custom shortcut into the focused window.
+
+#include "CursorPosition.h"
+#include "DataManager.h"
+#include "DigitalLaserView.h"
+#include "FakeMainWindowView.h"
+#include "GlobalTables.h"
+#include "KDeviceManager.h"
+#include "MainWindowPresenter.h"
+#include "SimulatedReceiver.h"
+#include "SimulatedRemote.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kPath("/dev/hidraw-presenter");
+
+} // namespace
+
+class TestPresenterX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void laserKeyShowsTheDotOverTheDesktop();
+    void customShortcutIsTypedIntoTheFocusedWindow();
+
+private:
+    SimulatedRemote mRemote;
+    std::unique_ptr<SimulatedReceiver> mReceiver;
+    FakeMainWindowView mView;
+    MainWindowPresenter* mPresenter = nullptr;
+    QWidget mSlideshow; // a white desktop under the laser
+};
+
+void TestPresenterX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+
+    // Model 3 on its receiver, S5 click typing Ctrl+C, a red laser dot.
+    DataManager* settings = DataManager::instance();
+    settings->setValue("IsAppFirstStart", false);
+    settings->setValue("IsAutoStart", false);
+    settings->setValue("S5Click", 2);
+    settings->setValue("ShortcutKeyS5Click", "162+67");
+    settings->setValue("DigitalLaserColor", 0);
+    settings->setValue("DigitalLaserRegionSize", 20);
+    mView.colorAt = [](int) {
+        return QColor(255, 0, 0);
+    };
+
+    mSlideshow.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    mSlideshow.setStyleSheet("background: white");
+    mSlideshow.setAutoFillBackground(true);
+    mSlideshow.setGeometry(0, 0, 1920, 1080);
+    mSlideshow.show();
+    mSlideshow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mSlideshow));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), mSlideshow.windowHandle());
+
+    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
+    QVERIFY(model);
+    mReceiver = std::make_unique<SimulatedReceiver>(&mRemote, kPath, *model);
+
+    // The program's own constructor: the device layer comes up inside it.
+    mPresenter = new MainWindowPresenter(&mView);
+    QTRY_VERIFY_WITH_TIMEOUT(KDeviceManager::instance()->isOpen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->value("productType").toInt(), 3, 5000);
+    // Let the start-up requests finish.
+    QTest::qWait(1500);
+}
+
+void TestPresenterX11::laserKeyShowsTheDotOverTheDesktop()
+{
+    QVERIFY(CursorPosition::set(QPoint(700, 500)));
+    QTest::qWait(50);
+    DigitalLaserView* laser = mPresenter->digitalLaserView();
+    QVERIFY(!laser->isVisible());
+
+    mRemote.sendKey(17, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(laser->isVisible(), 3000);
+    QVERIFY(QTest::qWaitForWindowExposed(laser));
+    QCOMPARE(laser->position(), QPoint(700, 500));
+    mRemote.sendKey(17, 0);
+
+    // The motion the remote reports moves the dot.
+    mRemote.sendMouseMove(100, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(laser->position(), QPoint(800, 550), 3000);
+    QTest::qWait(200); // a few repaint ticks
+
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY(!shot.isNull());
+    const QColor dot = shot.pixelColor(800, 550);
+    QVERIFY2(dot.red() > 200 && dot.green() < 80 && dot.blue() < 80, qPrintable(dot.name()));
+    const QColor away = shot.pixelColor(300, 300);
+    QVERIFY2(away.green() > 200 && away.blue() > 200, qPrintable(away.name()));
+
+    // Key 142 puts the tools away.
+    mRemote.sendKey(142, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!laser->isVisible(), 3000);
+}
+
+void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
+{
+    // The shortcut goes to whichever program has the focus: another process.
+    mSlideshow.hide();
+    QProcess sink;
+    sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sink.start(QStringLiteral(SW_KEYSINK), QStringList());
+    QVERIFY(sink.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 5000);
+    QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
+
+    // The remote reported its own S5 function at start-up; pick the shortcut
+    // as the user would.
+    mPresenter->setS5Click(2);
+    QCOMPARE(DataManager::instance()->value("S5Click").toInt(), 2);
+
+    mRemote.sendKey(25, 1);
+    mRemote.sendKey(25, 0);
+
+    QByteArrayList keys;
+    const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
+    QElapsedTimer wait;
+    wait.start();
+    while (!keys.contains(ctrlC) && wait.elapsed() < 5000) {
+        sink.waitForReadyRead(100);
+        while (sink.canReadLine())
+            keys.append(sink.readLine().trimmed());
+    }
+    QTest::qWait(200);
+    while (sink.canReadLine())
+        keys.append(sink.readLine().trimmed());
+    sink.kill();
+    sink.waitForFinished();
+
+    // Control first (with or without its own modifier), then C with Control.
+    QCOMPARE(keys.size(), 2);
+    QVERIFY2(keys.at(0).endsWith(QByteArray::number(Qt::Key_Control)), keys.at(0).constData());
+    QCOMPARE(keys.at(1), ctrlC);
+}
+
+QTEST_MAIN(TestPresenterX11)
+#include "tst_presenter_x11.moc"
