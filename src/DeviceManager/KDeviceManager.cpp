@@ -145,7 +145,7 @@ bool KDeviceManager::isFree() const
 
 void KDeviceManager::requestOpen(const QString& path, int productType, int connectType)
 {
-    mPendingOpens.append({path, productType, connectType});
+    mPendingOpens.append({ path, productType, connectType });
     emit signalOpenDevice(path, productType, connectType);
 }
 

@@ -729,7 +729,7 @@ void TestDeviceManager::removalBeforeTheOpenResult()
     HidRemoteRig* rig = addRig(2, 1);
     rig->plugIn();
     mDiscovery->checkHidDevice(); // records and announces it, on this thread
-    QCOMPARE(mDiscovery->devicePaths(), QStringList{rig->pathText()});
+    QCOMPARE(mDiscovery->devicePaths(), QStringList { rig->pathText() });
     // No event loop from here: the open result stays queued.
     QVERIFY(SimHidBackend::waitForOpen(rig->path(), 5000));
     unplug(rig);
