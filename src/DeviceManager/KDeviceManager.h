@@ -25,6 +25,9 @@ class KDeviceManager : public IDeviceManager
     Q_OBJECT
 
 public:
+    // The requests queued on a newly opened device, in order.
+    static void initDevice(KDevice* device);
+
     // Intervals of the manager's timers; tests shorten them before the first
     // instance() call (or at any time, for the running timers).
     struct Timing
@@ -109,7 +112,6 @@ private:
     void startupCheck();
     void requestOpen(const QString& path, int productType, int connectType);
     void connectDeviceSignals(KDevice* device);
-    void initDevice(KDevice* device);
     void rescan();
     void scheduleRetry(const QString& path);
     bool isFree() const;

@@ -1,5 +1,6 @@
 #include "GlobalTables.h"
 #include "KDeviceDiscovery.h"
+#include "KDeviceManager.h"
 #include "KHidDevice.h"
 #include "SimHidBackend.h"
 #include "SimHidRemoteLink.h"
@@ -38,31 +39,6 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& message)
     gMessages << message;
 }
 
-// What the device manager queues on a newly opened device.
-void queueInitialRequests(KDevice* device)
-{
-    if (device->productType() == 3 && device->connectType() == 2)
-        device->setRemoteOnlineAck(0x72);
-    device->deviceAuth();
-    device->getActive();
-    device->getModule();
-    device->getDongleVersion();
-    device->getDongleFlashID();
-    device->getRemoteVersion();
-    device->getRemoteFlashID();
-    device->getCurrentCursorFunction();
-    device->getCpi();
-    if (device->productType() > 2) {
-        device->readSplotlightStatus();
-        device->readMagnifierStatus();
-        device->readDigitallaserStatus();
-        device->readPhysicalLaserStatus();
-        device->getPhysicalLaserLevel();
-        device->readKeyS5OpenMouseStatus();
-        device->readKeyS6LongPressStatus();
-    }
-    device->putInitFinished();
-}
 
 } // namespace
 
@@ -253,7 +229,7 @@ void TestKHidDevice::endToEnd()
     QSignalSpy finished(&device, &KDevice::signalDeviceInitFinished);
     QSignalSpy auth(&device, &KDevice::signalAuthResult);
     QVERIFY(device.open(path, arrivals.first().at(1).toInt(), arrivals.first().at(2).toInt()));
-    queueInitialRequests(&device);
+    KDeviceManager::initDevice(&device);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     QCOMPARE(auth.size(), 1);
     QCOMPARE(auth.first().at(0).toBool(), true);
