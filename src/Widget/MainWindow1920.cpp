@@ -8,5 +8,4 @@ MainWindow1920* MainWindow1920::instance()
 
 MainWindow1920::MainWindow1920(QWidget* parent)
     : MainWindowBase(QSize(1000, 640), parent)
-{
-}
+{ }

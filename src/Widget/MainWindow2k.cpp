@@ -8,5 +8,4 @@ MainWindow2k* MainWindow2k::instance()
 
 MainWindow2k::MainWindow2k(QWidget* parent)
     : MainWindowBase(QSize(1340, 860), parent)
-{
-}
+{ }

@@ -281,7 +281,8 @@ private slots:
         QFETCH(Setup, request);
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, signal);
-        const QByteArray own = signal.isEmpty() ? QByteArray() : QMetaObject::normalizedSignature(signal.mid(1).constData());
+        const QByteArray own
+            = signal.isEmpty() ? QByteArray() : QMetaObject::normalizedSignature(signal.mid(1).constData());
         SimulatedLinkDevice device(nullptr);
         QVERIFY(device.open("dev-path", productType, 1));
         inFlight(device, request);

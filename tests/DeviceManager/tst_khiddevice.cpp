@@ -39,7 +39,6 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& message)
     gMessages << message;
 }
 
-
 } // namespace
 
 class TestKHidDevice : public QObject

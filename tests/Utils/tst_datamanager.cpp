@@ -59,7 +59,7 @@ private slots:
         store.setValue("SplotlightTranspa", 100);
         QVariant seenInSlot;
         connect(&store, &DataManager::signalPropChanged, this,
-            [&](const QString& key, const QVariant&) { seenInSlot = store.value(key); });
+                [&](const QString& key, const QVariant&) { seenInSlot = store.value(key); });
         store.setValue("SplotlightTranspa", 120);
         QCOMPARE(seenInSlot.toInt(), 100);
         QCOMPARE(store.value("SplotlightTranspa").toInt(), 120);
