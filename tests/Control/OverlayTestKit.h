@@ -112,98 +112,80 @@ struct AnyTool
     std::function<void(int)> setRadius;
     QString logName; // as the tool writes it in its "no screen" line
 
-    static AnyTool make(const QString& name)
+    // The calls every tool answers alike; show, hide and position may differ.
+    template<typename Tool> static AnyTool wrap(Tool* w, const QString& logName)
     {
         AnyTool t;
+        t.widget.reset(w);
+        t.show = [w] {
+            w->show();
+        };
+        t.hide = [w] {
+            w->hide();
+        };
+        t.moveBy = [w](int dx, int dy) {
+            w->moveBy(dx, dy);
+        };
+        t.coveredArea = [w] {
+            return w->coveredArea();
+        };
+        t.logName = logName;
+        return t;
+    }
+
+    static AnyTool make(const QString& name)
+    {
         if (name == QLatin1String("laser")) {
             auto* w = new DigitalLaserView;
-            t.widget.reset(w);
-            t.show = [w] {
-                w->show();
-            };
-            t.hide = [w] {
-                w->hide();
-            };
-            t.moveBy = [w](int dx, int dy) {
-                w->moveBy(dx, dy);
-            };
+            AnyTool t = wrap(w, QStringLiteral("DigitalLaserView::show"));
             t.position = [w] {
                 return w->position();
-            };
-            t.coveredArea = [w] {
-                return w->coveredArea();
             };
             t.setRadius = [w](int r) {
                 w->setRadius(r);
             };
-            t.logName = QStringLiteral("DigitalLaserView::show");
-        } else if (name == QLatin1String("spotlight")) {
+            return t;
+        }
+        if (name == QLatin1String("spotlight")) {
             auto* w = new EmphasizeView;
-            t.widget.reset(w);
-            t.show = [w] {
-                w->show();
-            };
-            t.hide = [w] {
-                w->hide();
-            };
-            t.moveBy = [w](int dx, int dy) {
-                w->moveBy(dx, dy);
-            };
+            AnyTool t = wrap(w, QStringLiteral("EmphasizeView::show"));
             t.position = [w] {
                 return w->position();
-            };
-            t.coveredArea = [w] {
-                return w->coveredArea();
             };
             t.setRadius = [w](int r) {
                 w->setRadius(r);
             };
-            t.logName = QStringLiteral("EmphasizeView::show");
-        } else if (name == QLatin1String("magnifier")) {
+            return t;
+        }
+        if (name == QLatin1String("magnifier")) {
             auto* w = new ZoomView;
-            t.widget.reset(w);
+            AnyTool t = wrap(w, QStringLiteral("ZoomView::show"));
+            // The lens appears after its delay.
             t.show = [w] {
                 w->show();
                 QTRY_VERIFY(!w->isShowPending());
             };
-            t.hide = [w] {
-                w->hide();
-            };
-            t.moveBy = [w](int dx, int dy) {
-                w->moveBy(dx, dy);
-            };
             t.position = [w] {
                 return w->position();
-            };
-            t.coveredArea = [w] {
-                return w->coveredArea();
             };
             t.setRadius = [w](int r) {
                 w->setRadius(r);
             };
-            t.logName = QStringLiteral("ZoomView::show");
-        } else {
-            auto* w = new ScreenAnnotation;
-            t.widget.reset(w);
-            t.show = [w] {
-                w->toShow(false);
-            };
-            t.hide = [w] {
-                w->toHide();
-            };
-            t.moveBy = [w](int dx, int dy) {
-                w->moveBy(dx, dy);
-            };
-            t.position = [w] {
-                return w->penPosition();
-            };
-            t.coveredArea = [w] {
-                return w->coveredArea();
-            };
-            t.setRadius = [](int) {
-            };
-            t.logName = QStringLiteral("ScreenAnnotation::show");
+            return t;
         }
+        auto* w = new ScreenAnnotation;
+        AnyTool t = wrap(w, QStringLiteral("ScreenAnnotation::show"));
+        t.show = [w] {
+            w->toShow(false);
+        };
+        t.hide = [w] {
+            w->toHide();
+        };
+        t.position = [w] {
+            return w->penPosition();
+        };
+        t.setRadius = [](int) {
+        };
         return t;
     }
 };
