@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMutex>
+#include <QPoint>
+
+class QMouseEvent;
+class QWidget;
+
+// The one object of a window class, created on the first call with the
+// parent given then and never deleted; later parents are ignored. The
+// pointer is tested before and after taking the lock, so only the first
+// calls ever wait.
+template <class T>
+T* singleInstance(QWidget* parent)
+{
+    static T* sInstance = nullptr;
+    static QMutex sMutex;
+    if (!sInstance) {
+        QMutexLocker locker(&sMutex);
+        if (!sInstance)
+            sInstance = new T(parent);
+    }
+    return sInstance;
+}
+
+// Moving a frameless window by dragging its background with any mouse
+// button. The window's own mouse handlers forward to it.
+class WindowDrag
+{
+public:
+    void press(const QMouseEvent* event);
+    void move(QWidget* window, const QMouseEvent* event);
+    void release(QWidget* window, const QMouseEvent* event);
+    bool isDragging() const { return mDragging; }
+
+private:
+    void moveBy(QWidget* window, const QMouseEvent* event);
+
+    QPoint mLast;
+    bool mDragging = false;
+};
