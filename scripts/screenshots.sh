@@ -5,6 +5,9 @@
 #   OUTDIR  where desktop.png, laser.png, spotlight.png, magnifier.png and
 #           annotation.png go (default build-test/screenshots)
 #   HELPER  the tools_screenshot program (default build-test/tests/tools_screenshot)
+# Then, when no HELPER is named and ui_screenshot is built, every registered window,
+# page and dialog in Chinese and English (<name>_zh.png, <name>_en.png);
+# SW_UI_SHOTS limits that to the shots whose names contain it.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/support/xvfb.sh"
@@ -58,3 +61,10 @@ for tool in none laser spotlight magnifier annotation; do
     helper_pid=
     echo "screenshots: $out/$name.png"
 done
+
+ui_helper=$(dirname "$helper")/ui_screenshot
+if [ -z "${2:-}" ] && [ -x "$ui_helper" ]; then
+    for lang in 0 1; do
+        "$ui_helper" "$out" "$lang" ${SW_UI_SHOTS:-} || exit 1
+    done
+fi
