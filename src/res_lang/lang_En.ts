@@ -244,4 +244,132 @@ Move wrist down: Volume -</translation>
         <translation>New Version:</translation>
     </message>
 </context>
+<context>
+    <name>UploadFileStatusDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>上传成功</source>
+        <translation>Upload successful</translation>
+    </message>
+    <message>
+        <source>上传失败</source>
+        <translation>Upload failed</translation>
+    </message>
+    <message>
+        <source>已发送</source>
+        <translation>Sended</translation>
+    </message>
+    <message>
+        <source>路径无效</source>
+        <translation>URL is invalid</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>File size too big</translation>
+    </message>
+</context>
+<context>
+    <name>UploadFileStatusDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>上传成功</source>
+        <translation>Upload successful</translation>
+    </message>
+    <message>
+        <source>上传失败</source>
+        <translation>Upload failed</translation>
+    </message>
+    <message>
+        <source>已发送</source>
+        <translation>Sended</translation>
+    </message>
+    <message>
+        <source>路径无效</source>
+        <translation>URL is invalid</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>File size too big</translation>
+    </message>
+</context>
+<context>
+    <name>ShowQRCodeDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>扫描下载</source>
+        <translation>Scan the QR Code</translation>
+    </message>
+</context>
+<context>
+    <name>ShowQRCodeDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>扫描下载</source>
+        <translation>Scan the QR Code</translation>
+    </message>
+</context>
+<context>
+    <name>ViewLangButtonMenu1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>ViewLangButtonMenu2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>FileShareButtonMenu1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>本地文件</source>
+        <translation>Local File</translation>
+    </message>
+</context>
+<context>
+    <name>FileShareButtonMenu2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>本地文件</source>
+        <translation>Local File</translation>
+    </message>
+</context>
 </TS>
