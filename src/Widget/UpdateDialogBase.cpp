@@ -14,8 +14,12 @@ UpdateDialogBase::UpdateDialogBase(const char* context, QWidget* parent)
     , mContext(context)
 { }
 
-// The presenter lives as long as the program; it is left alone here.
-UpdateDialogBase::~UpdateDialogBase() = default;
+// The program never deletes its dialog; a deleted one (tests) takes its
+// presenter along, so that no download reports to a dialog that is gone.
+UpdateDialogBase::~UpdateDialogBase()
+{
+    delete mPresenter;
+}
 
 void UpdateDialogBase::initDialog(const Widgets& widgets)
 {
