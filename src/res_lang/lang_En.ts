@@ -14,12 +14,20 @@
         <source>Dialog</source>
         <translation>Slidewand</translation>
     </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
 </context>
 <context>
     <name>BlackScreenDialog2k</name>
     <message>
         <source>Dialog</source>
         <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 <context>
@@ -50,6 +58,10 @@ Move wrist down: Volume -</translation>
         <source>请输入快捷键</source>
         <translation>Enter a shortcut key</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
 </context>
 <context>
     <name>KeyFunc2ComboBox2k</name>
@@ -79,6 +91,10 @@ Move wrist down: Volume -</translation>
         <source>请输入快捷键</source>
         <translation>Enter a shortcut key</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
 </context>
 <context>
     <name>KeyFuncComboBox1920</name>
@@ -90,6 +106,26 @@ Move wrist down: Volume -</translation>
         <source>请输入快捷键</source>
         <translation>Enter a shortcut key</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Short Press:</source>
+        <translation>Short Press:</translation>
+    </message>
+    <message>
+        <source>Wake up annotation</source>
+        <translation>Wake up annotation</translation>
+    </message>
+    <message>
+        <source>Wake up annotation(Default)</source>
+        <translation>Wake up annotation(Default)</translation>
+    </message>
+    <message>
+        <source>Disable button function</source>
+        <translation>Disable button function</translation>
+    </message>
 </context>
 <context>
     <name>KeyFuncComboBox2k</name>
@@ -100,6 +136,33 @@ Move wrist down: Volume -</translation>
     <message>
         <source>请输入快捷键</source>
         <translation>Enter a shortcut key</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Short Press:</source>
+        <translation>Short Press:</translation>
+    </message>
+    <message>
+        <source>Wake up annotation</source>
+        <translation>Wake up annotation</translation>
+    </message>
+    <message>
+        <source>Wake up annotation(Default)</source>
+        <translation>Wake up annotation(Default)</translation>
+    </message>
+    <message>
+        <source>Disable button function</source>
+        <translation>Disable button function</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
 </context>
 </TS>
