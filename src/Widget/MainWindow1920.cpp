@@ -1,11 +1,81 @@
 #include "MainWindow1920.h"
 
+#include "BlackScreenDialog1920.h"
+#include "DialogSupport.h"
+#include "KeyFunc2ComboBox1920.h"
+#include "KeyFuncComboBox1920.h"
+
+#include <QShowEvent>
+
+namespace {
+
+std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
+{
+    window->resize(800, 600);
+    auto* frame = new QWidget(window);
+    frame->setObjectName(QStringLiteral("mWidgetFrame"));
+    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
+    window->setCentralWidget(frame);
+    return nullptr;
+}
+
+KeyFuncChooser* createKeyFuncComboBox()
+{
+    return new KeyFuncComboBox1920(nullptr);
+}
+
+KeyFuncChooser* createKeyFunc2ComboBox()
+{
+    return new KeyFunc2ComboBox1920(nullptr);
+}
+
+void setKeyFuncTitle(KeyFuncChooser* chooser, const QString& title)
+{
+    static_cast<KeyFuncComboBox1920*>(chooser)->setTitle(title);
+}
+
+BlackScreenDialogBase* blackScreen()
+{
+    return BlackScreenDialog1920::instance(nullptr);
+}
+
+const MainWindowFamily kFamily = {
+    "MainWindow1920",
+    false,
+    setupForm,
+    QPoint(180, 100),
+    "QLabel{background-color:rgb(%1, %2, %3);border-radius:13px;}",
+    "QLabel{background-color:rgb(%1, %2, %3);border-radius:12px;}",
+    true,
+    "QMenu{background-color:#182533; border-radius:5px; border:0px solid rgb(226,226,226);}"
+    "QMenu::item{background-color:transparent; font:13px \"汉仪旗黑-55S\"; color:#ffffff; padding:6px 16px; "
+    "margin:0px 0px; border-bottom:0px solid rgb(226,226,226);}QMenu::item:selected{color:#01d6c0;}",
+    createKeyFuncComboBox,
+    createKeyFunc2ComboBox,
+    setKeyFuncTitle,
+    blackScreen,
+    nullptr, // selectDeviceDialog
+    nullptr, // updateDialog
+    nullptr, // uploadFileStatusDialog
+    nullptr, // showQRCodeDialog
+    nullptr, // viewLangButtonMenu
+    nullptr, // fileShareButtonMenu
+    nullptr, // workModeDialog
+    nullptr, // bleConnectDialog
+    nullptr, // printKeyDialog
+};
+
+} // namespace
+
 MainWindow1920* MainWindow1920::instance()
 {
-    static MainWindow1920* const window = new MainWindow1920(nullptr);
-    return window;
+    return singleInstance<MainWindow1920>(nullptr);
 }
 
 MainWindow1920::MainWindow1920(QWidget* parent)
-    : MainWindowBase(QSize(1000, 640), parent)
+    : MainWindowBase(kFamily, parent)
+{ }
+
+MainWindow1920::MainWindow1920(IDeviceManager* devices, DataManager* settings, QWidget* parent)
+    : MainWindowBase(kFamily, parent, devices, settings)
 { }

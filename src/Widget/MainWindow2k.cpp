@@ -1,11 +1,86 @@
 #include "MainWindow2k.h"
 
+#include "BlackScreenDialog2k.h"
+#include "DialogSupport.h"
+#include "KeyFunc2ComboBox2k.h"
+#include "KeyFuncComboBox2k.h"
+
+#include <QShowEvent>
+
+namespace {
+
+std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
+{
+    window->resize(1280, 960);
+    auto* frame = new QWidget(window);
+    frame->setObjectName(QStringLiteral("mWidgetFrame"));
+    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
+    window->setCentralWidget(frame);
+    return nullptr;
+}
+
+KeyFuncChooser* createKeyFuncComboBox()
+{
+    return new KeyFuncComboBox2k(nullptr);
+}
+
+KeyFuncChooser* createKeyFunc2ComboBox()
+{
+    return new KeyFunc2ComboBox2k(nullptr);
+}
+
+void setKeyFuncTitle(KeyFuncChooser* chooser, const QString& title)
+{
+    static_cast<KeyFuncComboBox2k*>(chooser)->setTitle(title);
+}
+
+BlackScreenDialogBase* blackScreen()
+{
+    return BlackScreenDialog2k::instance(nullptr);
+}
+
+const MainWindowFamily kFamily = {
+    "MainWindow2k",
+    true,
+    setupForm,
+    QPoint(288, 160),
+    "QLabel{background-color:rgb(%1, %2, %3);border-radius:20px;}",
+    "QLabel{background-color:rgb(%1, %2, %3);border-radius:19px;}",
+    false,
+    "QMenu{background-color:#182533; border-radius:5px; border:0px solid rgb(226,226,226);}"
+    "QMenu::item{background-color:transparent; font:22px \"汉仪旗黑-55S\"; color:#ffffff; padding:9px 30px; "
+    "margin:0px 0px; border-bottom:0px solid rgb(226,226,226);}QMenu::item:selected{color:#01d6c0;}",
+    createKeyFuncComboBox,
+    createKeyFunc2ComboBox,
+    setKeyFuncTitle,
+    blackScreen,
+    nullptr, // selectDeviceDialog
+    nullptr, // updateDialog
+    nullptr, // uploadFileStatusDialog
+    nullptr, // showQRCodeDialog
+    nullptr, // viewLangButtonMenu
+    nullptr, // fileShareButtonMenu
+    nullptr, // workModeDialog
+    nullptr, // bleConnectDialog
+    nullptr, // printKeyDialog
+};
+
+} // namespace
+
 MainWindow2k* MainWindow2k::instance()
 {
-    static MainWindow2k* const window = new MainWindow2k(nullptr);
-    return window;
+    return singleInstance<MainWindow2k>(nullptr);
 }
 
 MainWindow2k::MainWindow2k(QWidget* parent)
-    : MainWindowBase(QSize(1340, 860), parent)
+    : MainWindowBase(kFamily, parent)
 { }
+
+MainWindow2k::MainWindow2k(IDeviceManager* devices, DataManager* settings, QWidget* parent)
+    : MainWindowBase(kFamily, parent, devices, settings)
+{ }
+
+void MainWindow2k::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+}

@@ -1,50 +1,88 @@
 #include "MainWindowBase.h"
 
-#include "WinUtils.h"
+#include "DataManager.h"
+#include "FamilyText.h"
+#include "MainWindowPresenter.h"
 
-#include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDebug>
-#include <QIcon>
-#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
 
-MainWindowBase::MainWindowBase(const QSize& size, QWidget* parent)
+MainWindowBase::MainWindowBase(const MainWindowFamily& family, QWidget* parent, IDeviceManager* devices,
+                               DataManager* settings)
     : QMainWindow(parent)
+    , mFamily(family)
+    , mSettings(settings ? settings : DataManager::instance())
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    resize(size);
-    auto* frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("mWidgetFrame"));
-    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
-    setCentralWidget(frame);
-    initTrayIcon();
+    ui = mFamily.setupForm(this);
+    mUi = MainWindowForm::find(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setWindowTitle(QStringLiteral("Slidewand"));
+    registerUsbNative();
+    qApp->installEventFilter(this);
+    initKeyFuncComboBox();
+    initSystemTray();
+    if (mFamily.is2k)
+        qDebug() << "MainWindow2k " << QThread::currentThreadId();
+
+    // The presenter calls back into this window before its constructor
+    // returns, while mPresenter is still null.
+    mPresenter = new MainWindowPresenter(this, devices, settings);
+    initTimer();
 }
 
-void MainWindowBase::initTrayIcon()
+MainWindowBase::~MainWindowBase()
 {
-    mTrayMenu = new QMenu(this);
-    mActionQuit = new QAction(tr("退出"), this);
-    mActionQuit->setObjectName(QStringLiteral("mActionQuit"));
-    connect(mActionQuit, &QAction::triggered, this, &MainWindowBase::onActionQuit);
-    mTrayMenu->addAction(mActionQuit);
-
-    mTrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/res1/tray_icon.svg")), this);
-    mTrayIcon->setToolTip(QStringLiteral("Slidewand"));
-    mTrayIcon->setContextMenu(mTrayMenu);
-    mTrayIcon->show();
-}
-
-void MainWindowBase::onActionQuit()
-{
-    if (WinUtils* utils = WinUtils::instance())
-        utils->recoverCursor();
-    if (mTrayIcon) {
-        mTrayIcon->hide();
-        mTrayIcon->deleteLater();
-        mTrayIcon = nullptr;
+    if (mSystemTrayIcon) {
+        mSystemTrayIcon->deleteLater();
+        mSystemTrayIcon = nullptr;
     }
-    qDebug() << "quit app";
-    QCoreApplication::quit();
+    delete mTimerMouseResolution;
+    // The presenter outlives the window in the program; a test that deletes
+    // a window owns the presenter's end itself.
+}
+
+QString MainWindowBase::familyText(const char* text) const
+{
+    return familyTr(mFamily.context, text);
+}
+
+void MainWindowBase::initTimer()
+{
+    mTimerMouseResolution = new QTimer;
+    mTimerMouseResolution->setInterval(1000);
+    mTimerMouseResolution->setSingleShot(true);
+    connect(mTimerMouseResolution, &QTimer::timeout, this, &MainWindowBase::sendMouseResolution);
+    initView();
+    mIsDragging = false;
+    mDragPosition = QPoint(0, 0);
+}
+
+void MainWindowBase::initView()
+{
+    mIsCountdown = false;
+    mIsLangMenuShown = false;
+    setShareButtonEnabled(false);
+    loadKeyFuncSettings();
+
+    const int stored = mSettings->value(QStringLiteral("SelectDeviceType"), QVariant()).toInt();
+    if (stored != 0)
+        onSelectDevicePenType(stored);
+}
+
+void MainWindowBase::onSelectDevicePenType(int penType)
+{
+    mPresenter->setProductType(penType);
+    const int language = mPresenter->viewLanguage();
+    if (language == 0)
+        showManualZh(penType);
+    else if (language == 1)
+        showManualEn(penType);
+    setProductTypePage(penType);
+    updateDeviceStatus2(penType > 2 ? 1 : 0);
+    if (!mIsHideToTray)
+        show();
 }

@@ -165,4 +165,386 @@ Move wrist down: Volume -</translation>
         <translation>Quit</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow1920</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Slidewand</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>通用设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>支持与服务</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>按键功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>文件共享</source>
+        <translation>Sharing</translation>
+    </message>
+    <message>
+        <source>聚光灯透明度选择</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>放大镜放大倍数选择</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>数码激光颜色选择</source>
+        <translation>Digital Laser</translation>
+    </message>
+    <message>
+        <source>物理激光亮度选择</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>1挡</source>
+        <translation>1st Level</translation>
+    </message>
+    <message>
+        <source>2挡</source>
+        <translation>2nd Level</translation>
+    </message>
+    <message>
+        <source>3挡</source>
+        <translation>3rd Level</translation>
+    </message>
+    <message>
+        <source>光标移动速度</source>
+        <translation>Cursor Speed</translation>
+    </message>
+    <message>
+        <source>慢</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>快</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>倒计时</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>黑屏显示</source>
+        <translation>Black Screen</translation>
+    </message>
+    <message>
+        <source>开启倒计时</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>聚光灯</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>放大镜</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>数码激光</source>
+        <translation>Digital Laser</translation>
+    </message>
+    <message>
+        <source>4、同一个文件重新上传，需点击“分享文件”重新生成分享码。</source>
+        <translation>4. Re-uploading the same file requires a new sharing code.</translation>
+    </message>
+    <message>
+        <source>提示：</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>1、分享文件大小勿超过10MB。</source>
+        <translation>1. The file should not exceed 10MB.</translation>
+    </message>
+    <message>
+        <source>2、本地文件是指储存在本电脑的资料，上传前请确认本电脑网络可正常使用。</source>
+        <translation>2. Make sure the network is available when uploading local files.</translation>
+    </message>
+    <message>
+        <source>3、上传文件分享有效期为24小时，过期需要重新上传并点击“分享文件”生成新的分享码。</source>
+        <translation>3. The uploaded file is only valid for 24 hours. If it expires, you need to upload it again and click &quot;Share&quot; to generate a new sharing code.</translation>
+    </message>
+    <message>
+        <source>本地文件</source>
+        <translation>Local File</translation>
+    </message>
+    <message>
+        <source>请输入文件URL地址</source>
+        <translation>Please enter the file URL address</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>分享文件</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>文件地址</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>塔维克科技有限公司</source>
+        <translation>Tavik Technology Co., Ltd.</translation>
+    </message>
+    <message>
+        <source>开发商</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>示例省示例市科技园示例路1号</source>
+        <translation>No. 1 Example Road, Science Park, Example City</translation>
+    </message>
+    <message>
+        <source>地    址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>联系电话</source>
+        <translation>Tel</translation>
+    </message>
+    <message>
+        <source>客服邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>电脑开机自动运行</source>
+        <translation>Auto-run</translation>
+    </message>
+    <message>
+        <source>语言设置</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>软件版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>下载地址</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>翻页笔未连接，请插入接收器或</source>
+        <translation>Pointer disconnected. Please plug in the receiver or</translation>
+    </message>
+    <message>
+        <source>使用蓝牙连接</source>
+        <translation>connect via Bluetooth</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow2k</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Slidewand</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>通用设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>支持与服务</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>按键功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>文件共享</source>
+        <translation>Sharing</translation>
+    </message>
+    <message>
+        <source>聚光灯透明度选择</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>放大镜放大倍数选择</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>数码激光颜色选择</source>
+        <translation>Digital Laser</translation>
+    </message>
+    <message>
+        <source>物理激光亮度选择</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>1挡</source>
+        <translation>1st Level</translation>
+    </message>
+    <message>
+        <source>2挡</source>
+        <translation>2nd Level</translation>
+    </message>
+    <message>
+        <source>3挡</source>
+        <translation>3rd Level</translation>
+    </message>
+    <message>
+        <source>光标移动速度</source>
+        <translation>Cursor Speed</translation>
+    </message>
+    <message>
+        <source>慢</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>快</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>倒计时</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>黑屏显示</source>
+        <translation>Black Screen</translation>
+    </message>
+    <message>
+        <source>开启倒计时</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>聚光灯</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>放大镜</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>数码激光</source>
+        <translation>Digital Laser</translation>
+    </message>
+    <message>
+        <source>4、同一个文件重新上传，需点击“分享文件”重新生成分享码。</source>
+        <translation>4. Re-uploading the same file requires a new sharing code.</translation>
+    </message>
+    <message>
+        <source>提示：</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>1、分享文件大小勿超过10MB。</source>
+        <translation>1. The file should not exceed 10MB.</translation>
+    </message>
+    <message>
+        <source>2、本地文件是指储存在本电脑的资料，上传前请确认本电脑网络可正常使用。</source>
+        <translation>2. Make sure the network is available when uploading local files.</translation>
+    </message>
+    <message>
+        <source>3、上传文件分享有效期为24小时，过期需要重新上传并点击“分享文件”生成新的分享码。</source>
+        <translation>3. The uploaded file is only valid for 24 hours. If it expires, you need to upload it again and click &quot;Share&quot; to generate a new sharing code.</translation>
+    </message>
+    <message>
+        <source>本地文件</source>
+        <translation>Local File</translation>
+    </message>
+    <message>
+        <source>请输入文件URL地址</source>
+        <translation>Please enter the file URL address</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>分享文件</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>文件地址</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>塔维克科技有限公司</source>
+        <translation>Tavik Technology Co., Ltd.</translation>
+    </message>
+    <message>
+        <source>开发商</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>示例省示例市科技园示例路1号</source>
+        <translation>No. 1 Example Road, Science Park, Example City</translation>
+    </message>
+    <message>
+        <source>地    址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>联系电话</source>
+        <translation>Tel</translation>
+    </message>
+    <message>
+        <source>客服邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>电脑开机自动运行</source>
+        <translation>Auto-run</translation>
+    </message>
+    <message>
+        <source>语言设置</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>软件版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>下载地址</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>翻页笔未连接，请插入接收器或</source>
+        <translation>Pointer disconnected. Please plug in the receiver or</translation>
+    </message>
+    <message>
+        <source>使用蓝牙连接</source>
+        <translation>connect via Bluetooth</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,11 @@
+#include "MainWindowBase.h"
+
+void MainWindowBase::showTab(int page)
+{
+    Q_UNUSED(page)
+}
+
+void MainWindowBase::showToolPanel(int page)
+{
+    Q_UNUSED(page)
+}
