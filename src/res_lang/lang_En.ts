@@ -547,4 +547,75 @@ Move wrist down: Volume -</translation>
         <translation>connect via Bluetooth</translation>
     </message>
 </context>
+<context>
+    <name>SelectDeviceDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>请开机并选择您的设备</source>
+        <translation>Power On &amp; Choose Model</translation>
+    </message>
+</context>
+<context>
+    <name>SelectDeviceDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>请开机并选择您的设备</source>
+        <translation>Power On &amp; Choose Model</translation>
+    </message>
+</context>
+<context>
+    <name>BleConnectDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>BleConnectDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>WorkModeDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>WorkModeDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>PrintKeyDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>PrintKeyDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
+<context>
+    <name>QK512BLETestDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+</context>
 </TS>
