@@ -618,4 +618,146 @@ Move wrist down: Volume -</translation>
         <translation>Slidewand</translation>
     </message>
 </context>
+<context>
+    <name>UpdateDialog1920</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Slidewand 更新</source>
+        <translation>Slidewand Update</translation>
+    </message>
+    <message>
+        <source>您的Slidewand已经是最新版本！</source>
+        <translation>You are on the latest version!</translation>
+    </message>
+    <message>
+        <source>版本：v1.01.03</source>
+        <translation>Version: V1.03</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>发现新版本：v1.01.03</source>
+        <translation>New Version: V1.04</translation>
+    </message>
+    <message>
+        <source>目前版本：v1.01.01</source>
+        <translation>Present Version: V1.01</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>正在下载更新版本...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancle</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>请检查网络连接后再试</source>
+        <translation>Please check your network and try again</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>目前版本：</source>
+        <translation>Present Version:</translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation>New Version:</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>Slidewand 更新</source>
+        <translation>Slidewand Update</translation>
+    </message>
+    <message>
+        <source>您的Slidewand已经是最新版本！</source>
+        <translation>You are on the latest version!</translation>
+    </message>
+    <message>
+        <source>版本：v1.01.03</source>
+        <translation>Version: V1.03</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>发现新版本：v1.01.03</source>
+        <translation>New Version: V1.04</translation>
+    </message>
+    <message>
+        <source>目前版本：v1.01.01</source>
+        <translation>Present Version: V1.01</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>正在下载更新版本...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancle</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>请检查网络连接后再试</source>
+        <translation>Please check your network and try again</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>目前版本：</source>
+        <translation>Present Version:</translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation>New Version:</translation>
+    </message>
+</context>
 </TS>
