@@ -4,9 +4,11 @@
 
 #include "GlobalTables.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -68,7 +70,17 @@ QString describe(const CatalogueEntry& e)
 {
     QString text = e.source;
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    if (text.size() > 80)
+        text = text.left(77) + QLatin1String("...");
     return QStringLiteral("%1 \"%2\"").arg(e.context, text);
+}
+
+// The test's own message is cut short, so every fault goes to the log.
+bool reportFaults(const QStringList& faults)
+{
+    for (const QString& fault : faults)
+        qWarning().noquote() << fault;
+    return faults.isEmpty();
 }
 
 } // namespace
@@ -82,6 +94,7 @@ private slots:
     void committedCatalogueIsWellFormed();
     void programLoadsTheCompiledCatalogue();
     void chineseCatalogueStaysEmpty();
+    void sharedCodeTextsAreListed();
 };
 
 // lupdate merges the sources into a copy of the committed catalogue; whatever
@@ -123,7 +136,7 @@ void tst_Catalogue::everyTextHasItsEnglish()
         else if (e.type == QLatin1String("vanished") || e.type == QLatin1String("obsolete"))
             faults << QStringLiteral("English for a text no longer in the sources: %1").arg(describe(e));
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(QLatin1Char('\n'))));
+    QVERIFY2(reportFaults(faults), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
 }
 
 // Faults lupdate would not report: an English left empty, and one text given
@@ -146,7 +159,7 @@ void tst_Catalogue::committedCatalogueIsWellFormed()
         if (e.type.isEmpty() && e.translation.trimmed().isEmpty())
             faults << QStringLiteral("line %1, empty English: %2").arg(e.line).arg(describe(e));
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(QLatin1Char('\n'))));
+    QVERIFY2(reportFaults(faults), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
 }
 
 // The window loads the English file named by the language table from the
@@ -174,7 +187,7 @@ void tst_Catalogue::programLoadsTheCompiledCatalogue()
                           .arg(describe(e), shown, e.translation);
     }
     QVERIFY(checked > 0);
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(QLatin1Char('\n'))));
+    QVERIFY2(reportFaults(faults), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
 }
 
 // Chinese is the language the texts are written in: its file only answers
@@ -189,7 +202,38 @@ void tst_Catalogue::chineseCatalogueStaysEmpty()
     QStringList texts;
     for (const CatalogueEntry& e : entries)
         texts << describe(e);
-    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY2(reportFaults(texts), "the Chinese catalogue holds texts");
+}
+
+// lupdate cannot see a text that shared code translates under a context held
+// in a variable; unless its line is in a .texts file, it never reaches the
+// catalogue and stays Chinese in English mode without any test noticing.
+void tst_Catalogue::sharedCodeTextsAreListed()
+{
+    QFile generated(QStringLiteral(SW_FAMILY_TEXTS));
+    QVERIFY(generated.open(QIODevice::ReadOnly));
+    const QString listed = QString::fromUtf8(generated.readAll());
+
+    // familyTr(context, "text") and the main window's familyText("text").
+    const QRegularExpression call(
+        QStringLiteral(R"re(\b(?:familyTr\s*\([^,()]*,|familyText\s*\()\s*"((?:[^"\\]|\\.)*)"\s*\))re"));
+    QStringList faults;
+    int found = 0;
+    QDirIterator it(QStringLiteral(SW_SOURCE_DIR), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString code = QString::fromUtf8(file.readAll());
+        for (auto m = call.globalMatch(code); m.hasNext();) {
+            const QString text = m.next().captured(1);
+            ++found;
+            if (!listed.contains(QStringLiteral(", \"%1\")").arg(text)))
+                faults << QStringLiteral("%1: \"%2\" is in no .texts file").arg(file.fileName(), text);
+        }
+    }
+    QVERIFY(found > 0);
+    QVERIFY2(reportFaults(faults), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_Catalogue)
