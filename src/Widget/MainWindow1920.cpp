@@ -4,19 +4,26 @@
 #include "DialogSupport.h"
 #include "KeyFunc2ComboBox1920.h"
 #include "KeyFuncComboBox1920.h"
+#include "ui_MainWindow1920.h"
 
 #include <QShowEvent>
 
 namespace {
 
+// The generated form, kept for re-translation.
+class Form : public MainWindowUi
+{
+public:
+    explicit Form(QMainWindow* window) { mUi.setupUi(window); }
+    void retranslate(QMainWindow* window) override { mUi.retranslateUi(window); }
+
+private:
+    Ui::MainWindow1920 mUi;
+};
+
 std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
 {
-    window->resize(800, 600);
-    auto* frame = new QWidget(window);
-    frame->setObjectName(QStringLiteral("mWidgetFrame"));
-    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
-    window->setCentralWidget(frame);
-    return nullptr;
+    return std::make_unique<Form>(window);
 }
 
 KeyFuncChooser* createKeyFuncComboBox()

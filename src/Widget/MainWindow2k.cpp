@@ -4,19 +4,26 @@
 #include "DialogSupport.h"
 #include "KeyFunc2ComboBox2k.h"
 #include "KeyFuncComboBox2k.h"
+#include "ui_MainWindow2k.h"
 
 #include <QShowEvent>
 
 namespace {
 
+// The generated form, kept for re-translation.
+class Form : public MainWindowUi
+{
+public:
+    explicit Form(QMainWindow* window) { mUi.setupUi(window); }
+    void retranslate(QMainWindow* window) override { mUi.retranslateUi(window); }
+
+private:
+    Ui::MainWindow2k mUi;
+};
+
 std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
 {
-    window->resize(1280, 960);
-    auto* frame = new QWidget(window);
-    frame->setObjectName(QStringLiteral("mWidgetFrame"));
-    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
-    window->setCentralWidget(frame);
-    return nullptr;
+    return std::make_unique<Form>(window);
 }
 
 KeyFuncChooser* createKeyFuncComboBox()

@@ -348,6 +348,185 @@ Move wrist down: Volume -</translation>
         <source>使用蓝牙连接</source>
         <translation>connect via Bluetooth</translation>
     </message>
+    <message>
+        <source>查看键值</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>查看键值</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>0%</translation>
+    </message>
+    <message>
+        <source>x1.5</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x1.5</translation>
+    </message>
+    <message>
+        <source>x2</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x2</translation>
+    </message>
+    <message>
+        <source>x3</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x3</translation>
+    </message>
+    <message>
+        <source>x4</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x4</translation>
+    </message>
+    <message>
+        <source>x5</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x5</translation>
+    </message>
+    <message>
+        <source>23</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>23</translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>光标：</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>光标：</translation>
+    </message>
+    <message>
+        <source>功能：</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>功能：</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>震动</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>震动</translation>
+    </message>
+    <message>
+        <source>黑屏时显示二维码</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>黑屏时显示二维码</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;汉仪旗黑-55S&apos;; font-size:12px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:5px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;汉仪旗黑-55S&apos;; font-size:12px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:5px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>提取密码</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>提取密码</translation>
+    </message>
+    <message>
+        <source>400-000-0000</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>400-000-0000</translation>
+    </message>
+    <message>
+        <source>support@example.com</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>support@example.com</translation>
+    </message>
+    <message>
+        <source>1.0.3</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>1.0.3</translation>
+    </message>
+    <message>
+        <source>www.example.com</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>www.example.com</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>短按 :</source>
+        <translation>Short Press:</translation>
+    </message>
+    <message>
+        <source>长按 :</source>
+        <translation>Long Press:</translation>
+    </message>
+    <message>
+        <source>唤醒标注（默认）</source>
+        <translation>Wake up annotation (Default)</translation>
+    </message>
+    <message>
+        <source>唤醒标注</source>
+        <translation>Wake up annotation</translation>
+    </message>
+    <message>
+        <source>使用标注（默认）</source>
+        <translation>Annotate (Default)</translation>
+    </message>
+    <message>
+        <source>使用标注</source>
+        <translation>Annotate</translation>
+    </message>
+    <message>
+        <source>擦除标注（默认）</source>
+        <translation>Erase annotation (Default)</translation>
+    </message>
+    <message>
+        <source>擦除标注</source>
+        <translation>Erase annotation</translation>
+    </message>
+    <message>
+        <source>关闭按键功能</source>
+        <translation>Disable button function</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow2k</name>
@@ -539,6 +718,167 @@ Move wrist down: Volume -</translation>
         <source>使用蓝牙连接</source>
         <translation>connect via Bluetooth</translation>
     </message>
+    <message>
+        <source>100%</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>0%</translation>
+    </message>
+    <message>
+        <source>x1.5</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x1.5</translation>
+    </message>
+    <message>
+        <source>x2</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x2</translation>
+    </message>
+    <message>
+        <source>x3</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x3</translation>
+    </message>
+    <message>
+        <source>x4</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x4</translation>
+    </message>
+    <message>
+        <source>x5</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>x5</translation>
+    </message>
+    <message>
+        <source>23</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>23</translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>光标：</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>光标：</translation>
+    </message>
+    <message>
+        <source>功能：</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>功能：</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>震动</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>震动</translation>
+    </message>
+    <message>
+        <source>黑屏时显示二维码</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>黑屏时显示二维码</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+            p, li { white-space: pre-wrap; }
+            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
+            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>提取密码</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>提取密码</translation>
+    </message>
+    <message>
+        <source>400-000-0000</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>400-000-0000</translation>
+    </message>
+    <message>
+        <source>support@example.com</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>support@example.com</translation>
+    </message>
+    <message>
+        <source>1.0.3</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>1.0.3</translation>
+    </message>
+    <message>
+        <source>www.example.com</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>www.example.com</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>短按 :</source>
+        <translation>Short Press:</translation>
+    </message>
+    <message>
+        <source>长按 :</source>
+        <translation>Long Press:</translation>
+    </message>
+    <message>
+        <source>唤醒标注（默认）</source>
+        <translation>Wake up annotation (Default)</translation>
+    </message>
+    <message>
+        <source>唤醒标注</source>
+        <translation>Wake up annotation</translation>
+    </message>
+    <message>
+        <source>使用标注（默认）</source>
+        <translation>Annotate (Default)</translation>
+    </message>
+    <message>
+        <source>使用标注</source>
+        <translation>Annotate</translation>
+    </message>
+    <message>
+        <source>擦除标注（默认）</source>
+        <translation>Erase annotation (Default)</translation>
+    </message>
+    <message>
+        <source>擦除标注</source>
+        <translation>Erase annotation</translation>
+    </message>
+    <message>
+        <source>关闭按键功能</source>
+        <translation>Disable button function</translation>
+    </message>
 </context>
 <context>
     <name>SelectDeviceDialog1920</name>
@@ -596,6 +936,11 @@ Move wrist down: Volume -</translation>
         <source>Dialog</source>
         <translation>Slidewand</translation>
     </message>
+    <message>
+        <source>清除</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>清除</translation>
+    </message>
 </context>
 <context>
     <name>PrintKeyDialog2k</name>
@@ -609,6 +954,16 @@ Move wrist down: Volume -</translation>
     <message>
         <source>Dialog</source>
         <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>打开设备</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>打开设备</translation>
+    </message>
+    <message>
+        <source>清除打印</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>清除打印</translation>
     </message>
 </context>
 <context>
@@ -754,376 +1109,141 @@ Move wrist down: Volume -</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow1920</name>
+    <name>UploadFileStatusDialog1920</name>
     <message>
-        <source>查看键值</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>查看键值</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
     </message>
     <message>
-        <source>100%</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>100%</translation>
+        <source>上传成功</source>
+        <translation>Upload successful</translation>
     </message>
     <message>
-        <source>0%</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>0%</translation>
+        <source>上传失败</source>
+        <translation>Upload failed</translation>
     </message>
     <message>
-        <source>x1.5</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x1.5</translation>
+        <source>已发送</source>
+        <translation>Sended</translation>
     </message>
     <message>
-        <source>x2</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x2</translation>
+        <source>路径无效</source>
+        <translation>URL is invalid</translation>
     </message>
     <message>
-        <source>x3</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x3</translation>
-    </message>
-    <message>
-        <source>x4</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x4</translation>
-    </message>
-    <message>
-        <source>x5</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x5</translation>
-    </message>
-    <message>
-        <source>23</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>23</translation>
-    </message>
-    <message>
-        <source>12</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>12</translation>
-    </message>
-    <message>
-        <source>配置</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>配置</translation>
-    </message>
-    <message>
-        <source>光标：</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>光标：</translation>
-    </message>
-    <message>
-        <source>功能：</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>功能：</translation>
-    </message>
-    <message>
-        <source>10</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>10</translation>
-    </message>
-    <message>
-        <source>震动</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>震动</translation>
-    </message>
-    <message>
-        <source>黑屏时显示二维码</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>黑屏时显示二维码</translation>
-    </message>
-    <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;汉仪旗黑-55S&apos;; font-size:12px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:5px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;汉仪旗黑-55S&apos;; font-size:12px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:5px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>提取密码</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>提取密码</translation>
-    </message>
-    <message>
-        <source>400-000-0000</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>400-000-0000</translation>
-    </message>
-    <message>
-        <source>support@example.com</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>support@example.com</translation>
-    </message>
-    <message>
-        <source>1.0.3</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>1.0.3</translation>
-    </message>
-    <message>
-        <source>www.example.com</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>www.example.com</translation>
+        <source>文件太大</source>
+        <translation>File size too big</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow2k</name>
+    <name>UploadFileStatusDialog2k</name>
     <message>
-        <source>100%</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>100%</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
     </message>
     <message>
-        <source>0%</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>0%</translation>
+        <source>上传成功</source>
+        <translation>Upload successful</translation>
     </message>
     <message>
-        <source>x1.5</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x1.5</translation>
+        <source>上传失败</source>
+        <translation>Upload failed</translation>
     </message>
     <message>
-        <source>x2</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x2</translation>
+        <source>已发送</source>
+        <translation>Sended</translation>
     </message>
     <message>
-        <source>x3</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x3</translation>
+        <source>路径无效</source>
+        <translation>URL is invalid</translation>
     </message>
     <message>
-        <source>x4</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x4</translation>
-    </message>
-    <message>
-        <source>x5</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>x5</translation>
-    </message>
-    <message>
-        <source>23</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>23</translation>
-    </message>
-    <message>
-        <source>12</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>12</translation>
-    </message>
-    <message>
-        <source>配置</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>配置</translation>
-    </message>
-    <message>
-        <source>光标：</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>光标：</translation>
-    </message>
-    <message>
-        <source>功能：</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>功能：</translation>
-    </message>
-    <message>
-        <source>10</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>10</translation>
-    </message>
-    <message>
-        <source>震动</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>震动</translation>
-    </message>
-    <message>
-        <source>黑屏时显示二维码</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>黑屏时显示二维码</translation>
-    </message>
-    <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-            &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
-            p, li { white-space: pre-wrap; }
-            &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:13px; font-weight:400; font-style:normal;&quot;&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;提示：&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;1、请在电脑联网状态下，提取和分享在线文件。&lt;/span&gt;&lt;/p&gt;
-            &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt;&quot;&gt;2、在线文件随时分享有效，且无大小限制。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>提取密码</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>提取密码</translation>
-    </message>
-    <message>
-        <source>400-000-0000</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>400-000-0000</translation>
-    </message>
-    <message>
-        <source>support@example.com</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>support@example.com</translation>
-    </message>
-    <message>
-        <source>1.0.3</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>1.0.3</translation>
-    </message>
-    <message>
-        <source>www.example.com</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>www.example.com</translation>
+        <source>文件太大</source>
+        <translation>File size too big</translation>
     </message>
 </context>
 <context>
-    <name>PrintKeyDialog1920</name>
+    <name>ShowQRCodeDialog1920</name>
     <message>
-        <source>清除</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>清除</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>扫描下载</source>
+        <translation>Scan the QR Code</translation>
     </message>
 </context>
 <context>
-    <name>QK512BLETestDialog</name>
+    <name>ShowQRCodeDialog2k</name>
     <message>
-        <source>打开设备</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>打开设备</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
     </message>
     <message>
-        <source>清除打印</source>
-        <translatorcomment>no English: shown as written</translatorcomment>
-        <translation>清除打印</translation>
+        <source>扫描下载</source>
+        <translation>Scan the QR Code</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow1920</name>
+    <name>ViewLangButtonMenu1920</name>
     <message>
-        <source>退出</source>
-        <translation>Quit</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Chinese</translation>
     </message>
     <message>
         <source>English</source>
         <translation>English</translation>
     </message>
-    <message>
-        <source>短按 :</source>
-        <translation>Short Press:</translation>
-    </message>
-    <message>
-        <source>长按 :</source>
-        <translation>Long Press:</translation>
-    </message>
-    <message>
-        <source>唤醒标注（默认）</source>
-        <translation>Wake up annotation (Default)</translation>
-    </message>
-    <message>
-        <source>唤醒标注</source>
-        <translation>Wake up annotation</translation>
-    </message>
-    <message>
-        <source>使用标注（默认）</source>
-        <translation>Annotate (Default)</translation>
-    </message>
-    <message>
-        <source>使用标注</source>
-        <translation>Annotate</translation>
-    </message>
-    <message>
-        <source>擦除标注（默认）</source>
-        <translation>Erase annotation (Default)</translation>
-    </message>
-    <message>
-        <source>擦除标注</source>
-        <translation>Erase annotation</translation>
-    </message>
-    <message>
-        <source>关闭按键功能</source>
-        <translation>Disable button function</translation>
-    </message>
 </context>
 <context>
-    <name>MainWindow2k</name>
+    <name>ViewLangButtonMenu2k</name>
     <message>
-        <source>退出</source>
-        <translation>Quit</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Chinese</translation>
     </message>
     <message>
         <source>English</source>
         <translation>English</translation>
     </message>
+</context>
+<context>
+    <name>FileShareButtonMenu1920</name>
     <message>
-        <source>短按 :</source>
-        <translation>Short Press:</translation>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
     </message>
     <message>
-        <source>长按 :</source>
-        <translation>Long Press:</translation>
+        <source>本地文件</source>
+        <translation>Local File</translation>
     </message>
     <message>
-        <source>唤醒标注（默认）</source>
-        <translation>Wake up annotation (Default)</translation>
+        <source>在线文件</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>在线文件</translation>
+    </message>
+</context>
+<context>
+    <name>FileShareButtonMenu2k</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Slidewand</translation>
     </message>
     <message>
-        <source>唤醒标注</source>
-        <translation>Wake up annotation</translation>
+        <source>本地文件</source>
+        <translation>Local File</translation>
     </message>
     <message>
-        <source>使用标注（默认）</source>
-        <translation>Annotate (Default)</translation>
-    </message>
-    <message>
-        <source>使用标注</source>
-        <translation>Annotate</translation>
-    </message>
-    <message>
-        <source>擦除标注（默认）</source>
-        <translation>Erase annotation (Default)</translation>
-    </message>
-    <message>
-        <source>擦除标注</source>
-        <translation>Erase annotation</translation>
-    </message>
-    <message>
-        <source>关闭按键功能</source>
-        <translation>Disable button function</translation>
+        <source>在线文件</source>
+        <translatorcomment>no English: shown as written</translatorcomment>
+        <translation>在线文件</translation>
     </message>
 </context>
 </TS>
