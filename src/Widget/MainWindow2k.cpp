@@ -1,9 +1,17 @@
 #include "MainWindow2k.h"
 
 #include "BlackScreenDialog2k.h"
+#include "BleConnectDialog2k.h"
 #include "DialogSupport.h"
+#include "FileShareButtonMenu2k.h"
 #include "KeyFunc2ComboBox2k.h"
 #include "KeyFuncComboBox2k.h"
+#include "SelectDeviceDialog2k.h"
+#include "ShowQRCodeDialog2k.h"
+#include "UpdateDialog2k.h"
+#include "UploadFileStatusDialog2k.h"
+#include "ViewLangButtonMenu2k.h"
+#include "WorkModeDialog2k.h"
 #include "ui_MainWindow2k.h"
 
 #include <QShowEvent>
@@ -61,15 +69,15 @@ const MainWindowFamily kFamily = {
     createKeyFunc2ComboBox,
     setKeyFuncTitle,
     blackScreen,
-    nullptr, // selectDeviceDialog
-    nullptr, // updateDialog
-    nullptr, // uploadFileStatusDialog
-    nullptr, // showQRCodeDialog
-    nullptr, // viewLangButtonMenu
-    nullptr, // fileShareButtonMenu
-    nullptr, // workModeDialog
-    nullptr, // bleConnectDialog
-    nullptr, // printKeyDialog
+    [] { return static_cast<SelectDeviceDialogBase*>(SelectDeviceDialog2k::instance(nullptr)); },
+    [] { return static_cast<UpdateDialogBase*>(UpdateDialog2k::instance(nullptr)); },
+    [] { return static_cast<UploadFileStatusDialogBase*>(UploadFileStatusDialog2k::instance(nullptr)); },
+    [] { return static_cast<ShowQRCodeDialogBase*>(ShowQRCodeDialog2k::instance(nullptr)); },
+    [] { return static_cast<ViewLangButtonMenuBase*>(ViewLangButtonMenu2k::instance(nullptr)); },
+    [] { return static_cast<FileShareButtonMenuBase*>(FileShareButtonMenu2k::instance(nullptr)); },
+    [] { return static_cast<WorkModeDialogBase*>(WorkModeDialog2k::instance(nullptr)); },
+    [] { return static_cast<BleConnectDialogBase*>(BleConnectDialog2k::instance(nullptr)); },
+    nullptr, // the 2k form has no key-viewer button
 };
 
 } // namespace

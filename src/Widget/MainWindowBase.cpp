@@ -7,12 +7,8 @@
 #include "MainWindowPresenter.h"
 #include "ModeRegionWidget.h"
 
-#if __has_include("SelectDeviceDialogBase.h")
 #include "SelectDeviceDialogBase.h"
-#endif
-#if __has_include("ViewLangButtonMenuBase.h")
 #include "ViewLangButtonMenuBase.h"
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,7 +185,6 @@ void MainWindowBase::initView()
 
 void MainWindowBase::connectLanguageMenu()
 {
-#if __has_include("ViewLangButtonMenuBase.h")
     ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu();
     connect(
         menu, &ViewLangButtonMenuBase::signalEnlish, menu, [this] { onSwitchToEnglish(); },
@@ -197,15 +192,12 @@ void MainWindowBase::connectLanguageMenu()
     connect(
         menu, &ViewLangButtonMenuBase::signalSimChinese, menu, [this] { onSwitchToChinese(); },
         Qt::DirectConnection);
-#endif
 }
 
 void MainWindowBase::connectSelectDeviceDialog()
 {
-#if __has_include("SelectDeviceDialogBase.h")
     connect(mFamily.selectDeviceDialog(), &SelectDeviceDialogBase::signalDeviceType, this,
             &MainWindowBase::onSelectDevicePenType);
-#endif
 }
 
 void MainWindowBase::onSelectDevicePenType(int penType)
