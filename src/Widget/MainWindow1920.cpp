@@ -1,22 +1,38 @@
 #include "MainWindow1920.h"
 
 #include "BlackScreenDialog1920.h"
+#include "BleConnectDialog1920.h"
 #include "DialogSupport.h"
+#include "FileShareButtonMenu1920.h"
 #include "KeyFunc2ComboBox1920.h"
 #include "KeyFuncComboBox1920.h"
+#include "PrintKeyDialog1920.h"
+#include "SelectDeviceDialog1920.h"
+#include "ShowQRCodeDialog1920.h"
+#include "UpdateDialog1920.h"
+#include "UploadFileStatusDialog1920.h"
+#include "ViewLangButtonMenu1920.h"
+#include "WorkModeDialog1920.h"
+#include "ui_MainWindow1920.h"
 
 #include <QShowEvent>
 
 namespace {
 
+// The generated form, kept for re-translation.
+class Form : public MainWindowUi
+{
+public:
+    explicit Form(QMainWindow* window) { mUi.setupUi(window); }
+    void retranslate(QMainWindow* window) override { mUi.retranslateUi(window); }
+
+private:
+    Ui::MainWindow1920 mUi;
+};
+
 std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
 {
-    window->resize(800, 600);
-    auto* frame = new QWidget(window);
-    frame->setObjectName(QStringLiteral("mWidgetFrame"));
-    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
-    window->setCentralWidget(frame);
-    return nullptr;
+    return std::make_unique<Form>(window);
 }
 
 KeyFuncChooser* createKeyFuncComboBox()
@@ -54,15 +70,15 @@ const MainWindowFamily kFamily = {
     createKeyFunc2ComboBox,
     setKeyFuncTitle,
     blackScreen,
-    nullptr, // selectDeviceDialog
-    nullptr, // updateDialog
-    nullptr, // uploadFileStatusDialog
-    nullptr, // showQRCodeDialog
-    nullptr, // viewLangButtonMenu
-    nullptr, // fileShareButtonMenu
-    nullptr, // workModeDialog
-    nullptr, // bleConnectDialog
-    nullptr, // printKeyDialog
+    [] { return static_cast<SelectDeviceDialogBase*>(SelectDeviceDialog1920::instance(nullptr)); },
+    [] { return static_cast<UpdateDialogBase*>(UpdateDialog1920::instance(nullptr)); },
+    [] { return static_cast<UploadFileStatusDialogBase*>(UploadFileStatusDialog1920::instance(nullptr)); },
+    [] { return static_cast<ShowQRCodeDialogBase*>(ShowQRCodeDialog1920::instance(nullptr)); },
+    [] { return static_cast<ViewLangButtonMenuBase*>(ViewLangButtonMenu1920::instance(nullptr)); },
+    [] { return static_cast<FileShareButtonMenuBase*>(FileShareButtonMenu1920::instance(nullptr)); },
+    [] { return static_cast<WorkModeDialogBase*>(WorkModeDialog1920::instance(nullptr)); },
+    [] { return static_cast<BleConnectDialogBase*>(BleConnectDialog1920::instance(nullptr)); },
+    [] { return static_cast<PrintKeyDialogBase*>(PrintKeyDialog1920::instance(nullptr)); },
 };
 
 } // namespace

@@ -1,22 +1,37 @@
 #include "MainWindow2k.h"
 
 #include "BlackScreenDialog2k.h"
+#include "BleConnectDialog2k.h"
 #include "DialogSupport.h"
+#include "FileShareButtonMenu2k.h"
 #include "KeyFunc2ComboBox2k.h"
 #include "KeyFuncComboBox2k.h"
+#include "SelectDeviceDialog2k.h"
+#include "ShowQRCodeDialog2k.h"
+#include "UpdateDialog2k.h"
+#include "UploadFileStatusDialog2k.h"
+#include "ViewLangButtonMenu2k.h"
+#include "WorkModeDialog2k.h"
+#include "ui_MainWindow2k.h"
 
 #include <QShowEvent>
 
 namespace {
 
+// The generated form, kept for re-translation.
+class Form : public MainWindowUi
+{
+public:
+    explicit Form(QMainWindow* window) { mUi.setupUi(window); }
+    void retranslate(QMainWindow* window) override { mUi.retranslateUi(window); }
+
+private:
+    Ui::MainWindow2k mUi;
+};
+
 std::unique_ptr<MainWindowUi> setupForm(QMainWindow* window)
 {
-    window->resize(1280, 960);
-    auto* frame = new QWidget(window);
-    frame->setObjectName(QStringLiteral("mWidgetFrame"));
-    frame->setStyleSheet(QStringLiteral("#mWidgetFrame { background: #182533; border-radius: 8px; }"));
-    window->setCentralWidget(frame);
-    return nullptr;
+    return std::make_unique<Form>(window);
 }
 
 KeyFuncChooser* createKeyFuncComboBox()
@@ -54,15 +69,15 @@ const MainWindowFamily kFamily = {
     createKeyFunc2ComboBox,
     setKeyFuncTitle,
     blackScreen,
-    nullptr, // selectDeviceDialog
-    nullptr, // updateDialog
-    nullptr, // uploadFileStatusDialog
-    nullptr, // showQRCodeDialog
-    nullptr, // viewLangButtonMenu
-    nullptr, // fileShareButtonMenu
-    nullptr, // workModeDialog
-    nullptr, // bleConnectDialog
-    nullptr, // printKeyDialog
+    [] { return static_cast<SelectDeviceDialogBase*>(SelectDeviceDialog2k::instance(nullptr)); },
+    [] { return static_cast<UpdateDialogBase*>(UpdateDialog2k::instance(nullptr)); },
+    [] { return static_cast<UploadFileStatusDialogBase*>(UploadFileStatusDialog2k::instance(nullptr)); },
+    [] { return static_cast<ShowQRCodeDialogBase*>(ShowQRCodeDialog2k::instance(nullptr)); },
+    [] { return static_cast<ViewLangButtonMenuBase*>(ViewLangButtonMenu2k::instance(nullptr)); },
+    [] { return static_cast<FileShareButtonMenuBase*>(FileShareButtonMenu2k::instance(nullptr)); },
+    [] { return static_cast<WorkModeDialogBase*>(WorkModeDialog2k::instance(nullptr)); },
+    [] { return static_cast<BleConnectDialogBase*>(BleConnectDialog2k::instance(nullptr)); },
+    nullptr, // the 2k form has no key-viewer button
 };
 
 } // namespace

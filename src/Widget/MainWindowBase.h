@@ -3,16 +3,7 @@
 #include "MainWindowFamily.h"
 #include "MainWindowView.h"
 
-#if __has_include("MainWindowForm.h")
 #include "MainWindowForm.h"
-#else
-class QWidget;
-// Until the generated form table exists: no widgets.
-struct MainWindowForm
-{
-    static MainWindowForm find(QWidget*) { return {}; }
-};
-#endif
 
 #include <QMainWindow>
 #include <QPoint>
@@ -149,6 +140,8 @@ protected:
     // MainWindowBase.cpp
     void initTimer();
     void initView();
+    void connectLanguageMenu();
+    void connectSelectDeviceDialog();
     DataManager* settings() const { return mSettings; }
 
     // MainWindowPages.cpp

@@ -1,11 +1,23 @@
 #include "MainWindowBase.h"
 
+#include <QFrame>
+#include <QStackedWidget>
+
+namespace {
+
+const int kFunctionPage = 1;
+
+} // namespace
+
 void MainWindowBase::showTab(int page)
 {
-    Q_UNUSED(page)
+    mUi.stackedWidget->setCurrentIndex(page);
+    // The manual picture of the function page fills it; the status strip
+    // would cover its bottom.
+    mUi.frameDongleRemind->setVisible(page != kFunctionPage);
 }
 
 void MainWindowBase::showToolPanel(int page)
 {
-    Q_UNUSED(page)
+    mUi.stackedWidgetModeSettings->setCurrentIndex(page);
 }

@@ -1,0 +1,24 @@
+#include "FileShareButtonMenuBase.h"
+
+#include <QPushButton>
+
+FileShareButtonMenuBase::FileShareButtonMenuBase(QWidget* parent)
+    : QDialog(parent)
+{ }
+
+FileShareButtonMenuBase::~FileShareButtonMenuBase() = default;
+
+void FileShareButtonMenuBase::initMenu(QPushButton* online, QPushButton* local)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Slidewand"));
+    connect(online, &QPushButton::clicked, this, [this] {
+        hide();
+        emit signalOnlineFile();
+    });
+    connect(local, &QPushButton::clicked, this, [this] {
+        hide();
+        emit signalLocalFile();
+    });
+}

@@ -1,0 +1,131 @@
+#include "UpdateDialogBase.h"
+
+#include "FamilyText.h"
+#include "MainWindowPresenter.h"
+#include "UpdatePresenter.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+UpdateDialogBase::UpdateDialogBase(const char* context, QWidget* parent)
+    : QDialog(parent)
+    , mContext(context)
+{ }
+
+// The presenter lives as long as the program; it is left alone here.
+UpdateDialogBase::~UpdateDialogBase() = default;
+
+void UpdateDialogBase::initDialog(const Widgets& widgets)
+{
+    mW = widgets;
+    if (objectName().isEmpty())
+        setObjectName(QString::fromLatin1(mContext));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Slidewand"));
+    showCurrentVersion();
+    mPresenter = new UpdatePresenter(this);
+    mDrag = WindowDrag();
+
+    connect(mW.buttonClose, &QPushButton::clicked, this, &QWidget::hide);
+    connect(mW.buttonNewestSumbit, &QPushButton::clicked, this, &UpdateDialogBase::onButtonNewestSumbit);
+    connect(mW.buttonUpdatableYes, &QPushButton::clicked, this, &UpdateDialogBase::onButtonUpdatableYes);
+    connect(mW.buttonUpdatableNo, &QPushButton::clicked, this, &UpdateDialogBase::onButtonUpdatableNo);
+    connect(mW.buttonUpdatingCancel, &QPushButton::clicked, this, &UpdateDialogBase::onButtonUpdatingCancel);
+    connect(mW.buttonCheckFailedSumbit, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void UpdateDialogBase::showCurrentVersion()
+{
+    mW.labelNewestVersion->setText(familyTr(mContext, "版本：")
+                                   + QLatin1String(MainWindowPresenter::kAppVersion));
+}
+
+void UpdateDialogBase::setVersionInfo(VersionInfo info)
+{
+    const QString current = QLatin1String(MainWindowPresenter::kAppVersion);
+    showCurrentVersion();
+    mW.labelUpdatableOldVersion->setText(familyTr(mContext, "目前版本：") + current);
+    mW.labelUpdatableNewVersion->setText(familyTr(mContext, "发现新版本：") + info.number);
+    mPresenter->setVersionInfo(info);
+}
+
+void UpdateDialogBase::retranslate()
+{
+    retranslateForm();
+    showCurrentVersion();
+}
+
+void UpdateDialogBase::showPage(int page)
+{
+    if (page >= 0 && page < mW.stackedWidget->count())
+        mW.stackedWidget->setCurrentIndex(page);
+    show();
+    activateWindow();
+}
+
+void UpdateDialogBase::setMaximum(int maximum)
+{
+    mMaximum = maximum;
+    // Without a size the bar runs as a busy indicator; a negative maximum
+    // would also drag the bar's minimum below 0 for every later download.
+    mW.progressBar->setRange(0, maximum > 0 ? maximum : 0);
+}
+
+void UpdateDialogBase::setValue(int value)
+{
+    mW.progressBar->setValue(value);
+    if (mMaximum > 0) {
+        // Whole numbers: in floating point 29 of 100 would read 28%.
+        const qint64 percent = qint64(value) * 100 / mMaximum;
+        mW.labelUpdating->setText(QStringLiteral("%1%").arg(percent));
+    } else {
+        // No total to divide by: say how much has arrived.
+        mW.labelUpdating->setText(QStringLiteral("%1MB").arg(double(value) / (1024.0 * 1024.0), 0, 'f', 1));
+    }
+}
+
+void UpdateDialogBase::toHide()
+{
+    hide();
+}
+
+void UpdateDialogBase::onButtonNewestSumbit()
+{
+    hide();
+}
+
+void UpdateDialogBase::onButtonUpdatableNo()
+{
+    hide();
+}
+
+void UpdateDialogBase::onButtonUpdatableYes()
+{
+    mW.progressBar->setValue(0);
+    mW.progressBar->setMaximum(100);
+    showPage(Updating);
+    mPresenter->toUpdate();
+}
+
+void UpdateDialogBase::onButtonUpdatingCancel()
+{
+    emit mPresenter->signalCancelUpdate();
+}
+
+void UpdateDialogBase::mousePressEvent(QMouseEvent* event)
+{
+    mDrag.press(event);
+}
+
+void UpdateDialogBase::mouseMoveEvent(QMouseEvent* event)
+{
+    mDrag.move(this, event);
+}
+
+void UpdateDialogBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    mDrag.release(this, event);
+}

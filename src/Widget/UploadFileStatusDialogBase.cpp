@@ -1,0 +1,44 @@
+#include "UploadFileStatusDialogBase.h"
+
+#include <QStackedWidget>
+
+UploadFileStatusDialogBase::UploadFileStatusDialogBase(QWidget* parent)
+    : QDialog(parent)
+{ }
+
+UploadFileStatusDialogBase::~UploadFileStatusDialogBase() = default;
+
+void UploadFileStatusDialogBase::initDialog(QStackedWidget* pages)
+{
+    mPages = pages;
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Slidewand"));
+    mDrag = WindowDrag();
+    mTimerHide.setInterval(HideAfterMs);
+    mTimerHide.setSingleShot(true);
+    connect(&mTimerHide, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void UploadFileStatusDialogBase::showStatus(int status)
+{
+    if (status >= 0 && status < mPages->count())
+        mPages->setCurrentIndex(status);
+    show();
+    mTimerHide.start();
+}
+
+void UploadFileStatusDialogBase::mousePressEvent(QMouseEvent* event)
+{
+    mDrag.press(event);
+}
+
+void UploadFileStatusDialogBase::mouseMoveEvent(QMouseEvent* event)
+{
+    mDrag.move(this, event);
+}
+
+void UploadFileStatusDialogBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    mDrag.release(this, event);
+}

@@ -1,0 +1,46 @@
+#include "DialogRows.h"
+
+#include "BleConnectDialog1920.h"
+#include "BleConnectDialog2k.h"
+#include "PrintKeyDialog1920.h"
+#include "PrintKeyDialog2k.h"
+#include "QK512BLETestDialog.h"
+#include "SelectDeviceDialog1920.h"
+#include "SelectDeviceDialog2k.h"
+#include "WorkModeDialog1920.h"
+#include "WorkModeDialog2k.h"
+
+#include <QDialog>
+
+namespace {
+// A parentless widget is always a window, so the toolkit adds Qt::Window to
+// the flags a constructor sets.
+const Qt::WindowFlags kFrameless = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// The notice lets every click and key press through to what lies below.
+const Qt::WindowFlags kPassThrough = kFrameless | Qt::X11BypassWindowManagerHint
+    | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+const QVector<Qt::WidgetAttribute> kTranslucent { Qt::WA_TranslucentBackground };
+const QVector<Qt::WidgetAttribute> kNotice { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
+                                             Qt::WA_TransparentForMouseEvents, Qt::WA_MouseTracking };
+const int kDragDialog = Accessor | ProductTitle | Drag | BaseHandlers;
+} // namespace
+
+const QVector<DialogRow>& dialogRows()
+{
+    // "No flags set": what the toolkit gives any parentless dialog.
+    const Qt::WindowFlags plain = QDialog().windowFlags();
+    static const QVector<DialogRow> rows {
+        // clang-format off
+        dialogRow<SelectDeviceDialog1920>("SelectDeviceDialog1920", kFrameless, kTranslucent, { 800, 600 }, kDragDialog | Retranslate),
+        dialogRow<SelectDeviceDialog2k>("SelectDeviceDialog2k", kFrameless, kTranslucent, { 1280, 960 }, kDragDialog | Retranslate),
+        dialogRow<BleConnectDialog1920>("BleConnectDialog1920", kFrameless, kTranslucent, { 739, 440 }, kDragDialog),
+        dialogRow<BleConnectDialog2k>("BleConnectDialog2k", kFrameless, kTranslucent, { 1104, 658 }, kDragDialog),
+        dialogRow<WorkModeDialog1920>("WorkModeDialog1920", kPassThrough, kNotice, { 200, 200 }, Accessor | Retranslate | BaseHandlers),
+        dialogRow<WorkModeDialog2k>("WorkModeDialog2k", kPassThrough, kNotice, { 300, 300 }, Accessor | Retranslate | BaseHandlers),
+        dialogRow<PrintKeyDialog1920>("PrintKeyDialog1920", plain, {}, { 300, 700 }, Accessor | BaseHandlers),
+        dialogRow<PrintKeyDialog2k>("PrintKeyDialog2k", plain, {}, { 400, 300 }, BaseHandlers),
+        dialogRow<QK512BLETestDialog>("QK512BLETestDialog", plain, {}, { 716, 593 }, BaseHandlers),
+        // clang-format on
+    };
+    return rows;
+}
