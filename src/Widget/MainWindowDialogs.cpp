@@ -1,19 +1,13 @@
 #include "MainWindowBase.h"
 
-#if __has_include("BleConnectDialogBase.h")
 #include "BleConnectDialogBase.h"
+#include "FileShareButtonMenuBase.h"
 #include "PrintKeyDialogBase.h"
 #include "SelectDeviceDialogBase.h"
-#include "WorkModeDialogBase.h"
-#define SW_DIALOGS_A 1
-#endif
-#if __has_include("UpdateDialogBase.h") && __has_include("ViewLangButtonMenuBase.h")
-#include "FileShareButtonMenuBase.h"
 #include "UpdateDialogBase.h"
 #include "ViewLangButtonMenuBase.h"
-#define SW_DIALOGS_B 1
-#endif
 #include "WinUtils.h"
+#include "WorkModeDialogBase.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -34,7 +28,6 @@ void MainWindowBase::setAutoStartChecked(bool isChecked)
 
 void MainWindowBase::hidePopupMenus()
 {
-#ifdef SW_DIALOGS_B
     const QPoint cursor = QCursor::pos();
     if (mFamily.fileShareButtonMenu) {
         QWidget* menu = mFamily.fileShareButtonMenu();
@@ -50,7 +43,6 @@ void MainWindowBase::hidePopupMenus()
                 "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }"));
         }
     }
-#endif
 }
 
 void MainWindowBase::reserved17(int value)
@@ -75,71 +67,57 @@ void MainWindowBase::reserved20(int value)
 
 void MainWindowBase::setVersionInfo(VersionInfo info)
 {
-#ifdef SW_DIALOGS_B
     if (mFamily.updateDialog)
         mFamily.updateDialog()->setVersionInfo(info);
-#endif
 }
 
 void MainWindowBase::showUpdateDialog(int page)
 {
-#ifdef SW_DIALOGS_B
     if (mFamily.updateDialog)
         mFamily.updateDialog()->showPage(page);
-#endif
 }
 
 void MainWindowBase::showWorkModeDialog()
 {
-#ifdef SW_DIALOGS_A
     if (mFamily.workModeDialog)
         mFamily.workModeDialog()->toShow();
-#endif
 }
 
 void MainWindowBase::printKeyEvent(int key, int status)
 {
-#ifdef SW_DIALOGS_A
     // Only the 1920 family has a key viewer.
     if (mFamily.is2k || !mFamily.printKeyDialog)
         return;
     PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
     if (!viewer->isHidden())
         viewer->printKeyEvent(key, status);
-#endif
 }
 
 void MainWindowBase::printKeyText(const QString& text)
 {
-#ifdef SW_DIALOGS_A
     if (mFamily.is2k || !mFamily.printKeyDialog)
         return;
     PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
     if (!viewer->isHidden())
         viewer->printKeyText(text);
-#endif
 }
 
 void MainWindowBase::showSelectDeviceDialog()
 {
-#ifdef SW_DIALOGS_A
     if (!mFamily.selectDeviceDialog)
         return;
     SelectDeviceDialogBase* dialog = mFamily.selectDeviceDialog();
     if (dialog->isHidden())
         dialog->show();
-#endif
 }
 
 void MainWindowBase::hideSelectDeviceDialog()
 {
-#ifdef SW_DIALOGS_A
     if (!mFamily.selectDeviceDialog)
         return;
     SelectDeviceDialogBase* dialog = mFamily.selectDeviceDialog();
     if (!dialog->isHidden())
         dialog->hide();
-#endif
 }
 
 void MainWindowBase::setDebugText(const QString& text)
@@ -151,18 +129,15 @@ void MainWindowBase::setDebugText(const QString& text)
 
 void MainWindowBase::onButtonPrintKeyDlg()
 {
-#ifdef SW_DIALOGS_A
     if (mFamily.is2k || !mFamily.printKeyDialog)
         return;
     PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
     if (viewer->isHidden())
         viewer->show();
-#endif
 }
 
 void MainWindowBase::onButtonUseBleConnect()
 {
-#ifdef SW_DIALOGS_A
     if (!mFamily.bleConnectDialog)
         return;
     BleConnectDialogBase* dialog = mFamily.bleConnectDialog();
@@ -171,5 +146,4 @@ void MainWindowBase::onButtonUseBleConnect()
     if (WinUtils* utils = WinUtils::instance())
         utils->openBluetoothSettings();
     dialog->show();
-#endif
 }

@@ -2,11 +2,8 @@
 
 #include "MainWindowButtonSheets.h"
 #include "MainWindowPresenter.h"
-#if __has_include("ShowQRCodeDialogBase.h")
 #include "ShowQRCodeDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
-#define SW_DIALOGS_B 1
-#endif
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,26 +54,20 @@ void MainWindowBase::setShareButtonEnabled(bool enabled)
 
 void MainWindowBase::showUploadFileStatus(int status)
 {
-#ifdef SW_DIALOGS_B
     if (mFamily.uploadFileStatusDialog)
         mFamily.uploadFileStatusDialog()->showStatus(status);
-#endif
 }
 
 void MainWindowBase::setQRCodeImage(const QString& path)
 {
-#ifdef SW_DIALOGS_B
     if (mFamily.showQRCodeDialog)
         mFamily.showQRCodeDialog()->showImageFile(path);
-#endif
 }
 
 void MainWindowBase::showQRCode(const QPixmap& pixmap)
 {
-#ifdef SW_DIALOGS_B
     if (mFamily.showQRCodeDialog)
         mFamily.showQRCodeDialog()->toShow(pixmap);
-#endif
 }
 
 void MainWindowBase::onButtonLocalFileUpload()

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <cmath>
 
 namespace {
 
@@ -78,7 +79,8 @@ void MainWindowBase::updateBatteryLevel(int unused, double level)
 {
     Q_UNUSED(unused)
     QLabel* bar = mUi.mLabelBatteryImage1;
-    const int width = int(level * statusLook(mFamily.is2k).batteryUnitWidth);
+    // A level that is not a number gives an empty bar rather than an undefined width.
+    const int width = std::isfinite(level) ? int(level * statusLook(mFamily.is2k).batteryUnitWidth) : 0;
     bar->resize(width, bar->height());
     // A NaN compares false with both bounds and lands in the red class.
     const int levelClass = level >= 0.9 ? 0 : (level >= 0.2 ? 1 : 2);

@@ -1,16 +1,12 @@
 #include "MainWindowBase.h"
 
 #include "ColorSlider.h"
+#include "FileShareButtonMenuBase.h"
 #include "HidDeviceMonitor.h"
 #include "KeyFuncChooser.h"
 #include "MainWindowPresenter.h"
-#include "WinUtils.h"
-
-#if __has_include("ViewLangButtonMenuBase.h") && __has_include("FileShareButtonMenuBase.h")
-#include "FileShareButtonMenuBase.h"
 #include "ViewLangButtonMenuBase.h"
-#define SW_HAVE_MENUS 1
-#endif
+#include "WinUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,7 +161,6 @@ void MainWindowBase::mousePressEvent(QMouseEvent* event)
             adjustS6LongPressHost();
         }
 
-#ifdef SW_HAVE_MENUS
         const QPoint global = event->globalPos();
         if (QWidget* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr) {
             if (menu->isVisible() && !menu->geometry().contains(global)) {
@@ -180,7 +175,6 @@ void MainWindowBase::mousePressEvent(QMouseEvent* event)
             if (menu->isVisible() && !menu->geometry().contains(global))
                 menu->hide();
         }
-#endif
     }
     QWidget::mousePressEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlackScreenDialogBase.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
@@ -9,6 +10,7 @@
 #include "MainWindowForm.h"
 #include "MainWindowPresenter.h"
 #include "ScreenAnnotation.h"
+#include "ViewLangButtonMenuBase.h"
 #include "ZoomView.h"
 
 #include <QSettings>
@@ -44,6 +46,11 @@ public:
 
     ~MainWindowRig()
     {
+        // The family's screens and menus outlive the window; their
+        // connections to it, made with themselves as context, must not.
+        const MainWindowFamily& family = window->family();
+        QObject::disconnect(family.blackScreen(), &BlackScreenDialogBase::signalTimeout, nullptr, nullptr);
+        QObject::disconnect(family.viewLangButtonMenu(), nullptr, nullptr, nullptr);
         MainWindowPresenter* presenter = window->presenter();
         ZoomView* zoom = presenter->zoomView();
         ScreenAnnotation* pen = presenter->screenAnnotation();

@@ -653,8 +653,9 @@ void TestMainWindowBehaviour::failedNoticeMonitorIsOnlyLogged()
         QVERIFY2(messages.contains("register...\n"), qPrintable(messages));
         QVERIFY(messages.contains("register fail...\n"));
         // The window is otherwise built as usual.
-        QCOMPARE(rig.window->deviceStatus(), 1);
         QVERIFY(chooserIn(rig.ui.stackedWidgetS5Click));
+        rig.window->updateDeviceStatus2(4);
+        QCOMPARE(rig.ui.mLabelDeviceStatus->text(), QStringLiteral("翻页笔已连接"));
     }
     qInstallMessageHandler(previous);
     HidDeviceMonitor::setEventSource("udev");
