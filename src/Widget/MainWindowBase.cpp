@@ -141,8 +141,10 @@ void MainWindowBase::initView()
             &MainWindowPresenter::onButtonShareFile);
     connect(mUi.mButtonLocalFileAdd, &QPushButton::clicked, this, &MainWindowBase::onButtonLocalFileSelect);
     BlackScreenDialogBase* countdown = mFamily.blackScreen();
+    // The dialogs outlive any window; tied to the window, a connection goes
+    // with it.
     connect(
-        countdown, &BlackScreenDialogBase::signalTimeout, countdown, [this] { onBlackScreenTimeout(); },
+        countdown, &BlackScreenDialogBase::signalTimeout, this, [this] { onBlackScreenTimeout(); },
         Qt::DirectConnection);
     connect(countdown, &BlackScreenDialogBase::signalUpdateTime, this,
             &MainWindowBase::onBlackScreenUpdateTime);
@@ -187,10 +189,10 @@ void MainWindowBase::connectLanguageMenu()
 {
     ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu();
     connect(
-        menu, &ViewLangButtonMenuBase::signalEnlish, menu, [this] { onSwitchToEnglish(); },
+        menu, &ViewLangButtonMenuBase::signalEnlish, this, [this] { onSwitchToEnglish(); },
         Qt::DirectConnection);
     connect(
-        menu, &ViewLangButtonMenuBase::signalSimChinese, menu, [this] { onSwitchToChinese(); },
+        menu, &ViewLangButtonMenuBase::signalSimChinese, this, [this] { onSwitchToChinese(); },
         Qt::DirectConnection);
 }
 
