@@ -12,11 +12,13 @@
 #include <memory>
 
 class DataManager;
+class HidDeviceMonitor;
 class IDeviceManager;
 class KeyFuncChooser;
 class MainWindowPresenter;
 class QAction;
 class QMenu;
+class QFileDialog;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -208,6 +210,25 @@ protected:
     bool mIsLangMenuShown = false;
     bool mIsHideToTray = false;
     QTimer* mTimerMouseResolution = nullptr;
+
+    // Window handling, status, choosers and file sharing: helpers and state.
+    enum KeyFuncKey { KeyS5Click, KeyS5LongPress, KeyS6Click, KeyS6LongPress };
+    KeyFuncChooser* keyFuncChooser(int key) const;
+    void collapseKeyFuncHost(int key);
+    int storedKeyFunc(int key) const;
+    void storeKeyFunc(int key, int index);
+    void showKeyFunc(int key, int index);
+    void onKeyFuncChosen(int key, int index);
+    void onKeyFuncExpanded(int key);
+    void setBatteryStyle(int levelClass);
+    void placeBleButton();
+    int currentLanguage() const;
+    void showManual(int productType, int language);
+    void reapplyUploadButtonStateLater();
+
+    HidDeviceMonitor* mHidMonitor = nullptr;
+    QFileDialog* mFileDialog = nullptr;
+    int mUploadState = 0;
 
 private:
     DataManager* mSettings = nullptr;

@@ -1,16 +1,49 @@
 #include "MainWindowBase.h"
 
+#include "BleConnectDialogBase.h"
+#include "FileShareButtonMenuBase.h"
+#include "PrintKeyDialogBase.h"
+#include "SelectDeviceDialogBase.h"
+#include "UpdateDialogBase.h"
+#include "ViewLangButtonMenuBase.h"
+#include "WinUtils.h"
+#include "WorkModeDialogBase.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
+
 void MainWindowBase::setViewLanguage(int language)
 {
+    // changeViewLanguage applies the language.
     Q_UNUSED(language)
 }
 
 void MainWindowBase::setAutoStartChecked(bool isChecked)
 {
-    Q_UNUSED(isChecked)
+    // setChecked is not a click: nothing flows back to the presenter.
+    mUi.mCheckBoxAutoStart->setChecked(isChecked);
 }
 
-void MainWindowBase::hidePopupMenus() { }
+void MainWindowBase::hidePopupMenus()
+{
+    const QPoint cursor = QCursor::pos();
+    if (mFamily.fileShareButtonMenu) {
+        QWidget* menu = mFamily.fileShareButtonMenu();
+        if (!menu->isHidden() && !menu->geometry().contains(cursor))
+            menu->hide();
+    }
+    if (mFamily.viewLangButtonMenu) {
+        QWidget* menu = mFamily.viewLangButtonMenu();
+        if (!menu->isHidden() && !menu->geometry().contains(cursor)) {
+            menu->hide();
+            mIsLangMenuShown = false;
+            mUi.mButtonSelectViewLanguage1->setStyleSheet(QStringLiteral(
+                "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }"));
+        }
+    }
+}
 
 void MainWindowBase::reserved17(int value)
 {
@@ -34,36 +67,83 @@ void MainWindowBase::reserved20(int value)
 
 void MainWindowBase::setVersionInfo(VersionInfo info)
 {
-    Q_UNUSED(info)
+    if (mFamily.updateDialog)
+        mFamily.updateDialog()->setVersionInfo(info);
 }
 
 void MainWindowBase::showUpdateDialog(int page)
 {
-    Q_UNUSED(page)
+    if (mFamily.updateDialog)
+        mFamily.updateDialog()->showPage(page);
 }
 
-void MainWindowBase::showWorkModeDialog() { }
+void MainWindowBase::showWorkModeDialog()
+{
+    if (mFamily.workModeDialog)
+        mFamily.workModeDialog()->toShow();
+}
 
 void MainWindowBase::printKeyEvent(int key, int status)
 {
-    Q_UNUSED(key)
-    Q_UNUSED(status)
+    // Only the 1920 family has a key viewer.
+    if (mFamily.is2k || !mFamily.printKeyDialog)
+        return;
+    PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
+    if (!viewer->isHidden())
+        viewer->printKeyEvent(key, status);
 }
 
 void MainWindowBase::printKeyText(const QString& text)
 {
-    Q_UNUSED(text)
+    if (mFamily.is2k || !mFamily.printKeyDialog)
+        return;
+    PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
+    if (!viewer->isHidden())
+        viewer->printKeyText(text);
 }
 
-void MainWindowBase::showSelectDeviceDialog() { }
+void MainWindowBase::showSelectDeviceDialog()
+{
+    if (!mFamily.selectDeviceDialog)
+        return;
+    SelectDeviceDialogBase* dialog = mFamily.selectDeviceDialog();
+    if (dialog->isHidden())
+        dialog->show();
+}
 
-void MainWindowBase::hideSelectDeviceDialog() { }
+void MainWindowBase::hideSelectDeviceDialog()
+{
+    if (!mFamily.selectDeviceDialog)
+        return;
+    SelectDeviceDialogBase* dialog = mFamily.selectDeviceDialog();
+    if (!dialog->isHidden())
+        dialog->hide();
+}
 
 void MainWindowBase::setDebugText(const QString& text)
 {
-    Q_UNUSED(text)
+    // The 2k form has no debug line.
+    if (mUi.lineEdit)
+        mUi.lineEdit->setText(text);
 }
 
-void MainWindowBase::onButtonPrintKeyDlg() { }
+void MainWindowBase::onButtonPrintKeyDlg()
+{
+    if (mFamily.is2k || !mFamily.printKeyDialog)
+        return;
+    PrintKeyDialogBase* viewer = mFamily.printKeyDialog();
+    if (viewer->isHidden())
+        viewer->show();
+}
 
-void MainWindowBase::onButtonUseBleConnect() { }
+void MainWindowBase::onButtonUseBleConnect()
+{
+    if (!mFamily.bleConnectDialog)
+        return;
+    BleConnectDialogBase* dialog = mFamily.bleConnectDialog();
+    if (!dialog->isHidden())
+        return;
+    if (WinUtils* utils = WinUtils::instance())
+        utils->openBluetoothSettings();
+    dialog->show();
+}

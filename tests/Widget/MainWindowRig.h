@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlackScreenDialogBase.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
@@ -9,6 +10,7 @@
 #include "MainWindowForm.h"
 #include "MainWindowPresenter.h"
 #include "ScreenAnnotation.h"
+#include "ViewLangButtonMenuBase.h"
 #include "ZoomView.h"
 
 #include <QSettings>
@@ -17,30 +19,25 @@
 
 #include <memory>
 
-// One main window of either family with its real presenter, over its own
-// settings file and a fake device manager. Settings that would make start-up
-// depend on the machine (first start, start with the system) are fixed.
+// One main window of the given family ("1920" or "2k") over its own
+// settings file and a fake device manager, with a real presenter.
 class MainWindowRig
 {
     QTemporaryDir mDir;
 
 public:
-    explicit MainWindowRig(bool is2k, QVariantMap stored = {})
+    explicit MainWindowRig(const QString& family, const QVariantMap& stored = {})
     {
-        stored.insert(QStringLiteral("IsAppFirstStart"), false);
-        if (!stored.contains(QStringLiteral("IsAutoStart")))
-            stored.insert(QStringLiteral("IsAutoStart"), false);
-        if (!stored.contains(QStringLiteral("ViewLanguage")))
-            stored.insert(QStringLiteral("ViewLanguage"), 0);
-        {
-            QSettings file(settingsPath(), QSettings::IniFormat);
-            file.beginGroup(QStringLiteral("config"));
-            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-                file.setValue(it.key(), it.value());
-            file.endGroup();
-        }
-        settings = std::make_unique<DataManager>(settingsPath());
-        if (is2k)
+        QSettings file(mDir.filePath(QStringLiteral("ini")), QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("config"));
+        file.setValue(QStringLiteral("IsAppFirstStart"), false);
+        file.setValue(QStringLiteral("IsAutoStart"), false);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.endGroup();
+        file.sync();
+        settings = std::make_unique<DataManager>(mDir.filePath(QStringLiteral("ini")));
+        if (family == QLatin1String("2k"))
             window = new MainWindow2k(&devices, settings.get());
         else
             window = new MainWindow1920(&devices, settings.get());
@@ -49,27 +46,23 @@ public:
 
     ~MainWindowRig()
     {
+        // The family's screens and menus outlive the window; their
+        // connections to it, made with themselves as context, must not.
+        const MainWindowFamily& family = window->family();
+        QObject::disconnect(family.blackScreen(), &BlackScreenDialogBase::signalTimeout, nullptr, nullptr);
+        QObject::disconnect(family.viewLangButtonMenu(), nullptr, nullptr, nullptr);
         MainWindowPresenter* presenter = window->presenter();
         ZoomView* zoom = presenter->zoomView();
         ScreenAnnotation* pen = presenter->screenAnnotation();
+        delete window;
         delete presenter;
         delete zoom;
         delete pen;
-        delete window;
         DigitalLaserView::instance()->hide();
         EmphasizeView::instance()->hide();
     }
 
-    QString settingsPath() const { return mDir.filePath(QStringLiteral("ini")); }
-
-    // The stored value as text; "absent" for a key never stored.
-    QString stored(const QString& key) const
-    {
-        const QVariant value = settings->value(key);
-        return value.isValid() ? value.toString() : QStringLiteral("absent");
-    }
-
-    MainWindowView* view() const { return window; }
+    int stored(const QString& key) const { return settings->value(key).toInt(); }
 
     FakeDeviceManager devices;
     std::unique_ptr<DataManager> settings;

@@ -11,6 +11,27 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+namespace {
+
+// The stored value as text; "absent" for a key never stored.
+QString storedText(const MainWindowRig& rig, const QString& key)
+{
+    const QVariant value = rig.settings->value(key);
+    return value.isValid() ? value.toString() : QStringLiteral("absent");
+}
+
+MainWindowView* viewOf(const MainWindowRig& rig)
+{
+    return rig.window;
+}
+
+const char* familyOf(bool is2k)
+{
+    return is2k ? "2k" : "1920";
+}
+
+} // namespace
+
 class TestMainWindowStartup : public QObject
 {
     Q_OBJECT
@@ -18,6 +39,8 @@ class TestMainWindowStartup : public QObject
 private slots:
     void startup_data();
     void startup();
+    void statusBeforeAnyReportIsDefined_data();
+    void statusBeforeAnyReportIsDefined();
     void countdownField_data();
     void countdownField();
     void navigation_data();
@@ -43,7 +66,7 @@ void TestMainWindowStartup::startup()
     QVariantMap stored;
     if (storedModel)
         stored.insert(QStringLiteral("SelectDeviceType"), storedModel);
-    MainWindowRig rig(is2k, stored);
+    MainWindowRig rig(familyOf(is2k), stored);
     const MainWindowForm& ui = rig.ui;
 
     QVERIFY(rig.window->presenter());
@@ -63,19 +86,64 @@ void TestMainWindowStartup::startup()
         QVERIFY(ui.lineEdit->isHidden());
     }
 
-    // The status the window reports before any device report is the one
-    // its form shows: remote not connected.
-    QCOMPARE(rig.view()->deviceStatus(), 1);
-
     if (storedModel) {
         // The model is applied: stored for the presenter, the window shown
         // (the program's entry hides it again before the event loop runs).
-        QCOMPARE(rig.stored(QStringLiteral("productType")), QString::number(storedModel));
+        QCOMPARE(storedText(rig, QStringLiteral("productType")), QString::number(storedModel));
         QVERIFY(!rig.window->isHidden());
     } else {
-        QCOMPARE(rig.stored(QStringLiteral("productType")), QStringLiteral("absent"));
+        QCOMPARE(storedText(rig, QStringLiteral("productType")), QStringLiteral("absent"));
         QVERIFY(rig.window->isHidden());
     }
+}
+
+void TestMainWindowStartup::statusBeforeAnyReportIsDefined_data()
+{
+    QTest::addColumn<bool>("is2k");
+    QTest::addRow("1920") << false;
+    QTest::addRow("2k") << true;
+}
+
+// The presenter's start-up already works the window (the language switch
+// reads the last status) before any status has been shown: what it reads
+// then is the status the form shows, remote not connected.
+void TestMainWindowStartup::statusBeforeAnyReportIsDefined()
+{
+    QFETCH(bool, is2k);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ini"));
+    {
+        // A stored countdown of 0 is replaced, early in the presenter's
+        // start-up: a change the test can listen to.
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("config/IsAppFirstStart"), false);
+        file.setValue(QStringLiteral("config/IsAutoStart"), false);
+        file.setValue(QStringLiteral("config/CountdownTime"), 0);
+    }
+    DataManager settings(path);
+    FakeDeviceManager devices;
+    int statusDuringStartup = -100;
+    connect(&settings, &DataManager::signalPropChanged, this, [&](const QString& key) {
+        if (key != QLatin1String("CountdownTime"))
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<MainWindowBase*>(widget))
+                statusDuringStartup = static_cast<MainWindowView*>(window)->deviceStatus();
+        }
+    });
+    MainWindowBase* window = nullptr;
+    if (is2k)
+        window = new MainWindow2k(&devices, &settings);
+    else
+        window = new MainWindow1920(&devices, &settings);
+    QCOMPARE(settings.value(QStringLiteral("CountdownTime")).toInt(), 30);
+    QCOMPARE(statusDuringStartup, 1);
+
+    MainWindowPresenter* presenter = window->presenter();
+    delete window;
+    delete presenter->zoomView();
+    delete presenter->screenAnnotation();
+    delete presenter;
 }
 
 void TestMainWindowStartup::countdownField_data()
@@ -103,7 +171,7 @@ void TestMainWindowStartup::countdownField()
     QFETCH(bool, is2k);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     QLineEdit* edit = rig.ui.mEditCountdownTime;
     edit->clear();
     QTest::keyClicks(edit, typed);
@@ -155,10 +223,11 @@ void TestMainWindowStartup::navigation()
     QFETCH(int, page);
     QFETCH(int, strip);
     QFETCH(int, toolPanel);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     const MainWindowForm& ui = rig.ui;
     auto* clicked = rig.window->findChild<QAbstractButton*>(button);
     QVERIFY(clicked);
+    rig.devices.calls.clear(); // what start-up sent
 
     // Start from states that every row changes, so "unchanged" shows.
     for (int startPage : { 1, 2 }) {
@@ -173,14 +242,14 @@ void TestMainWindowStartup::navigation()
         }
     }
     // Nothing is stored by a page switch.
-    QCOMPARE(rig.stored(QStringLiteral("productType")), QStringLiteral("absent"));
+    QCOMPARE(storedText(rig, QStringLiteral("productType")), QStringLiteral("absent"));
     QCOMPARE(rig.devices.calls, QStringList());
 }
 
 void TestMainWindowStartup::checkingATabFromCodeSwitchesNothing()
 {
     for (const bool is2k : { false, true }) {
-        MainWindowRig rig(is2k);
+        MainWindowRig rig(familyOf(is2k));
         rig.ui.mRadioButtonFunction->setChecked(true);
         rig.ui.mRadioButtonSupportAndService->setChecked(true);
         QCOMPARE(rig.ui.stackedWidget->currentIndex(), 0);

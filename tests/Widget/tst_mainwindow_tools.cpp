@@ -17,6 +17,23 @@
 
 namespace {
 
+// The stored value as text; "absent" for a key never stored.
+QString storedText(const MainWindowRig& rig, const QString& key)
+{
+    const QVariant value = rig.settings->value(key);
+    return value.isValid() ? value.toString() : QStringLiteral("absent");
+}
+
+MainWindowView* viewOf(const MainWindowRig& rig)
+{
+    return rig.window;
+}
+
+const char* familyOf(bool is2k)
+{
+    return is2k ? "2k" : "1920";
+}
+
 const char* familyName(bool is2k)
 {
     return is2k ? "2k" : "1920";
@@ -115,7 +132,8 @@ void TestMainWindowTools::userChangeReachesThePresenter()
     QFETCH(QString, widget);
     QFETCH(int, value);
     QFETCH(QString, expected);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.devices.calls.clear(); // what start-up sent
     rig.devices.open = true;
     rig.devices.model = 3;
     rig.devices.link = 1;
@@ -132,7 +150,7 @@ void TestMainWindowTools::userChangeReachesThePresenter()
 
     if (expected.contains(QLatin1Char('='))) {
         const QStringList keyValue = expected.split(QLatin1Char('='));
-        QCOMPARE(rig.stored(keyValue[0]), keyValue[1]);
+        QCOMPARE(storedText(rig, keyValue[0]), keyValue[1]);
         QCOMPARE(rig.devices.calls, QStringList());
     } else {
         QCOMPARE(rig.devices.calls, QStringList { expected });
@@ -174,7 +192,8 @@ void TestMainWindowTools::storedValueIsShown()
     QFETCH(QString, percent);
     QFETCH(double, factor);
     QFETCH(QString, checkedRadio);
-    MainWindowRig rig(is2k, { { "SplotlightTranspa", 200 }, { "MagnifierMutli", 1.5 } });
+    MainWindowRig rig(familyOf(is2k), { { "SplotlightTranspa", 200 }, { "MagnifierMutli", 1.5 } });
+    rig.devices.calls.clear(); // what start-up sent
     QCOMPARE(rig.ui.mSliderSplotlight->value(), 200);
     QVERIFY(rig.ui.mRadioButtonMagnifier0->isChecked());
 
@@ -183,21 +202,22 @@ void TestMainWindowTools::storedValueIsShown()
 
     QCOMPARE(rig.ui.mSliderSplotlight->value(), alpha);
     QCOMPARE(rig.ui.mLabelSplotlightValue->text(), percent);
-    QCOMPARE(rig.stored(QStringLiteral("SplotlightTranspa")), QString::number(alpha));
+    QCOMPARE(storedText(rig, QStringLiteral("SplotlightTranspa")), QString::number(alpha));
     auto* radio = rig.window->findChild<QRadioButton*>(checkedRadio);
     QVERIFY(radio->isChecked());
-    QCOMPARE(rig.stored(QStringLiteral("MagnifierMutli")), QString::number(factor));
+    QCOMPARE(storedText(rig, QStringLiteral("MagnifierMutli")), QString::number(factor));
     QCOMPARE(rig.devices.calls, QStringList());
 }
 
 void TestMainWindowTools::magnifierFactorOutsideTheChoicesChecksNone()
 {
     for (const bool is2k : { false, true }) {
-        MainWindowRig rig(is2k, { { "MagnifierMutli", 3 } });
+        MainWindowRig rig(familyOf(is2k), { { "MagnifierMutli", 3 } });
+        rig.devices.calls.clear(); // what start-up sent
         QVERIFY(rig.ui.mRadioButtonMagnifier2->isChecked());
-        rig.view()->setMagnifierMutli(2.5);
+        viewOf(rig)->setMagnifierMutli(2.5);
         QVERIFY(rig.ui.mRadioButtonMagnifier2->isChecked());
-        QCOMPARE(rig.stored(QStringLiteral("MagnifierMutli")), QStringLiteral("3"));
+        QCOMPARE(storedText(rig, QStringLiteral("MagnifierMutli")), QStringLiteral("3"));
     }
 }
 
@@ -217,15 +237,16 @@ void TestMainWindowTools::laserColourComesFromTheStrip()
 {
     QFETCH(bool, is2k);
     QFETCH(int, position);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.devices.calls.clear(); // what start-up sent
     const MainWindowForm& ui = rig.ui;
     const int maximum = is2k ? 455 : 284;
-    QCOMPARE(rig.view()->digitalLaserColorMaximum(), maximum);
+    QCOMPARE(viewOf(rig)->digitalLaserColorMaximum(), maximum);
     if (position < 0)
         position = maximum;
 
     const QColor strip = stripColumn(ui, position);
-    const QColor read = rig.view()->digitalLaserColorAt(position);
+    const QColor read = viewOf(rig)->digitalLaserColorAt(position);
     QVERIFY(read.isValid());
     QCOMPARE(read.alpha(), 255);
     // The lone pixel may be antialiased a little differently from the whole strip.
@@ -238,10 +259,10 @@ void TestMainWindowTools::laserColourComesFromTheStrip()
     ui.mSliderDigitalLaser->setValue(position);
     QCOMPARE(ui.mLabelDigitalLaserCurColor->styleSheet(), swatchSheet(is2k, read));
     QCOMPARE(ui.mLabelModeSettingsDigitalLaserTest->styleSheet(), dotSheet(is2k, read));
-    QCOMPARE(rig.stored(QStringLiteral("DigitalLaserColor")), QString::number(position));
+    QCOMPARE(storedText(rig, QStringLiteral("DigitalLaserColor")), QString::number(position));
 
     // Outside the strip there is no colour.
-    QVERIFY(!rig.view()->digitalLaserColorAt(ui.mSliderDigitalLaserColor->width() + 5).isValid());
+    QVERIFY(!viewOf(rig)->digitalLaserColorAt(ui.mSliderDigitalLaserColor->width() + 5).isValid());
 }
 
 void TestMainWindowTools::remoteStateIsShownAndNotSentBack_data()
@@ -256,7 +277,8 @@ void TestMainWindowTools::remoteStateIsShownAndNotSentBack_data()
 void TestMainWindowTools::remoteStateIsShownAndNotSentBack()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.devices.calls.clear(); // what start-up sent
     rig.devices.open = true;
     rig.devices.model = 3;
     const MainWindowForm& ui = rig.ui;
@@ -277,13 +299,13 @@ void TestMainWindowTools::remoteStateIsShownAndNotSentBack()
         QVERIFY(levels[level]->isChecked());
     }
     // Levels the remote does not have change nothing.
-    rig.view()->setPhysicalLaserLevel(5);
-    rig.view()->setPhysicalLaserLevel(-1);
+    viewOf(rig)->setPhysicalLaserLevel(5);
+    viewOf(rig)->setPhysicalLaserLevel(-1);
     QVERIFY(levels[1]->isChecked());
 
-    rig.view()->setDigitalLaserEnabled(false);
+    viewOf(rig)->setDigitalLaserEnabled(false);
     QVERIFY(!ui.mCheckBoxDigitalLaser->isEnabled());
-    rig.view()->setDigitalLaserEnabled(true);
+    viewOf(rig)->setDigitalLaserEnabled(true);
     QVERIFY(ui.mCheckBoxDigitalLaser->isEnabled());
 
     QCOMPARE(rig.devices.calls, QStringList());
@@ -297,7 +319,8 @@ void TestMainWindowTools::pointerSpeedIsSentOnceAfterTheLastMove_data()
 void TestMainWindowTools::pointerSpeedIsSentOnceAfterTheLastMove()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.devices.calls.clear(); // what start-up sent
     rig.devices.open = true;
     QSlider* slider = rig.ui.mSliderMouseResolution;
 
@@ -322,11 +345,12 @@ void TestMainWindowTools::reportedPointerSpeedIsNeverSentBack_data()
 void TestMainWindowTools::reportedPointerSpeedIsNeverSentBack()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.devices.calls.clear(); // what start-up sent
     rig.devices.open = true;
     const MainWindowForm& ui = rig.ui;
 
-    rig.view()->setMouseResolution(20);
+    viewOf(rig)->setMouseResolution(20);
     QCOMPARE(ui.mSliderMouseResolution->value(), 16);
     QCOMPARE(ui.mEditCurValue->text(), QStringLiteral("20"));
 
@@ -396,7 +420,8 @@ void TestMainWindowTools::laserKind()
     QFETCH(QString, buttonText);
     QFETCH(QString, manual);
     QFETCH(QString, laserPicture);
-    MainWindowRig rig(is2k, { { "ViewLanguage", language }, { "productType", model } });
+    MainWindowRig rig(familyOf(is2k), { { "ViewLanguage", language }, { "productType", model } });
+    rig.devices.calls.clear(); // what start-up sent
     const MainWindowForm& ui = rig.ui;
     QLabel* picture = is2k ? ui.label_46 : ui.label_30;
     QVERIFY(picture);
