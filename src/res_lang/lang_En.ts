@@ -527,6 +527,30 @@ Move wrist down: Volume -</translation>
         <source>关闭按键功能</source>
         <translation>Disable button function</translation>
     </message>
+    <message>
+        <source>接收器未连接，请插入接收器</source>
+        <translation>Receiver disconnected. Please plug in the receiver</translation>
+    </message>
+    <message>
+        <source>接收器已连接，请按任意键连接翻页笔</source>
+        <translation>Receiver connected. Please press any button to connect the pointer</translation>
+    </message>
+    <message>
+        <source>蓝牙已配对，请按任意键连接翻页笔</source>
+        <translation>Bluetooth is paired, please press any button to connect the pointer</translation>
+    </message>
+    <message>
+        <source>翻页笔已连接</source>
+        <translation>Pointer connected</translation>
+    </message>
+    <message>
+        <source>取消上传</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请选择文件</source>
+        <translation>Please select file</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow2k</name>
@@ -878,6 +902,30 @@ Move wrist down: Volume -</translation>
     <message>
         <source>关闭按键功能</source>
         <translation>Disable button function</translation>
+    </message>
+    <message>
+        <source>接收器未连接，请插入接收器</source>
+        <translation>Receiver disconnected. Please plug in the receiver</translation>
+    </message>
+    <message>
+        <source>接收器已连接，请按任意键连接翻页笔</source>
+        <translation>Receiver connected. Please press any button to connect the pointer</translation>
+    </message>
+    <message>
+        <source>蓝牙已配对，请按任意键连接翻页笔</source>
+        <translation>Bluetooth is paired, please press any button to connect the pointer</translation>
+    </message>
+    <message>
+        <source>翻页笔已连接</source>
+        <translation>Pointer connected</translation>
+    </message>
+    <message>
+        <source>取消上传</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请选择文件</source>
+        <translation>Please select file</translation>
     </message>
 </context>
 <context>
@@ -1244,140 +1292,6 @@ Move wrist down: Volume -</translation>
         <source>在线文件</source>
         <translatorcomment>no English: shown as written</translatorcomment>
         <translation>在线文件</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow1920</name>
-    <message>
-        <source>退出</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>接收器未连接，请插入接收器</source>
-        <translation>Receiver disconnected. Please plug in the receiver</translation>
-    </message>
-    <message>
-        <source>接收器已连接，请按任意键连接翻页笔</source>
-        <translation>Receiver connected. Please press any button to connect the pointer</translation>
-    </message>
-    <message>
-        <source>蓝牙已配对，请按任意键连接翻页笔</source>
-        <translation>Bluetooth is paired, please press any button to connect the pointer</translation>
-    </message>
-    <message>
-        <source>翻页笔已连接</source>
-        <translation>Pointer connected</translation>
-    </message>
-    <message>
-        <source>短按 :</source>
-        <translation>Short Press:</translation>
-    </message>
-    <message>
-        <source>长按 :</source>
-        <translation>Long Press:</translation>
-    </message>
-    <message>
-        <source>唤醒标注（默认）</source>
-        <translation>Wake up annotation (Default)</translation>
-    </message>
-    <message>
-        <source>唤醒标注</source>
-        <translation>Wake up annotation</translation>
-    </message>
-    <message>
-        <source>使用标注（默认）</source>
-        <translation>Annotate (Default)</translation>
-    </message>
-    <message>
-        <source>使用标注</source>
-        <translation>Annotate</translation>
-    </message>
-    <message>
-        <source>擦除标注（默认）</source>
-        <translation>Erase annotation (Default)</translation>
-    </message>
-    <message>
-        <source>擦除标注</source>
-        <translation>Erase annotation</translation>
-    </message>
-    <message>
-        <source>关闭按键功能</source>
-        <translation>Disable button function</translation>
-    </message>
-    <message>
-        <source>取消上传</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>请选择文件</source>
-        <translation>Please select file</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow2k</name>
-    <message>
-        <source>退出</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>接收器未连接，请插入接收器</source>
-        <translation>Receiver disconnected. Please plug in the receiver</translation>
-    </message>
-    <message>
-        <source>接收器已连接，请按任意键连接翻页笔</source>
-        <translation>Receiver connected. Please press any button to connect the pointer</translation>
-    </message>
-    <message>
-        <source>蓝牙已配对，请按任意键连接翻页笔</source>
-        <translation>Bluetooth is paired, please press any button to connect the pointer</translation>
-    </message>
-    <message>
-        <source>翻页笔已连接</source>
-        <translation>Pointer connected</translation>
-    </message>
-    <message>
-        <source>短按 :</source>
-        <translation>Short Press:</translation>
-    </message>
-    <message>
-        <source>长按 :</source>
-        <translation>Long Press:</translation>
-    </message>
-    <message>
-        <source>唤醒标注（默认）</source>
-        <translation>Wake up annotation (Default)</translation>
-    </message>
-    <message>
-        <source>唤醒标注</source>
-        <translation>Wake up annotation</translation>
-    </message>
-    <message>
-        <source>使用标注（默认）</source>
-        <translation>Annotate (Default)</translation>
-    </message>
-    <message>
-        <source>使用标注</source>
-        <translation>Annotate</translation>
-    </message>
-    <message>
-        <source>擦除标注（默认）</source>
-        <translation>Erase annotation (Default)</translation>
-    </message>
-    <message>
-        <source>擦除标注</source>
-        <translation>Erase annotation</translation>
-    </message>
-    <message>
-        <source>关闭按键功能</source>
-        <translation>Disable button function</translation>
-    </message>
-    <message>
-        <source>取消上传</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>请选择文件</source>
-        <translation>Please select file</translation>
     </message>
 </context>
 </TS>

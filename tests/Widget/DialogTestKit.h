@@ -3,35 +3,12 @@
 // Small helpers of the dialog tests.
 
 #include <QApplication>
-#include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
 
 namespace DialogTestKit {
-
-// Resource pictures that the style sheets of the window and its children
-// name but that do not load.
-inline QStringList missingResources(QWidget* window)
-{
-    static const QRegularExpression url(QStringLiteral("url\\(\\s*[\"']?([^\"')]+)[\"']?\\s*\\)"));
-    QStringList missing;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* w : widgets) {
-        auto it = url.globalMatch(w->styleSheet());
-        while (it.hasNext()) {
-            const QString path = it.next().captured(1).trimmed();
-            QImageReader reader(path);
-            if (!QFile::exists(path) || reader.read().isNull())
-                missing << w->objectName() + QLatin1String(": ") + path;
-        }
-    }
-    return missing;
-}
 
 // The English catalogue installed for the lifetime of the object.
 struct English

@@ -3,6 +3,7 @@
 #include "BleConnectDialog1920.h"
 #include "BleConnectDialog2k.h"
 #include "DialogTestKit.h"
+#include "FormResources.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -74,7 +75,7 @@ void TestBleConnectDialog::pictureFollowsLanguage()
     QVERIFY2(sheet.contains(QLatin1String("url(") + shown + QLatin1Char(')')), qPrintable(sheet));
     if (!languages.isEmpty() && languages.last() <= 1 && languages.last() >= 0)
         QCOMPARE(sheet, QStringLiteral("QWidget{image: url(%1);}").arg(shown));
-    QCOMPARE(DialogTestKit::missingResources(dialog.get()), QStringList());
+    QCOMPARE(missingResources(dialog.get()), QStringList());
 }
 
 void TestBleConnectDialog::closeHidesAndKeepsPicture()

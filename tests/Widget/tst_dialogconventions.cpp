@@ -3,12 +3,10 @@
 
 #include "DialogRows.h"
 #include "DialogTestKit.h"
+#include "FormResources.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 #include <memory>
@@ -32,7 +30,6 @@ void addRows(int need = 0)
 }
 
 using DialogTestKit::English;
-using DialogTestKit::missingResources;
 
 // Returns 1 when the event ended accepted.
 int sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoint& global)
