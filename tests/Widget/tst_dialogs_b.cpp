@@ -245,26 +245,41 @@ private slots:
     {
         QFETCH(QString, family);
         QFETCH(bool, english);
+        VersionInfo info;
+        info.id = 9;
+        info.number = "2.0.5";
+        const auto checkLabels = [](QWidget* dialog) {
+            QTEST(child<QLabel>(dialog, "mLabelUpdatableNewVersion")->text(), "newVersion");
+            QTEST(child<QLabel>(dialog, "mLabelUpdatableOldVersion")->text(), "oldVersion");
+            QTEST(child<QLabel>(dialog, "mLabelNewestVersion")->text(), "current");
+        };
+
+        // Made and given the record in the other language, then switched:
+        // the record's numbers stay, in the new language.
+        auto switched = [&] {
+            std::unique_ptr<English> before;
+            if (!english)
+                before = std::make_unique<English>();
+            auto dialog = makeUpdateDialog(family);
+            dialog->setVersionInfo(info);
+            return dialog;
+        }();
         std::unique_ptr<English> catalogue;
         if (english) {
             catalogue = std::make_unique<English>();
             QVERIFY(catalogue->loaded());
         }
-        auto dialog = makeUpdateDialog(family);
-        QCOMPARE(dialog->windowTitle(), QString("Slidewand"));
-        QCOMPARE(dialog->objectName(), "UpdateDialog" + family);
-        VersionInfo info;
-        info.id = 9;
-        info.number = "2.0.5";
-        dialog->setVersionInfo(info);
-        QTEST(child<QLabel>(dialog.get(), "mLabelUpdatableNewVersion")->text(), "newVersion");
-        QTEST(child<QLabel>(dialog.get(), "mLabelUpdatableOldVersion")->text(), "oldVersion");
-        QTEST(child<QLabel>(dialog.get(), "mLabelNewestVersion")->text(), "current");
+        switched->retranslate();
+        QTEST(switched->windowTitle(), "title");
+        QTEST(child<QLabel>(switched.get(), "mLabelCheckFailed")->text(), "checkFailed");
+        checkLabels(switched.get());
 
-        dialog->retranslate();
-        QTEST(dialog->windowTitle(), "title");
-        QTEST(child<QLabel>(dialog.get(), "mLabelNewestVersion")->text(), "current");
-        QTEST(child<QLabel>(dialog.get(), "mLabelCheckFailed")->text(), "checkFailed");
+        auto fresh = makeUpdateDialog(family);
+        QCOMPARE(fresh->windowTitle(), QString("Slidewand"));
+        QCOMPARE(fresh->objectName(), "UpdateDialog" + family);
+        QTEST(child<QLabel>(fresh.get(), "mLabelNewestVersion")->text(), "current");
+        fresh->setVersionInfo(info);
+        checkLabels(fresh.get());
     }
 
     // The whole road of "立即更新": download with progress, the signature
