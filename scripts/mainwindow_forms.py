@@ -232,31 +232,49 @@ def form_header(all_nodes):
     return "\n".join(header), "\n".join(source), members
 
 
-def ts_context(family, nodes):
-    window = T.pick(T.WINDOW["name"], family)
+def form_messages(family, nodes):
     messages = [(T.WINDOW["title"], T.WINDOW["title_en"])]
     for node in nodes.values():
         for key, en_key in (("text", "en"), ("placeholderText", "placeholder_en")):
             text, en = node.prop(key), node.prop(en_key)
             if text is not None and en is not None and (text, en) not in messages:
                 messages.append((text, en))
-    out = ["<context>", "    <name>%s</name>" % window]
+    return messages
+
+
+def ts_escape(text):
+    return escape(text, {'"': "&quot;"})
+
+
+MESSAGE = re.compile(r"[ \t]*<message>\s*<source>(.*?)</source>.*?</message>\n", re.S)
+
+
+def ts_context(name, messages, kept=()):
+    """The context block with the form's messages first, then the ones other
+    code put into the same context (kept as they stand)."""
+    out = ["<context>", "    <name>%s</name>" % name]
     for text, en in messages:
-        out += ["    <message>", "        <source>%s</source>" % escape(text, {'"': "&quot;"}),
-                "        <translation>%s</translation>" % escape(en, {'"': "&quot;"}), "    </message>"]
-    out.append("</context>")
-    return "\n".join(out) + "\n"
+        out += ["    <message>", "        <source>%s</source>" % ts_escape(text),
+                "        <translation>%s</translation>" % ts_escape(en), "    </message>"]
+    block = "\n".join(out) + "\n"
+    for message in kept:
+        block += message
+    return block + "</context>\n"
 
 
-def update_ts(blocks):
+def update_ts(contexts):
     with open(TS_FILE, encoding="utf-8") as f:
         ts = f.read()
-    for name, block in blocks:
+    for name, messages in contexts:
         pattern = re.compile(r"<context>\s*<name>%s</name>.*?</context>\n" % re.escape(name), re.S)
-        if pattern.search(ts):
-            ts = pattern.sub(lambda m: block, ts, count=1)
+        found = pattern.search(ts)
+        if found:
+            ours = {ts_escape(text) for text, _ in messages}
+            kept = [m.group(0) for m in MESSAGE.finditer(found.group(0)) if m.group(1) not in ours]
+            block = ts_context(name, messages, kept)
+            ts = ts[:found.start()] + block + ts[found.end():]
         else:
-            ts = ts.replace("</TS>", block + "</TS>")
+            ts = ts.replace("</TS>", ts_context(name, messages) + "</TS>")
     with open(TS_FILE, "w", encoding="utf-8") as f:
         f.write(ts)
 
@@ -273,7 +291,7 @@ def main():
         text, nodes = ui_text(family)
         all_nodes[family] = nodes
         write(os.path.join(WIDGET_DIR, "MainWindow%s.ui" % family), text)
-        blocks.append((T.pick(T.WINDOW["name"], family), ts_context(family, nodes)))
+        blocks.append((T.pick(T.WINDOW["name"], family), form_messages(family, nodes)))
         print("MainWindow%s.ui: %d widgets" % (family, len(nodes)))
     header, source, members = form_header(all_nodes)
     write(os.path.join(WIDGET_DIR, "MainWindowForm.h"), header)

@@ -186,6 +186,7 @@ protected:
     void onButtonSelectViewLanguage();
     void onSwitchToEnglish();
     void onSwitchToChinese();
+    void applyChosenLanguage(int language);
     void retranslateAll();
 
     const MainWindowFamily& mFamily;

@@ -14,8 +14,12 @@ UpdateDialogBase::UpdateDialogBase(const char* context, QWidget* parent)
     , mContext(context)
 { }
 
-// The presenter lives as long as the program; it is left alone here.
-UpdateDialogBase::~UpdateDialogBase() = default;
+// The program never deletes its dialog; a deleted one (tests) takes its
+// presenter along, so that no download reports to a dialog that is gone.
+UpdateDialogBase::~UpdateDialogBase()
+{
+    delete mPresenter;
+}
 
 void UpdateDialogBase::initDialog(const Widgets& widgets)
 {
@@ -45,17 +49,27 @@ void UpdateDialogBase::showCurrentVersion()
 
 void UpdateDialogBase::setVersionInfo(VersionInfo info)
 {
-    const QString current = QLatin1String(MainWindowPresenter::kAppVersion);
+    mNewVersion = info.number;
+    mHasNewVersion = true;
     showCurrentVersion();
-    mW.labelUpdatableOldVersion->setText(familyTr(mContext, "目前版本：") + current);
-    mW.labelUpdatableNewVersion->setText(familyTr(mContext, "发现新版本：") + info.number);
+    showVersions();
     mPresenter->setVersionInfo(info);
+}
+
+void UpdateDialogBase::showVersions()
+{
+    const QString current = QLatin1String(MainWindowPresenter::kAppVersion);
+    mW.labelUpdatableOldVersion->setText(familyTr(mContext, "目前版本：") + current);
+    mW.labelUpdatableNewVersion->setText(familyTr(mContext, "发现新版本：") + mNewVersion);
 }
 
 void UpdateDialogBase::retranslate()
 {
     retranslateForm();
     showCurrentVersion();
+    // Else the form's sample numbers would stand on the update page.
+    if (mHasNewVersion)
+        showVersions();
 }
 
 void UpdateDialogBase::showPage(int page)

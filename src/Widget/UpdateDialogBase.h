@@ -68,10 +68,13 @@ private slots:
 
 private:
     void showCurrentVersion();
+    void showVersions();
 
     const char* const mContext;
     Widgets mW {};
     UpdatePresenter* mPresenter = nullptr;
     WindowDrag mDrag;
     int mMaximum = 0;
+    QString mNewVersion;
+    bool mHasNewVersion = false;
 };

@@ -2,11 +2,21 @@
 
 #include "BleConnectDialog1920.h"
 #include "BleConnectDialog2k.h"
+#include "FileShareButtonMenu1920.h"
+#include "FileShareButtonMenu2k.h"
 #include "PrintKeyDialog1920.h"
 #include "PrintKeyDialog2k.h"
 #include "QK512BLETestDialog.h"
 #include "SelectDeviceDialog1920.h"
 #include "SelectDeviceDialog2k.h"
+#include "ShowQRCodeDialog1920.h"
+#include "ShowQRCodeDialog2k.h"
+#include "UpdateDialog1920.h"
+#include "UpdateDialog2k.h"
+#include "UploadFileStatusDialog1920.h"
+#include "UploadFileStatusDialog2k.h"
+#include "ViewLangButtonMenu1920.h"
+#include "ViewLangButtonMenu2k.h"
 #include "WorkModeDialog1920.h"
 #include "WorkModeDialog2k.h"
 
@@ -23,6 +33,10 @@ const QVector<Qt::WidgetAttribute> kTranslucent { Qt::WA_TranslucentBackground }
 const QVector<Qt::WidgetAttribute> kNotice { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
                                              Qt::WA_TransparentForMouseEvents, Qt::WA_MouseTracking };
 const int kDragDialog = Accessor | ProductTitle | Drag | BaseHandlers;
+// Dragged by their own handlers alone.
+const int kOwnDrag = Accessor | ProductTitle | Drag | Retranslate;
+const Qt::WindowFlags kToolMenu = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+const int kMenu = Accessor | ProductTitle | BaseHandlers | FixedSize;
 } // namespace
 
 const QVector<DialogRow>& dialogRows()
@@ -40,6 +54,16 @@ const QVector<DialogRow>& dialogRows()
         dialogRow<PrintKeyDialog1920>("PrintKeyDialog1920", plain, {}, { 300, 700 }, Accessor | BaseHandlers),
         dialogRow<PrintKeyDialog2k>("PrintKeyDialog2k", plain, {}, { 400, 300 }, BaseHandlers),
         dialogRow<QK512BLETestDialog>("QK512BLETestDialog", plain, {}, { 716, 593 }, BaseHandlers),
+        dialogRow<UpdateDialog1920>("UpdateDialog1920", kFrameless, kTranslucent, { 376, 260 }, kOwnDrag),
+        dialogRow<UpdateDialog2k>("UpdateDialog2k", kFrameless, kTranslucent, { 601, 416 }, kOwnDrag),
+        dialogRow<UploadFileStatusDialog1920>("UploadFileStatusDialog1920", kFrameless, kTranslucent, { 166, 85 }, kOwnDrag),
+        dialogRow<UploadFileStatusDialog2k>("UploadFileStatusDialog2k", kFrameless, kTranslucent, { 265, 136 }, kOwnDrag),
+        dialogRow<ShowQRCodeDialog1920>("ShowQRCodeDialog1920", kFrameless, kTranslucent, { 800, 600 }, Accessor | ProductTitle | Retranslate | BaseHandlers),
+        dialogRow<ShowQRCodeDialog2k>("ShowQRCodeDialog2k", kFrameless, kTranslucent, { 1280, 960 }, Accessor | ProductTitle | Retranslate | BaseHandlers),
+        dialogRow<ViewLangButtonMenu1920>("ViewLangButtonMenu1920", kToolMenu, kTranslucent, { 90, 80 }, kMenu | Retranslate),
+        dialogRow<ViewLangButtonMenu2k>("ViewLangButtonMenu2k", kToolMenu, kTranslucent, { 144, 128 }, kMenu | Retranslate),
+        dialogRow<FileShareButtonMenu1920>("FileShareButtonMenu1920", kFrameless, kTranslucent, { 90, 80 }, kMenu),
+        dialogRow<FileShareButtonMenu2k>("FileShareButtonMenu2k", kFrameless, kTranslucent, { 90, 80 }, kMenu),
         // clang-format on
     };
     return rows;

@@ -2,12 +2,11 @@
 // attributes, size, title across language switches, dragging, pictures.
 
 #include "DialogRows.h"
+#include "DialogTestKit.h"
+#include "FormResources.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 #include <memory>
@@ -30,46 +29,12 @@ void addRows(int need = 0)
     }
 }
 
-// Resource pictures that the style sheets of the window and its children
-// name but that do not load.
-QStringList missingResources(QWidget* window)
-{
-    static const QRegularExpression url(QStringLiteral("url\\(\\s*[\"']?([^\"')]+)[\"']?\\s*\\)"));
-    QStringList missing;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* w : widgets) {
-        auto it = url.globalMatch(w->styleSheet());
-        while (it.hasNext()) {
-            const QString path = it.next().captured(1).trimmed();
-            QImageReader reader(path);
-            if (!QFile::exists(path) || !reader.canRead() || reader.read().isNull())
-                missing << w->objectName() + QLatin1String(": ") + path;
-        }
-    }
-    return missing;
-}
+using DialogTestKit::English;
 
-struct English
-{
-    English()
-    {
-        QVERIFY(translator.load(QStringLiteral(":/res_lang/lang_En.qm")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    ~English() { QCoreApplication::removeTranslator(&translator); }
-    QTranslator translator;
-};
-
+// Returns 1 when the event ended accepted.
 int sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoint& global)
 {
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-    const QPointF local = global - w->pos();
-    QMouseEvent event(type, local, local, global, changed, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-    return event.isAccepted() ? 1 : 0;
+    return DialogTestKit::sendMouse(w, type, button, global) ? 1 : 0;
 }
 
 } // namespace
@@ -153,6 +118,7 @@ void TestDialogConventions::titleFollowsLanguage()
     QCOMPARE(chinese->windowTitle(), product ? slidewand : dialog);
     {
         English english;
+        QVERIFY(english.loaded);
         std::unique_ptr<QWidget> w(row.make());
         QCOMPARE(w->windowTitle(), slidewand);
         if (!row.retranslate)

@@ -2,6 +2,7 @@
 #include "ArrowWidget.h"
 #include "FileShareButtonMenu1920.h"
 #include "FileShareButtonMenu2k.h"
+#include "FormResources.h"
 #include "LocalHttpServer.h"
 #include "ShowQRCodeDialog1920.h"
 #include "ShowQRCodeDialog2k.h"
@@ -17,12 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -82,25 +81,6 @@ std::unique_ptr<FileShareButtonMenuBase> makeShareMenu(const QString& family)
     if (family == "2k")
         return std::make_unique<FileShareButtonMenu2k>();
     return std::make_unique<FileShareButtonMenu1920>();
-}
-
-// Every url() of every style sheet in the window that does not load.
-QStringList missingPictures(QWidget* window)
-{
-    static const QRegularExpression url(QStringLiteral("url\\(\\s*([^)\\s]+)\\s*\\)"));
-    QStringList missing;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* widget : widgets) {
-        auto it = url.globalMatch(widget->styleSheet());
-        while (it.hasNext()) {
-            const QString path = it.next().captured(1);
-            QImageReader reader(path);
-            if (reader.read().isNull())
-                missing << widget->objectName() + ": " + path;
-        }
-    }
-    return missing;
 }
 
 void pressMoveRelease(QWidget* window, Qt::MouseButton button, QPoint from, QPoint to, QPoint end)
@@ -265,26 +245,41 @@ private slots:
     {
         QFETCH(QString, family);
         QFETCH(bool, english);
+        VersionInfo info;
+        info.id = 9;
+        info.number = "2.0.5";
+        const auto checkLabels = [](QWidget* dialog) {
+            QTEST(child<QLabel>(dialog, "mLabelUpdatableNewVersion")->text(), "newVersion");
+            QTEST(child<QLabel>(dialog, "mLabelUpdatableOldVersion")->text(), "oldVersion");
+            QTEST(child<QLabel>(dialog, "mLabelNewestVersion")->text(), "current");
+        };
+
+        // Made and given the record in the other language, then switched:
+        // the record's numbers stay, in the new language.
+        auto switched = [&] {
+            std::unique_ptr<English> before;
+            if (!english)
+                before = std::make_unique<English>();
+            auto dialog = makeUpdateDialog(family);
+            dialog->setVersionInfo(info);
+            return dialog;
+        }();
         std::unique_ptr<English> catalogue;
         if (english) {
             catalogue = std::make_unique<English>();
             QVERIFY(catalogue->loaded());
         }
-        auto dialog = makeUpdateDialog(family);
-        QCOMPARE(dialog->windowTitle(), QString("Slidewand"));
-        QCOMPARE(dialog->objectName(), "UpdateDialog" + family);
-        VersionInfo info;
-        info.id = 9;
-        info.number = "2.0.5";
-        dialog->setVersionInfo(info);
-        QTEST(child<QLabel>(dialog.get(), "mLabelUpdatableNewVersion")->text(), "newVersion");
-        QTEST(child<QLabel>(dialog.get(), "mLabelUpdatableOldVersion")->text(), "oldVersion");
-        QTEST(child<QLabel>(dialog.get(), "mLabelNewestVersion")->text(), "current");
+        switched->retranslate();
+        QTEST(switched->windowTitle(), "title");
+        QTEST(child<QLabel>(switched.get(), "mLabelCheckFailed")->text(), "checkFailed");
+        checkLabels(switched.get());
 
-        dialog->retranslate();
-        QTEST(dialog->windowTitle(), "title");
-        QTEST(child<QLabel>(dialog.get(), "mLabelNewestVersion")->text(), "current");
-        QTEST(child<QLabel>(dialog.get(), "mLabelCheckFailed")->text(), "checkFailed");
+        auto fresh = makeUpdateDialog(family);
+        QCOMPARE(fresh->windowTitle(), QString("Slidewand"));
+        QCOMPARE(fresh->objectName(), "UpdateDialog" + family);
+        QTEST(child<QLabel>(fresh.get(), "mLabelNewestVersion")->text(), "current");
+        fresh->setVersionInfo(info);
+        checkLabels(fresh.get());
     }
 
     // The whole road of "立即更新": download with progress, the signature
@@ -577,8 +572,8 @@ private slots:
         QVERIFY(viewer->isFullScreen());
         QVERIFY(max->styleSheet().contains(":/res1/button_back.svg"));
         QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), expected);
-        QVERIFY2(missingPictures(viewer.get()).isEmpty(),
-                 qPrintable(missingPictures(viewer.get()).join(", ")));
+        QVERIFY2(missingResources(viewer.get()).isEmpty(),
+                 qPrintable(missingResources(viewer.get()).join(", ")));
 
         // Closed in full screen: the state and the back picture stay.
         QTest::mouseClick(child<QPushButton>(viewer.get(), "mButtonClose"), Qt::LeftButton);
@@ -679,100 +674,32 @@ private slots:
         QCOMPARE(menu->windowTitle(), QString("Dialog"));
     }
 
-    // --- what all of these dialogs share ---
-
-    void conventions_data()
+    // The language bubbles overhang their window by a few pixels, which cut
+    // off its right and bottom edges; the file-share bubble fits exactly.
+    void menuBubbles_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("flags");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("fixed");
-        QTest::addColumn<QSize>("bubble"); // ArrowWidget size, or empty
-        QTest::newRow("UpdateDialog1920")
-            << "UpdateDialog1920" << 0x40800 << QSize(376, 260) << false << QSize();
-        QTest::newRow("UpdateDialog2k") << "UpdateDialog2k" << 0x40800 << QSize(601, 416) << false << QSize();
-        QTest::newRow("UploadFileStatusDialog1920")
-            << "UploadFileStatusDialog1920" << 0x40800 << QSize(166, 85) << false << QSize();
-        QTest::newRow("UploadFileStatusDialog2k")
-            << "UploadFileStatusDialog2k" << 0x40800 << QSize(265, 136) << false << QSize();
-        QTest::newRow("ShowQRCodeDialog1920")
-            << "ShowQRCodeDialog1920" << 0x40801 << QSize(800, 600) << false << QSize();
-        QTest::newRow("ShowQRCodeDialog2k")
-            << "ShowQRCodeDialog2k" << 0x40800 << QSize(1280, 960) << false << QSize();
-        QTest::newRow("ViewLangButtonMenu1920")
-            << "ViewLangButtonMenu1920" << 0x4080B << QSize(90, 80) << true << QSize(92, 82);
-        QTest::newRow("ViewLangButtonMenu2k")
-            << "ViewLangButtonMenu2k" << 0x4080B << QSize(144, 128) << true << QSize(148, 132);
-        QTest::newRow("FileShareButtonMenu1920")
-            << "FileShareButtonMenu1920" << 0x40800 << QSize(90, 80) << true << QSize(90, 80);
-        QTest::newRow("FileShareButtonMenu2k")
-            << "FileShareButtonMenu2k" << 0x40800 << QSize(90, 80) << true << QSize(90, 80);
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QSize>("bubble");
+        QTest::newRow("language 1920") << "ViewLangButtonMenu1920" << QSize(92, 82);
+        QTest::newRow("language 2k") << "ViewLangButtonMenu2k" << QSize(148, 132);
+        QTest::newRow("file share 1920") << "FileShareButtonMenu1920" << QSize(90, 80);
+        QTest::newRow("file share 2k") << "FileShareButtonMenu2k" << QSize(90, 80);
     }
-    void conventions()
+    void menuBubbles()
     {
-        QFETCH(QString, name);
-        QFETCH(int, flags);
-        QFETCH(QSize, size);
-        QFETCH(bool, fixed);
+        QFETCH(QString, menu);
         QFETCH(QSize, bubble);
-        QWidget parent;
-        QDialog* first = nullptr;
-        QDialog* second = nullptr;
-        if (name == "UpdateDialog1920") {
-            first = UpdateDialog1920::instance();
-            second = UpdateDialog1920::instance(&parent);
-        } else if (name == "UpdateDialog2k") {
-            first = UpdateDialog2k::instance();
-            second = UpdateDialog2k::instance(&parent);
-        } else if (name == "UploadFileStatusDialog1920") {
-            first = UploadFileStatusDialog1920::instance();
-            second = UploadFileStatusDialog1920::instance(&parent);
-        } else if (name == "UploadFileStatusDialog2k") {
-            first = UploadFileStatusDialog2k::instance();
-            second = UploadFileStatusDialog2k::instance(&parent);
-        } else if (name == "ShowQRCodeDialog1920") {
-            first = ShowQRCodeDialog1920::instance();
-            second = ShowQRCodeDialog1920::instance(&parent);
-        } else if (name == "ShowQRCodeDialog2k") {
-            first = ShowQRCodeDialog2k::instance();
-            second = ShowQRCodeDialog2k::instance(&parent);
-        } else if (name == "ViewLangButtonMenu1920") {
-            first = ViewLangButtonMenu1920::instance();
-            second = ViewLangButtonMenu1920::instance(&parent);
-        } else if (name == "ViewLangButtonMenu2k") {
-            first = ViewLangButtonMenu2k::instance();
-            second = ViewLangButtonMenu2k::instance(&parent);
-        } else if (name == "FileShareButtonMenu1920") {
-            first = FileShareButtonMenu1920::instance();
-            second = FileShareButtonMenu1920::instance(&parent);
-        } else {
-            first = FileShareButtonMenu2k::instance();
-            second = FileShareButtonMenu2k::instance(&parent);
-        }
-        QVERIFY(first);
-        QCOMPARE(second, first);
-        QCOMPARE(first->parentWidget(), nullptr);
-        QCOMPARE(first->objectName(), name);
-        QCOMPARE(QString(first->metaObject()->className()), name);
-        // A parentless widget without a window type becomes a Qt::Window.
-        QCOMPARE(int(first->windowFlags() & ~Qt::WindowType_Mask), flags & ~int(Qt::WindowType_Mask));
-        const int type = flags & int(Qt::WindowType_Mask);
-        QCOMPARE(int(first->windowType()), type ? type : int(Qt::Window));
-        QVERIFY(first->testAttribute(Qt::WA_TranslucentBackground));
-        QCOMPARE(first->windowTitle(), QString("Slidewand"));
-        QVERIFY(first->isHidden());
-        QCOMPARE(first->size(), size);
-        if (fixed) {
-            QCOMPARE(first->minimumSize(), size);
-            QCOMPARE(first->maximumSize(), size);
-        }
-        if (bubble.isValid()) {
-            auto* widget = first->findChild<ArrowWidget*>("widget");
-            QVERIFY(widget);
-            QCOMPARE(widget->size(), bubble);
-            QCOMPARE(widget->pos(), QPoint(0, 0));
-        }
-        QVERIFY2(missingPictures(first).isEmpty(), qPrintable(missingPictures(first).join(", ")));
+        std::unique_ptr<QDialog> dialog;
+        if (menu.startsWith("ViewLang"))
+            dialog = makeLangMenu(menu.endsWith("2k") ? "2k" : "1920");
+        else
+            dialog = makeShareMenu(menu.endsWith("2k") ? "2k" : "1920");
+        QCOMPARE(dialog->objectName(), menu);
+        auto* widget = child<ArrowWidget>(dialog.get(), "widget");
+        QCOMPARE(widget->pos(), QPoint(0, 0));
+        QCOMPARE(widget->size(), bubble);
+        QCOMPARE(widget->minimumSize(), bubble);
+        QCOMPARE(widget->maximumSize(), bubble);
     }
 };
 

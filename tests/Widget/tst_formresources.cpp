@@ -61,6 +61,8 @@ private slots:
     void formFilesNameOnlyLoadablePictures_data();
     void formFilesNameOnlyLoadablePictures();
     void missingPictureIsReported();
+    void swappedInPicturesLoad_data();
+    void swappedInPicturesLoad();
     void geometry_data();
     void geometry();
     void startState_data();
@@ -122,6 +124,27 @@ void TestFormResources::missingPictureIsReported()
     QCOMPARE(missingResources(&root), QStringList { "bad: :/res1/no_such_picture.svg" });
     QCOMPARE(FormResources::sheetUrls(bad->styleSheet()),
              (QStringList { ":/res1/no_such_picture.svg", ":/res1/pic.svg" }));
+}
+
+// Pictures the window's code puts into the form's sheets at run time
+// (battery, laser kind, manual by model and language, language arrow).
+void TestFormResources::swappedInPicturesLoad_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char* path :
+         { ":/res1/image_bat_green.svg", ":/res1/image_bat_grey.svg", ":/res1/image_bat_red.svg",
+           ":/res2/image_red_laser.svg", ":/res2/image_green_laser.svg", ":/res1/image_triagle_white.svg",
+           ":/res1/image_triagle_green.svg", ":/res2/manual_tx100_zh.svg", ":/res2/manual_tx100_en.svg",
+           ":/res2/manual_tx200_zh.svg", ":/res2/manual_tx200_en.svg", ":/res2/manual_tx300_zh_red.svg",
+           ":/res2/manual_tx300_en_red.svg", ":/res2/manual_tx300_zh_digital.svg",
+           ":/res2/manual_tx300_en_digital.svg", ":/res2/manual_tx400_en_green.svg" })
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void TestFormResources::swappedInPicturesLoad()
+{
+    QFETCH(QString, path);
+    QVERIFY(FormResources::loads(path));
 }
 
 // A sample of rows from the geometry tables, both families.

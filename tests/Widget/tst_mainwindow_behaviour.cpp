@@ -4,15 +4,25 @@
 
 #include "BlackFullScreenDialog.h"
 #include "BlackScreenDialogBase.h"
+#include "BleConnectDialogBase.h"
 #include "HidDeviceMonitor.h"
 #include "KeyFuncChooser.h"
 #include "MainWindowRig.h"
+#include "PrintKeyDialogBase.h"
+#include "RecordingBluetoothSettings.h"
+#include "SelectDeviceDialogBase.h"
+#include "ShowQRCodeDialogBase.h"
+#include "UpdateDialogBase.h"
+#include "UploadFileStatusDialogBase.h"
+#include "WorkModeDialogBase.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -73,8 +83,17 @@ private slots:
     void uploadChecksThePath();
     void cancelPutsTheButtonBackAtOnce();
     void fileChooserIsReused();
+    void uploadStateSurvivesALanguageSwitch();
 
     void failedNoticeMonitorIsOnlyLogged();
+
+    void dialogOperationsOpenTheFamilysDialog_data();
+    void dialogOperationsOpenTheFamilysDialog();
+    void selectDeviceDialogShowsAndHidesOnce();
+    void keyViewerOnlyWhileShown();
+    void bluetoothButtonOpensSettingsOnce_data();
+    void bluetoothButtonOpensSettingsOnce();
+    void controlsSetWithoutFlowingBack();
 };
 
 void TestMainWindowBehaviour::connectionStatus_data()
@@ -560,14 +579,15 @@ void TestMainWindowBehaviour::uploadChecksThePath_data()
     addFamilies();
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("uploads");
+    QTest::addColumn<int>("notice"); // -1: none before the upload ends
     for (const char* family : { "1920", "2k" }) {
         const QString f = QString::fromLatin1(family);
-        QTest::addRow("%s empty", family) << f << "empty" << false;
-        QTest::addRow("%s missing", family) << f << "missing" << false;
-        QTest::addRow("%s fifo", family) << f << "fifo" << false;
-        QTest::addRow("%s folder", family) << f << "folder" << false;
-        QTest::addRow("%s exactly 10 MiB", family) << f << "10MiB" << true;
-        QTest::addRow("%s one byte more", family) << f << "10MiB+1" << false;
+        QTest::addRow("%s empty", family) << f << "empty" << false << 3;
+        QTest::addRow("%s missing", family) << f << "missing" << false << 3;
+        QTest::addRow("%s fifo", family) << f << "fifo" << false << 3;
+        QTest::addRow("%s folder", family) << f << "folder" << false << 3;
+        QTest::addRow("%s exactly 10 MiB", family) << f << "10MiB" << true << -1;
+        QTest::addRow("%s one byte more", family) << f << "10MiB+1" << false << 4;
     }
 }
 
@@ -576,6 +596,7 @@ void TestMainWindowBehaviour::uploadChecksThePath()
     QFETCH(QString, family);
     QFETCH(QString, what);
     QFETCH(bool, uploads);
+    QFETCH(int, notice);
 
     QTemporaryDir dir;
     QString path;
@@ -594,8 +615,15 @@ void TestMainWindowBehaviour::uploadChecksThePath()
     }
 
     MainWindowRig rig(family);
+    UploadFileStatusDialogBase* status = rig.window->family().uploadFileStatusDialog();
+    status->hide();
     rig.ui.mTextEditLocalFileURL->setPlainText(path);
     rig.ui.mButtonLocalFileUpload->click();
+    QCOMPARE(status->isVisible(), notice >= 0);
+    if (notice >= 0) {
+        QCOMPARE(status->findChild<QStackedWidget*>()->currentIndex(), notice);
+        QVERIFY(QString(status->metaObject()->className()).endsWith(family));
+    }
     // The presenter takes the button to its cancel state once the request runs.
     QCOMPARE(rig.ui.mButtonLocalFileUpload->text(),
              uploads ? QStringLiteral("取消上传") : QStringLiteral("上传"));
@@ -640,6 +668,26 @@ void TestMainWindowBehaviour::fileChooserIsReused()
     QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/home/user/notes"));
 }
 
+void TestMainWindowBehaviour::uploadStateSurvivesALanguageSwitch()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        QPushButton* upload = rig.ui.mButtonLocalFileUpload;
+        rig.window->setUploadButtonState(1);
+        rig.window->changeViewLanguage(1);
+        QTRY_COMPARE(upload->text(), QStringLiteral("Cancel"));
+        QVERIFY(upload->styleSheet().contains("#adadad"));
+        rig.window->changeViewLanguage(0);
+        QTRY_COMPARE(upload->text(), QStringLiteral("取消上传"));
+
+        // Once the upload has ended the switch shows the idle text.
+        rig.window->setUploadButtonState(0);
+        rig.window->changeViewLanguage(1);
+        QTRY_COMPARE(upload->text(), QStringLiteral("Upload"));
+        rig.window->changeViewLanguage(0);
+    }
+}
+
 // ---- device notices --------------------------------------------------------------
 
 void TestMainWindowBehaviour::failedNoticeMonitorIsOnlyLogged()
@@ -659,6 +707,169 @@ void TestMainWindowBehaviour::failedNoticeMonitorIsOnlyLogged()
     }
     qInstallMessageHandler(previous);
     HidDeviceMonitor::setEventSource("udev");
+}
+
+// ---- dialogs -----------------------------------------------------------------------
+
+void TestMainWindowBehaviour::dialogOperationsOpenTheFamilysDialog_data()
+{
+    addFamilies();
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("dialog"); // class name without the family
+    for (const char* family : { "1920", "2k" }) {
+        const QString f = QString::fromLatin1(family);
+        QTest::addRow("%s update", family) << f << "showUpdateDialog"
+                                           << "UpdateDialog";
+        QTest::addRow("%s upload notice", family) << f << "showUploadFileStatus"
+                                                  << "UploadFileStatusDialog";
+        QTest::addRow("%s QR code", family) << f << "showQRCode"
+                                            << "ShowQRCodeDialog";
+        QTest::addRow("%s model selection", family) << f << "showSelectDeviceDialog"
+                                                    << "SelectDeviceDialog";
+    }
+}
+
+void TestMainWindowBehaviour::dialogOperationsOpenTheFamilysDialog()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, operation);
+    QFETCH(QString, dialog);
+
+    MainWindowRig rig(family);
+    const MainWindowFamily& f = rig.window->family();
+    QWidget* shown = nullptr;
+    if (operation == "showUpdateDialog") {
+        shown = f.updateDialog();
+        shown->hide();
+        rig.window->setVersionInfo(VersionInfo());
+        rig.window->showUpdateDialog(0);
+        QCOMPARE(shown->findChild<QStackedWidget*>()->currentIndex(), 0);
+    } else if (operation == "showWorkModeDialog") {
+        shown = f.workModeDialog();
+        shown->hide();
+        rig.window->showWorkModeDialog();
+    } else if (operation == "showUploadFileStatus") {
+        shown = f.uploadFileStatusDialog();
+        shown->hide();
+        rig.window->showUploadFileStatus(1);
+        QCOMPARE(shown->findChild<QStackedWidget*>()->currentIndex(), 1);
+    } else if (operation == "showQRCode") {
+        shown = f.showQRCodeDialog();
+        shown->hide();
+        QPixmap code(64, 64);
+        code.fill(Qt::black);
+        rig.window->showQRCode(code);
+    } else {
+        shown = f.selectDeviceDialog();
+        shown->hide();
+        rig.window->showSelectDeviceDialog();
+    }
+    QVERIFY(shown->isVisible());
+    QCOMPARE(QString::fromLatin1(shown->metaObject()->className()), dialog + family);
+    shown->hide();
+}
+
+void TestMainWindowBehaviour::selectDeviceDialogShowsAndHidesOnce()
+{
+    MainWindowRig rig("1920");
+    SelectDeviceDialogBase* dialog = rig.window->family().selectDeviceDialog();
+    dialog->hide();
+    rig.window->hideSelectDeviceDialog(); // already hidden
+    QVERIFY(dialog->isHidden());
+    rig.window->showSelectDeviceDialog();
+    dialog->move(40, 30);
+    rig.window->showSelectDeviceDialog(); // already shown: left where it is
+    QCOMPARE(dialog->pos(), QPoint(40, 30));
+    rig.window->hideSelectDeviceDialog();
+    QVERIFY(dialog->isHidden());
+
+    // A model picked there reaches the window and the store.
+    emit dialog->signalDeviceType(4);
+    QCOMPARE(rig.stored("productType"), 4);
+    QCOMPARE(rig.window->deviceStatus(), 1);
+    QVERIFY(!rig.ui.frameS5->isHidden());
+}
+
+void TestMainWindowBehaviour::keyViewerOnlyWhileShown()
+{
+    MainWindowRig rig("1920");
+    PrintKeyDialogBase* viewer = rig.window->family().printKeyDialog();
+    QTextBrowser* log = viewer->findChild<QTextBrowser*>();
+    QVERIFY(log);
+    viewer->hide();
+    log->clear();
+    rig.window->printKeyEvent(25, 1);
+    rig.window->printKeyText("hidden");
+    QVERIFY(log->toPlainText().isEmpty());
+
+    rig.ui.mButtonPrintKeyDlg->click(); // hidden from start-up, yet wired
+    QVERIFY(viewer->isVisible());
+    rig.window->printKeyEvent(25, 1);
+    rig.window->printKeyText("shown");
+    QVERIFY(log->toPlainText().contains("shown"));
+    QVERIFY(log->toPlainText().contains("25"));
+    viewer->hide();
+
+    // The 2k family has no key viewer: nothing is printed and nothing breaks.
+    MainWindowRig rig2k("2k");
+    viewer->show();
+    log->clear();
+    rig2k.window->printKeyEvent(25, 1);
+    QVERIFY(log->toPlainText().isEmpty());
+    viewer->hide();
+}
+
+void TestMainWindowBehaviour::bluetoothButtonOpensSettingsOnce_data()
+{
+    addFamilies();
+    QTest::newRow("1920") << "1920";
+    QTest::newRow("2k") << "2k";
+}
+
+void TestMainWindowBehaviour::bluetoothButtonOpensSettingsOnce()
+{
+    QFETCH(QString, family);
+    RecordingBluetoothSettings settings;
+    BluetoothSettings::setInstance(&settings);
+    {
+        MainWindowRig rig(family);
+        BleConnectDialogBase* help = rig.window->family().bleConnectDialog();
+        help->hide();
+        rig.window->updateDeviceStatus2(1);
+        rig.ui.mButtonUseBleConnect->click();
+        QCOMPARE(settings.opened, 1);
+        QVERIFY(help->isVisible());
+        QCOMPARE(QString::fromLatin1(help->metaObject()->className()), "BleConnectDialog" + family);
+        // While the pairing help is open the settings are not opened again.
+        rig.ui.mButtonUseBleConnect->click();
+        QCOMPARE(settings.opened, 1);
+        help->hide();
+    }
+    BluetoothSettings::setInstance(nullptr);
+}
+
+void TestMainWindowBehaviour::controlsSetWithoutFlowingBack()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        QCOMPARE(rig.stored("IsAutoStart"), 0);
+        rig.window->setAutoStartChecked(true);
+        QVERIFY(rig.ui.mCheckBoxAutoStart->isChecked());
+        QCOMPARE(rig.stored("IsAutoStart"), 0);
+
+        rig.window->setDebugText("bat:3900mv");
+        if (rig.ui.lineEdit)
+            QCOMPARE(rig.ui.lineEdit->text(), QStringLiteral("bat:3900mv"));
+        else
+            QCOMPARE(QString(family), QStringLiteral("2k"));
+
+        rig.window->setShareButtonEnabled(true);
+        QVERIFY(rig.ui.mButtonLocalFileShare->isEnabled());
+        QVERIFY(rig.ui.mButtonLocalFileShare->styleSheet().contains("#01d6c0"));
+        rig.window->setShareButtonEnabled(false);
+        QVERIFY(!rig.ui.mButtonLocalFileShare->isEnabled());
+        QVERIFY(rig.ui.mButtonLocalFileShare->styleSheet().contains("#adadad"));
+    }
 }
 
 QTEST_MAIN(TestMainWindowBehaviour)
