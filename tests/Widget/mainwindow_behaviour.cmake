@@ -14,3 +14,12 @@ target_compile_definitions(tst_mainwindow_tray PRIVATE SW_SLIDEWAND="$<TARGET_FI
 add_dependencies(tst_mainwindow_tray Slidewand)
 set_tests_properties(tst_mainwindow_tray PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+
+# The program itself with a simulated remote behind the fake bridge: battery,
+# link status, the cover key and an S5 shortcut typed into another program.
+sw_add_test(tst_mainwindow_remote SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_remote.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_ui sw_resources sw_testsupport LABELS mainwindow x11)
+target_compile_definitions(tst_mainwindow_remote PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>"
+    SW_KEYSINK="$<TARGET_FILE:presenter_keysink>")
+add_dependencies(tst_mainwindow_remote Slidewand Ravelink presenter_keysink)

@@ -83,6 +83,7 @@ private slots:
     void uploadChecksThePath();
     void cancelPutsTheButtonBackAtOnce();
     void fileChooserIsReused();
+    void uploadStateSurvivesALanguageSwitch();
 
     void failedNoticeMonitorIsOnlyLogged();
 
@@ -665,6 +666,26 @@ void TestMainWindowBehaviour::fileChooserIsReused()
     QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/keep/me"));
     emit dialog->fileSelected(QStringLiteral("/home/user/notes"));
     QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/home/user/notes"));
+}
+
+void TestMainWindowBehaviour::uploadStateSurvivesALanguageSwitch()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        QPushButton* upload = rig.ui.mButtonLocalFileUpload;
+        rig.window->setUploadButtonState(1);
+        rig.window->changeViewLanguage(1);
+        QTRY_COMPARE(upload->text(), QStringLiteral("Cancel"));
+        QVERIFY(upload->styleSheet().contains("#adadad"));
+        rig.window->changeViewLanguage(0);
+        QTRY_COMPARE(upload->text(), QStringLiteral("取消上传"));
+
+        // Once the upload has ended the switch shows the idle text.
+        rig.window->setUploadButtonState(0);
+        rig.window->changeViewLanguage(1);
+        QTRY_COMPARE(upload->text(), QStringLiteral("Upload"));
+        rig.window->changeViewLanguage(0);
+    }
 }
 
 // ---- device notices --------------------------------------------------------------
