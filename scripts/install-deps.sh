@@ -9,7 +9,7 @@ qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libxi-dev libxtst-dev libudev-dev
 libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
-xvfb xauth x11-utils xcompmgr imagemagick
+xvfb xauth x11-utils xcompmgr imagemagick trayer
 fonts-wqy-microhei
 "
 

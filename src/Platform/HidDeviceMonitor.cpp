@@ -59,9 +59,11 @@ void HidDeviceMonitor::onReadable()
     const char* action = udev_device_get_action(device);
     const char* sysPath = udev_device_get_syspath(device);
     const char* devNode = udev_device_get_devnode(device);
-    if (action && std::strcmp(action, "add") == 0 && sysPath)
+    if (action && std::strcmp(action, "add") == 0 && sysPath) {
         emit signalArrival(QString::fromLocal8Bit(sysPath).toLower());
-    else if (action && std::strcmp(action, "remove") == 0 && devNode)
+        if (devNode)
+            emit signalNodeArrival(QString::fromLocal8Bit(devNode));
+    } else if (action && std::strcmp(action, "remove") == 0 && devNode)
         emit signalRemoval(QString::fromLocal8Bit(devNode));
     udev_device_unref(device);
 }

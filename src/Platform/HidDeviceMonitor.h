@@ -29,6 +29,8 @@ public:
 signals:
     // The node's sysfs path, lower-cased (it holds the bus, vendor and product ids).
     void signalArrival(const QString& sysPath);
+    // The same arrival, as the node (e.g. "/dev/hidraw3").
+    void signalNodeArrival(const QString& devNode);
     // The node itself, e.g. "/dev/hidraw3".
     void signalRemoval(const QString& devNode);
 

@@ -19,6 +19,8 @@ public:
     virtual void retranslate() = 0;
 
     bool isCountdownRunning() const { return mTimerCountdown.isActive(); }
+    // Stops the countdown at once, guard or not; the screen stays as it is.
+    void stopCountdown() { mTimerCountdown.stop(); }
     // One second of the countdown; the running timer calls it once a second.
     void tick();
 

@@ -2,7 +2,7 @@
 
 #include "MainWindowBase.h"
 
-// The tray-resident main window of the 1920 layout family.
+// The main window of the 1920 layout family: its form and its constants.
 class MainWindow1920 : public MainWindowBase
 {
     Q_OBJECT
@@ -10,4 +10,6 @@ public:
     static MainWindow1920* instance();
 
     explicit MainWindow1920(QWidget* parent = nullptr);
+    // Tests: the presenter gets these instead of the program's own.
+    MainWindow1920(IDeviceManager* devices, DataManager* settings, QWidget* parent = nullptr);
 };

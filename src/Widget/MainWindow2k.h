@@ -2,7 +2,7 @@
 
 #include "MainWindowBase.h"
 
-// The tray-resident main window of the 2k layout family.
+// The main window of the 2k layout family: its form and its constants.
 class MainWindow2k : public MainWindowBase
 {
     Q_OBJECT
@@ -10,4 +10,9 @@ public:
     static MainWindow2k* instance();
 
     explicit MainWindow2k(QWidget* parent = nullptr);
+    // Tests: the presenter gets these instead of the program's own.
+    MainWindow2k(IDeviceManager* devices, DataManager* settings, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

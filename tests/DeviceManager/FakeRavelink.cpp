@@ -1,12 +1,19 @@
 // A stand-in for the Bluetooth LE bridge library. It exports the six bridge
 // functions plus test controls, and delivers received messages from a thread
 // of its own, as the real bridge does.
+//
+// A test that runs the program itself cannot call the controls in the
+// program's process. It sets SLIDEWAND_FAKE_RAVELINK_REMOTE to the path of a
+// Unix socket it listens on: the library then reports a remote present, sends
+// every accepted write there and delivers what comes back, each message
+// framed as one length byte and the message bytes.
 
 #include "FakeRavelinkControl.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -14,6 +21,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #define RAVELINK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -26,10 +37,18 @@ class FakeBridge
 public:
     FakeBridge()
         : mThread([this] { run(); })
-    { }
+    {
+        if (const char* path = std::getenv("SLIDEWAND_FAKE_RAVELINK_REMOTE"))
+            connectRemote(path);
+    }
 
     ~FakeBridge()
     {
+        if (mRemoteFd >= 0) {
+            ::shutdown(mRemoteFd, SHUT_RDWR);
+            mRemoteReader.join();
+            ::close(mRemoteFd);
+        }
         {
             std::lock_guard<std::mutex> lock(mQueueMutex);
             mStopping = true;
@@ -144,6 +163,69 @@ public:
     std::atomic<bool> open { false };
 
 private:
+    void connectRemote(const char* path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (std::strlen(path) >= sizeof address.sun_path)
+            return;
+        std::strcpy(address.sun_path, path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return;
+        }
+        mRemoteFd = fd;
+        present = true;
+        setObserver(&FakeBridge::toSocket, this);
+        mRemoteReader = std::thread([this] { readRemote(); });
+    }
+
+    static int toSocket(const unsigned char* data, int len, void* context)
+    {
+        auto* self = static_cast<FakeBridge*>(context);
+        if (len > 255)
+            return 0;
+        unsigned char frame[256];
+        frame[0] = static_cast<unsigned char>(len);
+        std::memcpy(frame + 1, data, size_t(len));
+        return writeAll(self->mRemoteFd, frame, len + 1) ? 1 : 0;
+    }
+
+    static bool writeAll(int fd, const unsigned char* data, int len)
+    {
+        while (len > 0) {
+            const ssize_t n = ::send(fd, data, size_t(len), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data += n;
+            len -= int(n);
+        }
+        return true;
+    }
+
+    static bool readAll(int fd, unsigned char* out, int len)
+    {
+        while (len > 0) {
+            const ssize_t n = ::read(fd, out, size_t(len));
+            if (n <= 0)
+                return false;
+            out += n;
+            len -= int(n);
+        }
+        return true;
+    }
+
+    void readRemote()
+    {
+        unsigned char length = 0;
+        unsigned char message[255];
+        while (readAll(mRemoteFd, &length, 1) && readAll(mRemoteFd, message, length))
+            inject(message, length);
+    }
+
     void run()
     {
         for (;;) {
@@ -191,6 +273,9 @@ private:
     bool mStopping = false;
 
     std::thread mThread;
+
+    int mRemoteFd = -1;
+    std::thread mRemoteReader;
 };
 
 FakeBridge& bridge()

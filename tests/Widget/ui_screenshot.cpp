@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         }
         const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         QScreen* screen = widget->window()->windowHandle() ? widget->window()->windowHandle()->screen()
-                                                            : QGuiApplication::primaryScreen();
+                                                           : QGuiApplication::primaryScreen();
         const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString file = outDir + QLatin1Char('/') + name + (english ? "_en.png" : "_zh.png");
         if (!picture.save(file)) {

@@ -1,3 +1,4 @@
+#include "DataManager.h"
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 
@@ -36,7 +37,14 @@ class TestMainWindowFrame : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { gPrevious = qInstallMessageHandler(capture); }
+    void initTestCase()
+    {
+        gPrevious = qInstallMessageHandler(capture);
+        // A first start takes the installer's language, which is English when
+        // none is recorded; these windows are to start in Chinese.
+        DataManager::instance()->setValue(QStringLiteral("IsAppFirstStart"), false);
+        DataManager::instance()->setValue(QStringLiteral("ViewLanguage"), 0);
+    }
 
     void frame_data()
     {

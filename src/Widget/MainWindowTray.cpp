@@ -1,0 +1,208 @@
+#include "MainWindowBase.h"
+
+#include "ColorSlider.h"
+#include "FileShareButtonMenuBase.h"
+#include "HidDeviceMonitor.h"
+#include "KeyFuncChooser.h"
+#include "MainWindowPresenter.h"
+#include "ViewLangButtonMenuBase.h"
+#include "WinUtils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+void MainWindowBase::registerUsbNative()
+{
+    qDebug() << "register...";
+    // The kernel's hidraw nodes stand in for the HID interface notices; the
+    // device layer watches them on its own to find the remote.
+    mHidMonitor = new HidDeviceMonitor(this);
+    connect(mHidMonitor, &HidDeviceMonitor::signalNodeArrival, this, [this](const QString& node) {
+        if (mPresenter)
+            mPresenter->deviceInterfaceArrived(node);
+    });
+    connect(mHidMonitor, &HidDeviceMonitor::signalRemoval, this, [this](const QString& node) {
+        if (mPresenter)
+            mPresenter->deviceInterfaceRemoved(node);
+    });
+    if (!mHidMonitor->start())
+        qDebug() << "register fail...";
+}
+
+void MainWindowBase::initSystemTray()
+{
+    mIsCountdown = false;
+    mQuitAction = new QAction(familyText("退出"), this);
+    connect(mQuitAction, &QAction::triggered, this, &MainWindowBase::onQuitAction);
+
+    mTrayMenu = new QMenu(QApplication::desktop());
+    mTrayMenu->setStyleSheet(QString::fromUtf8(mFamily.trayMenuSheet));
+    mTrayMenu->addAction(mQuitAction);
+
+    mSystemTrayIcon = new QSystemTrayIcon(this);
+    mSystemTrayIcon->setToolTip(QStringLiteral("Slidewand"));
+    mSystemTrayIcon->setIcon(QIcon(QStringLiteral(":/res1/icon48_48.png")));
+    mSystemTrayIcon->setContextMenu(mTrayMenu);
+    mSystemTrayIcon->show();
+    connect(mSystemTrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
+
+    static bool sNoTrayLogged = false;
+    if (!sNoTrayLogged && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        sNoTrayLogged = true;
+        qDebug() << "no system tray: the window opens on a second launch of the program";
+    }
+}
+
+void MainWindowBase::onQuitAction()
+{
+    if (WinUtils* utils = WinUtils::instance())
+        utils->recoverCursor();
+    if (mSystemTrayIcon) {
+        // The loop ends before a deferred delete would run: take the icon
+        // out of the tray now.
+        mSystemTrayIcon->hide();
+        mSystemTrayIcon->deleteLater();
+        mSystemTrayIcon = nullptr;
+    }
+    qDebug() << "quit app";
+    QCoreApplication::quit();
+}
+
+void MainWindowBase::onCloseToTray()
+{
+    mIsHideToTray = true;
+    hide();
+}
+
+void MainWindowBase::onTrayActivated(int reason)
+{
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    mIsHideToTray = false;
+    showNormal();
+    activateWindow();
+}
+
+bool MainWindowBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == this)
+        reapplyUploadButtonStateLater();
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    auto* press = static_cast<QMouseEvent*>(event);
+
+    // A press elsewhere ends an edit of the countdown field. Only then is the
+    // focus moved: a press that gives another field the focus must keep it.
+    QLineEdit* countdown = mUi.mEditCountdownTime;
+    if (countdown && watched != countdown && countdown->hasFocus()) {
+        countdown->clearFocus();
+        setFocus(Qt::OtherFocusReason);
+    }
+
+    // The sliders jump to the pressed place; their own press handling then
+    // drags the handle from there.
+    if (press->button() == Qt::LeftButton && watched
+        && (watched == mUi.mSliderMouseResolution || watched == mUi.mSliderSplotlight
+            || watched == mUi.mSliderDigitalLaser)) {
+        auto* slider = static_cast<QSlider*>(watched);
+        const int value = QStyle::sliderValueFromPosition(
+            slider->minimum(), slider->maximum(), qRound(press->localPos().x()), slider->width(), false);
+        slider->setValue(value);
+        if (watched == mUi.mSliderDigitalLaser) {
+            onSliderDigitalLaserMove(value);
+            if (mPresenter)
+                mPresenter->setDigitalLaserColor(value);
+        }
+    }
+    return false;
+}
+
+void MainWindowBase::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->pos();
+    auto holds = [&p](const QWidget* widget) {
+        return widget && widget->geometry().contains(p);
+    };
+    if (holds(mUi.frameNav) || holds(mUi.mLabelTitle) || holds(mUi.mLabelBatteryImage)) {
+        mDragPosition = event->globalPos();
+        mIsDragging = true;
+    }
+
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        // A chooser takes the presses on itself, so this press is outside it.
+        if (mKeyFuncComboBoxS5Click && mKeyFuncComboBoxS5Click->isPopupShown()) {
+            mKeyFuncComboBoxS5Click->hidePopup();
+            adjustS5ClickHost();
+        }
+        if (mKeyFuncComboBoxS5LongPress && mKeyFuncComboBoxS5LongPress->isPopupShown()) {
+            mKeyFuncComboBoxS5LongPress->hidePopup();
+            adjustS5LongPressHost();
+        }
+        if (mKeyFuncComboBoxS6Click && mKeyFuncComboBoxS6Click->isPopupShown()) {
+            mKeyFuncComboBoxS6Click->hidePopup();
+            adjustS6ClickHost();
+        }
+        if (mKeyFunc2ComboBoxS6LongPress && mKeyFunc2ComboBoxS6LongPress->isPopupShown()) {
+            mKeyFunc2ComboBoxS6LongPress->hidePopup();
+            adjustS6LongPressHost();
+        }
+
+        const QPoint global = event->globalPos();
+        if (QWidget* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr) {
+            if (menu->isVisible() && !menu->geometry().contains(global)) {
+                menu->hide();
+                mIsLangMenuShown = false;
+                if (mUi.mButtonSelectViewLanguage1)
+                    mUi.mButtonSelectViewLanguage1->setStyleSheet(QStringLiteral(
+                        "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }"));
+            }
+        }
+        if (QWidget* menu = mFamily.fileShareButtonMenu ? mFamily.fileShareButtonMenu() : nullptr) {
+            if (menu->isVisible() && !menu->geometry().contains(global))
+                menu->hide();
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindowBase::mouseMoveEvent(QMouseEvent* event)
+{
+    if (mIsDragging) {
+        const QPoint global = event->globalPos();
+        move(pos() + global - mDragPosition);
+        mDragPosition = global;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindowBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (mIsDragging) {
+        move(pos() + event->globalPos() - mDragPosition);
+        mIsDragging = false;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool MainWindowBase::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    // Device notices come from the hidraw monitor, not from window messages.
+    Q_UNUSED(eventType)
+    Q_UNUSED(message)
+    Q_UNUSED(result)
+    return false;
+}

@@ -1,0 +1,100 @@
+// The main window in the states its status strip, choosers and file sharing
+// page take, in both families, for scripts/screenshots.sh.
+
+#include "DataManager.h"
+#include "FakeDeviceManager.h"
+#include "KeyFuncChooser.h"
+#include "MainWindow1920.h"
+#include "MainWindow2k.h"
+#include "MainWindowForm.h"
+#include "UiShots.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+// A window per family and state, so that each shot starts from the same
+// place whatever the order the photographer takes them in.
+MainWindowBase* freshWindow(bool is2k, int model)
+{
+    static QTemporaryDir dir;
+    static FakeDeviceManager devices;
+    static int count = 0;
+    const QString path = dir.filePath(QStringLiteral("ini%1").arg(++count));
+    const bool english
+        = QCoreApplication::translate("MainWindow1920", "通用设置") != QStringLiteral("通用设置");
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("config"));
+        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
+        ini.setValue(QStringLiteral("IsAutoStart"), false);
+        ini.setValue(QStringLiteral("ViewLanguage"), english ? 1 : 0);
+        ini.setValue(QStringLiteral("SelectDeviceType"), model);
+        ini.setValue(QStringLiteral("S5Click"), 2);
+        ini.setValue(QStringLiteral("S5LongPress"), 1);
+        ini.setValue(QStringLiteral("S6Click"), 1);
+        ini.setValue(QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67"));
+        ini.endGroup();
+    }
+    auto* settings = new DataManager(path);
+    MainWindowBase* w = is2k ? static_cast<MainWindowBase*>(new MainWindow2k(&devices, settings))
+                             : static_cast<MainWindowBase*>(new MainWindow1920(&devices, settings));
+    w->move(0, 0);
+    w->show();
+    return w;
+}
+
+void clickTab(MainWindowBase* w, const char* tab)
+{
+    if (auto* button = w->findChild<QAbstractButton*>(QLatin1String(tab)))
+        button->click();
+}
+
+QWidget* statusShot(bool is2k, int status, double battery)
+{
+    MainWindowBase* w = freshWindow(is2k, 3);
+    w->updateDeviceStatus2(status);
+    w->updateBatteryLevel(0, battery);
+    return w;
+}
+
+QWidget* choosersShot(bool is2k)
+{
+    MainWindowBase* w = freshWindow(is2k, 4);
+    clickTab(w, "mRadioButtonFunction");
+    const MainWindowForm ui = MainWindowForm::find(w);
+    if (auto* chooser = qobject_cast<KeyFuncChooser*>(ui.stackedWidgetS6Click->widget(0)))
+        chooser->showPopup();
+    return w;
+}
+
+QWidget* sharingShot(bool is2k, bool uploading)
+{
+    MainWindowBase* w = freshWindow(is2k, 1);
+    clickTab(w, "mRadioButtonFileShare");
+    const MainWindowForm ui = MainWindowForm::find(w);
+    ui.mTextEditLocalFileURL->setPlainText(QStringLiteral("/home/user/Desktop/slides.pdf"));
+    w->setUploadButtonState(uploading ? 1 : 0);
+    w->setShareButtonEnabled(!uploading);
+    return w;
+}
+
+UiShotRegistrar s0("mainwindow_status_noreceiver_1920", [] { return statusShot(false, 0, 0.1); });
+UiShotRegistrar s1("mainwindow_status_noremote_1920", [] { return statusShot(false, 1, 0.5); });
+UiShotRegistrar s2("mainwindow_status_connected_1920", [] { return statusShot(false, 4, 1.0); });
+UiShotRegistrar s3("mainwindow_status_noreceiver_2k", [] { return statusShot(true, 0, 0.1); });
+UiShotRegistrar s4("mainwindow_status_noremote_2k", [] { return statusShot(true, 1, 0.5); });
+UiShotRegistrar s5("mainwindow_status_connected_2k", [] { return statusShot(true, 4, 1.0); });
+UiShotRegistrar c0("mainwindow_choosers_1920", [] { return choosersShot(false); });
+UiShotRegistrar c1("mainwindow_choosers_2k", [] { return choosersShot(true); });
+UiShotRegistrar f0("mainwindow_sharing_ready_1920", [] { return sharingShot(false, false); });
+UiShotRegistrar f1("mainwindow_sharing_uploading_1920", [] { return sharingShot(false, true); });
+UiShotRegistrar f2("mainwindow_sharing_ready_2k", [] { return sharingShot(true, false); });
+UiShotRegistrar f3("mainwindow_sharing_uploading_2k", [] { return sharingShot(true, true); });
+
+} // namespace

@@ -1,0 +1,322 @@
+// The program itself with a simulated remote behind the fake bridge library:
+// what the remote reports shows in the program's window, its cover key
+// covers the desktop, and its S5 click types a shortcut into another program.
+
+#include "MainWindowRig.h"
+#include "SimulatedRemote.h"
+#include "SingleApplication.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+QImage grab(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage();
+}
+
+// Pixels of the area within a small distance of a colour.
+int countNear(const QRect& area, const QColor& colour)
+{
+    const QImage shot = grab(area);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
+                && qAbs(c.blue() - colour.blue()) < 40)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// The widest column run of a colour in one row of the area.
+int runOf(const QRect& area, const QColor& colour)
+{
+    const QImage shot = grab(area);
+    int best = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool near = qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
+                && qAbs(c.blue() - colour.blue()) < 40;
+            run = near ? run + 1 : 0;
+            best = qMax(best, run);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class TestMainWindowRemote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void batteryReportShowsOnTheGauge();
+    void linkDownShowsNotConnected();
+    void coverKeyShowsAndHidesTheCover();
+    void s5ClickTypesItsShortcutIntoAnotherProgram();
+
+private:
+    QPoint windowOrigin();
+    QRect inWindow(QWidget* widget);
+    void readFromBridge();
+    void sendToBridge(const unsigned char* data, int len);
+
+    QTemporaryDir mScratch;
+    QString mProgramPath;
+    QProcessEnvironment mEnv;
+    QLocalServer mServer;
+    QLocalSocket* mBridge = nullptr;
+    QByteArray mPending;
+    SimulatedRemote mRemote;
+    QProcess mProgram;
+    QWidget mDesktop; // a white desktop under the program
+    std::unique_ptr<MainWindowRig> mLayout; // the same form, for its geometry
+    QPoint mOrigin;
+};
+
+void TestMainWindowRemote::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1920); // the 1920 family
+    mLayout = std::make_unique<MainWindowRig>("1920");
+
+    mDesktop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    mDesktop.setStyleSheet("background: white");
+    mDesktop.setAutoFillBackground(true);
+    mDesktop.setGeometry(0, 0, 1920, 1080);
+    mDesktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mDesktop));
+
+    const QString testDir = QCoreApplication::applicationDirPath();
+    mProgramPath = mScratch.filePath(QStringLiteral("Slidewand"));
+    QVERIFY(QFile::copy(QStringLiteral(SW_SLIDEWAND), mProgramPath));
+    QVERIFY(QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
+                        mScratch.filePath(QStringLiteral("libRavelink.so"))));
+    QVERIFY(copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res"))));
+
+    // Model 3 chosen earlier; its S5 click types Ctrl+C.
+    const QString home = mScratch.filePath(QStringLiteral("home"));
+    {
+        QSettings ini(home + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("config"));
+        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
+        ini.setValue(QStringLiteral("IsAutoStart"), false);
+        ini.setValue(QStringLiteral("ViewLanguage"), 0);
+        ini.setValue(QStringLiteral("SelectDeviceType"), 3);
+        ini.setValue(QStringLiteral("S5Click"), 2);
+        ini.setValue(QStringLiteral("S5LongPress"), 1);
+        ini.setValue(QStringLiteral("S6Click"), 1);
+        ini.setValue(QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67"));
+        ini.endGroup();
+    }
+
+    const QString socketPath = mScratch.filePath(QStringLiteral("remote"));
+    QVERIFY(mServer.listen(socketPath));
+    connect(&mServer, &QLocalServer::newConnection, this, [this] {
+        mBridge = mServer.nextPendingConnection();
+        connect(mBridge, &QLocalSocket::readyRead, this, &TestMainWindowRemote::readFromBridge);
+    });
+    mRemote.setSender([this](const unsigned char* data, int len) { sendToBridge(data, len); });
+
+    mEnv = QProcessEnvironment::systemEnvironment();
+    mEnv.insert(QStringLiteral("SLIDEWAND_HOME"), home);
+    mEnv.insert(QStringLiteral("SLIDEWAND_FAKE_RAVELINK_REMOTE"), socketPath);
+    mProgram.setProcessEnvironment(mEnv);
+    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    mProgram.start(mProgramPath, QStringList());
+    QVERIFY(mProgram.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(mBridge, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+
+    // The program starts in the tray; a second launch brings its window up.
+    QProcess second;
+    second.setProcessEnvironment(mEnv);
+    second.start(mProgramPath, QStringList());
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
+    mOrigin = windowOrigin();
+    // The window is drawn: its dark frame covers its middle.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        countNear(QRect(mOrigin + QPoint(390, 290), QSize(20, 20)), QColor(255, 255, 255)) == 0, 10000);
+}
+
+void TestMainWindowRemote::cleanupTestCase()
+{
+    mProgram.kill();
+    mProgram.waitForFinished(5000);
+    QSharedMemory leftover(SingleApplication::instanceKey());
+    if (leftover.attach())
+        leftover.detach();
+    mLayout.reset();
+}
+
+QPoint TestMainWindowRemote::windowOrigin()
+{
+    // The program's main window is its only top-level window of the form's size.
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-children") });
+    if (!info.waitForFinished(5000))
+        return QPoint(-1, -1);
+    const QString size = QStringLiteral("%1x%2").arg(mLayout->window->width()).arg(mLayout->window->height());
+    const QRegularExpression row(QStringLiteral("\"Slidewand\".*\\s%1\\+(-?\\d+)\\+(-?\\d+)").arg(size));
+    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return QPoint(-1, -1);
+}
+
+QRect TestMainWindowRemote::inWindow(QWidget* widget)
+{
+    return QRect(mOrigin + widget->mapTo(mLayout->window, QPoint(0, 0)), widget->size());
+}
+
+void TestMainWindowRemote::readFromBridge()
+{
+    mPending += mBridge->readAll();
+    while (!mPending.isEmpty()) {
+        const int len = quint8(mPending.at(0));
+        if (mPending.size() < len + 1)
+            return;
+        const QByteArray message = mPending.mid(1, len);
+        mPending.remove(0, len + 1);
+        mRemote.receive(reinterpret_cast<const unsigned char*>(message.constData()), message.size());
+    }
+}
+
+void TestMainWindowRemote::sendToBridge(const unsigned char* data, int len)
+{
+    if (!mBridge || len <= 0 || len > 255)
+        return;
+    QByteArray frame(1, char(len));
+    frame.append(reinterpret_cast<const char*>(data), len);
+    mBridge->write(frame);
+    mBridge->flush();
+}
+
+void TestMainWindowRemote::batteryReportShowsOnTheGauge()
+{
+    // The middle row of the bar at its full size, inside the outline.
+    const QRect full = inWindow(mLayout->ui.mLabelBatteryImage1);
+    const QRect row(full.x(), full.center().y(), full.width(), 1);
+    const QColor green(0x01, 0xD6, 0xC0);
+    const QColor red(0xF3, 0x00, 0x00);
+
+    mRemote.sendBattery(3700, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, red) > 0, 5000);
+    // A tenth of the bar, in red.
+    QVERIFY2(runOf(row, red) <= 4, qPrintable(QString::number(runOf(row, red))));
+    QCOMPARE(runOf(row, green), 0);
+
+    mRemote.sendBattery(4100, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, green) >= full.width() - 1, 5000);
+    QCOMPARE(countNear(row, red), 0);
+}
+
+void TestMainWindowRemote::linkDownShowsNotConnected()
+{
+    // The status text, left of where the Bluetooth link button appears.
+    const QRect frame = inWindow(mLayout->ui.frameDongleRemind);
+    const QRect strip
+        = inWindow(mLayout->ui.mLabelDeviceStatus) & QRect(frame.topLeft(), QSize(225, frame.height()));
+    const QColor orange(0xFF, 0x9E, 0x00);
+    const QColor green(0x01, 0xD6, 0xC0);
+    // Connected: the status reads green.
+    QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, green) > 20, 10000);
+    QCOMPARE(countNear(strip, orange), 0);
+
+    mRemote.sendLinkStatus(0);
+    QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, orange) > 20, 5000);
+    QCOMPARE(countNear(strip, green) > 20, false);
+
+    // Back up again for the tests that follow.
+    mRemote.sendLinkStatus(1);
+    mRemote.sendMouseActive(true);
+}
+
+void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
+{
+    // A spot of the white desktop away from the window.
+    const QRect spot(1700, 900, 10, 10);
+    QCOMPARE(countNear(spot, Qt::white), 100);
+
+    mRemote.sendKey(61, 1);
+    mRemote.sendKey(61, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::black), 100, 5000);
+    // The whole desktop, the window included.
+    QCOMPARE(countNear(QRect(mOrigin + QPoint(390, 290), QSize(10, 10)), Qt::black), 100);
+
+    mRemote.sendKey(61, 1);
+    mRemote.sendKey(61, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::white), 100, 5000);
+}
+
+void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
+{
+    QProcess sink;
+    sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sink.start(QStringLiteral(SW_KEYSINK), QStringList());
+    QVERIFY(sink.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 5000);
+    QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
+
+    mRemote.sendKey(25, 1);
+    mRemote.sendKey(25, 0);
+
+    QByteArrayList keys;
+    const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
+    QElapsedTimer wait;
+    wait.start();
+    while (!keys.contains(ctrlC) && wait.elapsed() < 5000) {
+        sink.waitForReadyRead(100);
+        while (sink.canReadLine())
+            keys.append(sink.readLine().trimmed());
+    }
+    sink.kill();
+    sink.waitForFinished();
+    QVERIFY2(keys.contains(ctrlC), keys.join(' ').constData());
+    QVERIFY2(keys.first().endsWith(QByteArray::number(Qt::Key_Control)), keys.join(' ').constData());
+    QCOMPARE(mProgram.state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestMainWindowRemote)
+#include "tst_mainwindow_remote.moc"

@@ -1,0 +1,229 @@
+// The window in the system tray of a real X desktop (a tray host on Xvfb):
+// the icon docks, a click opens the window, the close button puts it back,
+// and the menu's quit ends the program itself.
+
+#include "MainWindowRig.h"
+#include "SelectDeviceDialogBase.h"
+#include "WorkModeDialogBase.h"
+#include "XTestDriver.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QStyleHints>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <X11/keysym.h>
+
+namespace {
+
+// The tray icon's teal, as drawn by the program.
+bool looksLikeOurIcon(const QRect& area)
+{
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage();
+    int teal = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() < 60 && c.green() > 170 && c.blue() > 150)
+                ++teal;
+        }
+    }
+    return teal > area.width() * area.height() / 4;
+}
+
+void clickAt(const QPoint& global, int button)
+{
+    QCursor::setPos(global);
+    QTRY_COMPARE(QCursor::pos(), global);
+    XTestDriver::click(button);
+}
+
+} // namespace
+
+class TestMainWindowTray : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void trayClickOpensAndCloseButtonHides();
+    void pressElsewhereKeepsTheFocusItGives();
+    void sliderJumpsToTheLeftPress();
+    void workModeNoticeShows();
+    void quitFromTheMenuEndsTheProgram();
+
+private:
+    QProcess mTrayHost;
+    QRect mIconArea;
+};
+
+void TestMainWindowTray::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(XTestDriver::available());
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    QVERIFY2(!trayer.isEmpty(), "trayer (scripts/install-deps.sh) is needed as the tray host");
+    mTrayHost.start(trayer,
+                    { "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200",
+                      "--heighttype", "pixel", "--height", "32", "--expand", "false", "--transparent",
+                      "false", "--tint", "0x000000" });
+    QVERIFY(mTrayHost.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+}
+
+void TestMainWindowTray::cleanupTestCase()
+{
+    mTrayHost.kill();
+    mTrayHost.waitForFinished();
+}
+
+void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
+{
+    MainWindowRig rig("1920");
+    QSystemTrayIcon* icon = rig.window->findChild<QSystemTrayIcon*>();
+    QVERIFY(icon);
+    QVERIFY(icon->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+    mIconArea = icon->geometry();
+    QTRY_VERIFY_WITH_TIMEOUT(looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Slidewand"));
+    QVERIFY(rig.window->isHidden());
+
+    clickAt(mIconArea.center(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QTRY_VERIFY(rig.window->isActiveWindow());
+
+    // Closed to the tray, a model choice does not bring the window back...
+    QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton);
+    QVERIFY(rig.window->isHidden());
+    emit rig.window->family().selectDeviceDialog()->signalDeviceType(2);
+    QCOMPARE(rig.stored("productType"), 2);
+    QVERIFY(rig.window->isHidden());
+
+    // ...but the tray icon does, and afterwards a model choice shows it again.
+    // (Two clicks close together are a double click, which opens nothing.)
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    clickAt(mIconArea.center(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
+    rig.window->hide();
+    emit rig.window->family().selectDeviceDialog()->signalDeviceType(1);
+    QVERIFY(rig.window->isVisible());
+    rig.window->hide();
+}
+
+void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        rig.window->move(0, 40);
+        rig.window->show();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+
+        // Typing a countdown length, then pressing elsewhere ends the edit.
+        QLineEdit* countdown = rig.ui.mEditCountdownTime;
+        QTest::mouseClick(countdown, Qt::LeftButton);
+        QTRY_VERIFY(countdown->hasFocus());
+        QTest::mouseClick(rig.ui.mLabelTitle, Qt::LeftButton);
+        QVERIFY(!countdown->hasFocus());
+
+        // A press on the file path field gives it the focus and it keeps it.
+        rig.ui.mRadioButtonFileShare->click();
+        QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->isVisible());
+        QTest::mouseClick(rig.ui.mTextEditLocalFileURL->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
+        QTest::qWait(50); // let any late focus change land
+        QVERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
+        QTest::keyClicks(rig.ui.mTextEditLocalFileURL, "/tmp/x");
+        QVERIFY(rig.ui.mTextEditLocalFileURL->toPlainText().endsWith(QStringLiteral("/tmp/x")));
+        rig.window->hide();
+    }
+}
+
+void TestMainWindowTray::sliderJumpsToTheLeftPress()
+{
+    MainWindowRig rig("2k");
+    rig.window->move(0, 40);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QSlider* slider = rig.ui.mSliderSplotlight;
+    QTRY_VERIFY(slider->isVisible());
+    slider->setValue(slider->minimum());
+    const QPoint threeQuarters(slider->width() * 3 / 4, slider->height() / 2);
+
+    QTest::mousePress(slider, Qt::RightButton, Qt::NoModifier, threeQuarters);
+    QTest::mouseRelease(slider, Qt::RightButton, Qt::NoModifier, threeQuarters);
+    QCOMPARE(slider->value(), slider->minimum());
+
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, threeQuarters);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, threeQuarters);
+    const int expected = slider->minimum() + (slider->maximum() - slider->minimum()) * 3 / 4;
+    QVERIFY2(qAbs(slider->value() - expected) <= (slider->maximum() - slider->minimum()) / 50 + 1,
+             qPrintable(QString::number(slider->value())));
+    // The spotlight setting follows the slider.
+    QTRY_COMPARE(rig.stored("SplotlightTranspa"), slider->value());
+    rig.window->hide();
+}
+
+void TestMainWindowTray::workModeNoticeShows()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        WorkModeDialogBase* notice = rig.window->family().workModeDialog();
+        notice->hide();
+        rig.window->showWorkModeDialog();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(QString::fromLatin1(notice->metaObject()->className()),
+                 QStringLiteral("WorkModeDialog") + family);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
+    }
+}
+
+void TestMainWindowTray::quitFromTheMenuEndsTheProgram()
+{
+    // The program's own icon takes the first place in the tray, which the
+    // windows of this test have left.
+    QVERIFY(!mIconArea.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(SW_SLIDEWAND), QStringList());
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    // The menu opens under the cursor; its only entry is the quit action.
+    clickAt(mIconArea.center(), 3);
+    QTest::qWait(300);
+    XTestDriver::key(XK_Down, true);
+    XTestDriver::key(XK_Down, false);
+    XTestDriver::key(XK_Return, true);
+    XTestDriver::key(XK_Return, false);
+
+    QVERIFY2(program.waitForFinished(10000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QFile log(qEnvironmentVariable("SLIDEWAND_HOME") + QStringLiteral("/Log/SlidewandLog.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("quit app"));
+    QTRY_VERIFY_WITH_TIMEOUT(!looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+}
+
+QTEST_MAIN(TestMainWindowTray)
+#include "tst_mainwindow_tray.moc"
