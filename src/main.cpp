@@ -1,6 +1,7 @@
 #include "AppFont.h"
 #include "CrashHandler.h"
 #include "DataManager.h"
+#include "GlIntegration.h"
 #include "KProxyStyle.h"
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    GlIntegration::skipUnlessChosen();
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {
         delete app;
