@@ -99,12 +99,12 @@ QImage expectedScreen(const QImage& picture, QWidget* tool, bool compositor)
 
 // Compares the screen with what it should show, on a sparse grid and on
 // every third pixel that the tool changes; tells the first difference.
-bool screenShows(const QImage& want, const QImage& changed, QPoint* differs)
+bool screenShows(const QImage& want, const QImage& changed, QPoint* differs, QRgb* got)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage got = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     *differs = QPoint(-1, -1);
-    if (got.size() != want.size())
+    if (shown.size() != want.size())
         return false;
     for (int y = 0; y < want.height(); ++y) {
         for (int x = 0; x < want.width(); ++x) {
@@ -112,12 +112,11 @@ bool screenShows(const QImage& want, const QImage& changed, QPoint* differs)
             const bool onTool = x % 3 == 0 && y % 3 == 0 && changed.pixelIndex(x, y) != 0;
             if (!onGrid && !onTool)
                 continue;
-            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+            const QRgb a = shown.pixel(x, y), b = want.pixel(x, y);
             if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
                 || std::abs(qBlue(a) - qBlue(b)) > 3) {
                 *differs = QPoint(x, y);
-                if (qEnvironmentVariableIsSet("SW_SHOT_DEBUG"))
-                    std::fprintf(stderr, "%d,%d: %06x on screen, %06x wanted\n", x, y, a & 0xffffff, b & 0xffffff);
+                *got = a;
                 return false;
             }
         }
@@ -144,21 +143,49 @@ bool waitForScreen(const QImage& picture, QWidget* tool, bool compositor)
     const QImage want = expectedScreen(picture, tool, compositor);
     const QImage changed = changedPixels(want, picture.convertToFormat(QImage::Format_RGB32));
     QPoint differs;
-    if (QTest::qWaitFor([&] { return screenShows(want, changed, &differs); }, kDeadlineMs))
+    QRgb got = 0;
+    if (QTest::qWaitFor([&] { return screenShows(want, changed, &differs, &got); }, kDeadlineMs))
         return true;
-    std::fprintf(stderr, "tools_screenshot: the screen still differs at %d,%d\n", differs.x(), differs.y());
+    std::fprintf(stderr, "tools_screenshot: the screen still shows #%06x at %d,%d instead of #%06x\n",
+                 got & 0xffffff, differs.x(), differs.y(),
+                 want.rect().contains(differs) ? want.pixel(differs) & 0xffffff : 0);
     return false;
 }
+
+// Tells whether a paint covered all of the window that is shown: the whole
+// window, or what its mask leaves of it.
+class FullPaint : public QObject
+{
+public:
+    explicit FullPaint(QWidget* w)
+        : mWidget(w)
+    {
+        w->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == mWidget && e->type() == QEvent::Paint) {
+            const QRegion shown = mWidget->mask().isEmpty() ? QRegion(mWidget->rect()) : mWidget->mask();
+            seen = seen || (shown - static_cast<QPaintEvent*>(e)->region()).isEmpty();
+        }
+        return false;
+    }
+
+private:
+    QWidget* mWidget;
+};
 
 // A paint of the whole window after the last change of state.
 bool waitForFreshPaint(QWidget* tool)
 {
     if (!QTest::qWaitFor([tool] { return exposed(tool); }, kDeadlineMs))
         return false;
-    PaintCounter paints(tool);
+    FullPaint paint(tool);
     tool->update();
-    return QTest::qWaitFor([&] { return paints.count > 0 && paints.lastRegion.contains(tool->rect()); },
-                           kDeadlineMs);
+    return QTest::qWaitFor([&] { return paint.seen; }, kDeadlineMs);
 }
 
 // Qt links the GL dispatch stubs in any case; the integration plugin and
