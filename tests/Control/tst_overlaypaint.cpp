@@ -295,11 +295,14 @@ void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
     });
     AnyTool t = AnyTool::make(tool);
     t.setRadius(radius);
-    if (auto* spot = qobject_cast<EmphasizeView*>(t.widget.get()))
+    auto* spot = qobject_cast<EmphasizeView*>(t.widget.get());
+    auto* zoom = qobject_cast<ZoomView*>(t.widget.get());
+    if (spot)
         spot->setTransparency(alpha);
     else
-        static_cast<ZoomView*>(t.widget.get())->setTransparency(alpha);
+        zoom->setTransparency(alpha);
     t.show();
+    QVERIFY(spot ? spot->paintsDesktop() : zoom->paintsDesktop());
     const QImage img = renderTool(t.widget.get());
 
     // The window stands one pixel right of the desktop's origin: window
