@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes a PNG screenshot of each on-screen tool over a test picture, under
-# its own Xvfb with the xcompmgr compositing manager.
+# its own Xvfb with the xcompmgr compositing manager (SW_NO_COMPOSITOR=1:
+# without one, as on a desktop that does not composite).
 # Usage: scripts/screenshots.sh [OUTDIR] [HELPER]
 #   OUTDIR  where desktop.png, laser.png, spotlight.png, magnifier.png and
 #           annotation.png go (default build-test/screenshots)
@@ -17,7 +18,11 @@ if [ ! -x "$helper" ]; then
     echo "screenshots: $helper is missing; build with cmake --build build-test" >&2
     exit 1
 fi
-for tool in Xvfb xcompmgr import; do
+compositor=1
+[ "${SW_NO_COMPOSITOR:-0}" = 1 ] && compositor=0
+needed="Xvfb import"
+[ $compositor = 1 ] && needed="$needed xcompmgr"
+for tool in $needed; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool not found (scripts/install-deps.sh)" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -36,8 +41,11 @@ trap cleanup EXIT INT TERM
 
 sw_start_xvfb "$tmp" screenshots || exit 1
 unset WAYLAND_DISPLAY
-xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
-xcm_pid=$!
+if [ $compositor = 1 ]; then
+    xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
+    xcm_pid=$!
+fi
+export SW_SHOT_COMPOSITOR=$compositor
 
 for tool in none laser spotlight magnifier annotation; do
     name=$tool
@@ -47,7 +55,9 @@ for tool in none laser spotlight magnifier annotation; do
     helper_pid=$!
     waited=0
     while [ ! -e "$tmp/ready" ]; do
-        if ! kill -0 "$helper_pid" 2>/dev/null || [ $waited -ge 300 ]; then
+        # The helper says ready once the screen shows the tool; this is only
+        # a deadline for a helper that hangs.
+        if ! kill -0 "$helper_pid" 2>/dev/null || [ $waited -ge 900 ]; then
             echo "screenshots: the helper did not show $tool" >&2
             cat "$tmp/$name.log" >&2
             exit 1

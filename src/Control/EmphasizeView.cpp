@@ -1,5 +1,6 @@
 #include "EmphasizeView.h"
 
+#include "DesktopGrab.h"
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 
@@ -41,7 +42,13 @@ void EmphasizeView::show()
     mCoveredArea = area;
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::cursorPosition();
-    OverlayWindow::hasCompositor();
+    if (OverlayWindow::hasCompositor()) {
+        mDesktopBrush = QBrush();
+    } else if (isHidden() || mDesktopBrush.style() == Qt::NoBrush) {
+        // Taken while the window is unmapped, so the spotlight is not in it;
+        // a show repeated while shown keeps the picture it has.
+        mDesktopBrush = OverlayFrame::desktopBrush(DesktopGrab::grab(mCoveredArea));
+    }
     QWidget::show();
     mRepaintTimer.start();
     update();
@@ -57,6 +64,8 @@ void EmphasizeView::hide()
     update();
     OverlayFrame::putCursor(target);
     QWidget::hide();
+    // The picture is as large as the desktop; the next show takes a new one.
+    mDesktopBrush = QBrush();
 }
 
 void EmphasizeView::clearPos()
@@ -123,12 +132,25 @@ void EmphasizeView::paintEvent(QPaintEvent* event)
     const int x = mPosition.x();
     const int y = mPosition.y();
     const int r = mRadius;
+    const QRect all(0, 0, mCoveredArea.width(), mCoveredArea.height());
+    const bool paintsDesktop = mDesktopBrush.style() != Qt::NoBrush;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing);
-    painter.fillRect(QRect(0, 0, mCoveredArea.width(), mCoveredArea.height()), QColor(0, 0, 0, mAlpha));
+    if (paintsDesktop)
+        painter.fillRect(all, mDesktopBrush);
+    painter.fillRect(all, QColor(0, 0, 0, mAlpha));
     painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawEllipse(QRect(x - r - 2, y - r - 2, 2 * r + 4, 2 * r + 4));
-    painter.setBrush(QBrush(Qt::black));
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    if (paintsDesktop) {
+        // The disc and its outline show the desktop, as a cleared disc does
+        // under a compositing manager.
+        QPen pen = painter.pen();
+        pen.setBrush(mDesktopBrush);
+        painter.setPen(pen);
+        painter.setBrush(mDesktopBrush);
+    } else {
+        painter.setBrush(QBrush(Qt::black));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    }
     painter.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
 }

@@ -2,6 +2,7 @@
 
 #include "OverlayFrame.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -10,7 +11,8 @@
 
 // The spotlight: a translucent black veil over the whole desktop with a
 // clear circle, ringed in white, that the remote's motion moves. Clicks pass
-// through to the windows below.
+// through to the windows below. Without a compositing manager it paints a
+// still picture of the desktop, taken when it shows, under its veil.
 class EmphasizeView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     int radius() const { return mRadius; }
     int transparency() const { return mAlpha; }
     QRect coveredArea() const { return mCoveredArea; }
+    // Whether the shown spotlight paints the desktop picture itself.
+    bool paintsDesktop() const { return mDesktopBrush.style() != Qt::NoBrush; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +52,7 @@ private:
     bool mCentered = false;
     QColor mRingColor { Qt::white };
     QRect mCoveredArea;
+    QBrush mDesktopBrush; // the desktop picture when there is no compositing
     QTimer mRepaintTimer;
     OverlayFrame::MovingShape mMovingShape;
 };

@@ -3,7 +3,9 @@
 #include "CursorPosition.h"
 #include "ScreenLayout.h"
 
+#include <QPixmap>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <cmath>
 
@@ -58,6 +60,23 @@ QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area)
     const int x = qBound(0, position.x() + dx, qMax(0, area.width()));
     const int y = qBound(0, position.y() + dy, qMax(0, area.height()));
     return QPoint(x, y);
+}
+
+QBrush desktopBrush(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return QBrush();
+    // A texture brush takes the pixmap's pixels as they are: scale native
+    // pixels back to the window's.
+    const qreal ratio = picture.devicePixelRatio();
+    QPixmap texture = picture;
+    texture.setDevicePixelRatio(1.0);
+    QBrush brush(texture);
+    QTransform transform;
+    transform.translate(-1, 0);
+    transform.scale(1.0 / ratio, 1.0 / ratio);
+    brush.setTransform(transform);
+    return brush;
 }
 
 QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds)

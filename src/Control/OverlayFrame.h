@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBrush>
 #include <QPoint>
 #include <QRect>
 
+class QPixmap;
 class QTimer;
 class QWidget;
 
@@ -32,6 +34,14 @@ QPoint parkedPosition(int radius, const QRect& area);
 // 0..height: the width and height themselves are allowed, one pixel past the
 // last column and row.
 QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area);
+
+// Without a compositing manager an X server shows a translucent window's
+// pixels as they are, transparent ones black, so a tool that veils the
+// desktop paints the desktop itself from a picture of the covered area taken
+// before its window mapped. The brush puts each picture pixel under the
+// window pixel that covers it (the window stands one pixel right of the
+// area's origin), whatever the picture's device pixel ratio.
+QBrush desktopBrush(const QPixmap& picture);
 
 // The repaint bookkeeping of a tool whose only moving part is one shape
 // drawn within bounds around its position: each tick repaints where the

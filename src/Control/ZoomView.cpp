@@ -44,7 +44,7 @@ void ZoomView::showNow()
         mDesktopPicture = DesktopGrab::grab(mCoveredArea);
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::cursorPosition();
-    OverlayWindow::hasCompositor();
+    mDesktopBrush = OverlayWindow::hasCompositor() ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
     QWidget::show();
     mRepaintTimer.start();
     update();
@@ -139,9 +139,12 @@ void ZoomView::paintEvent(QPaintEvent* event)
     const int x = mPosition.x();
     const int y = mPosition.y();
     const int r = mRadius;
+    const QRect all(0, 0, mCoveredArea.width(), mCoveredArea.height());
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing);
-    painter.fillRect(QRect(0, 0, mCoveredArea.width(), mCoveredArea.height()), QColor(0, 0, 0, mAlpha));
+    if (mDesktopBrush.style() != Qt::NoBrush)
+        painter.fillRect(all, mDesktopBrush);
+    painter.fillRect(all, QColor(0, 0, 0, mAlpha));
     painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 
     // The picture is in native pixels: map the source rectangle with its

@@ -2,6 +2,7 @@
 
 #include "OverlayFrame.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QPixmap>
 #include <QPoint>
@@ -11,7 +12,8 @@
 
 // The magnifier: a round lens that enlarges a still picture of the desktop,
 // taken when it is shown, over a translucent black veil. The window takes the
-// mouse, so clicks while it is shown do not reach the slideshow.
+// mouse, so clicks while it is shown do not reach the slideshow. Without a
+// compositing manager the picture is painted under the veil too.
 class ZoomView : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     int transparency() const { return mAlpha; }
     QRect coveredArea() const { return mCoveredArea; }
     QPixmap desktopPicture() const { return mDesktopPicture; }
+    // Whether the shown magnifier paints the desktop picture under its veil.
+    bool paintsDesktop() const { return mDesktopBrush.style() != Qt::NoBrush; }
 
     // The rectangle of the desktop (device-independent pixels) that the lens
     // shows and where that rectangle's top-left lands in the window.
@@ -55,6 +59,7 @@ private:
     QRect lensBounds(const QPoint& position) const;
 
     QPixmap mDesktopPicture;
+    QBrush mDesktopBrush; // the picture under the veil when there is no compositing
     QPoint mPosition;
     int mRadius = 30;
     int mAlpha = 0;

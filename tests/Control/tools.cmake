@@ -11,7 +11,7 @@ sw_add_test(tst_overlayx11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_overlayx11.cpp 
 add_executable(tools_screenshot ${CMAKE_CURRENT_LIST_DIR}/tools_screenshot.cpp)
 target_link_libraries(tools_screenshot PRIVATE sw_tools sw_resources Qt5::Test)
 set_target_properties(tools_screenshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR})
-sw_add_test(tst_toolscreenshots SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_toolscreenshots.cpp
+sw_add_test(tst_toolscreenshots TIMEOUT 900 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_toolscreenshots.cpp
     LIBS sw_tools sw_resources LABELS tools x11)
 add_dependencies(tst_toolscreenshots tools_screenshot)
 target_compile_definitions(tst_toolscreenshots PRIVATE

@@ -76,6 +76,9 @@ private slots:
     void lensMapsToDesktop_data();
     void lensMapsToDesktop();
     void annotationPenAndStrokes();
+    void desktopUnderVeilWithoutCompositor_data();
+    void desktopUnderVeilWithoutCompositor();
+    void spotlightGrabsOnlyWhileHidden();
     void partialRepaintsMatchFullPaint_data();
     void partialRepaintsMatchFullPaint();
 };
@@ -268,17 +271,135 @@ void TstOverlayPaint::annotationPenAndStrokes()
     QCOMPARE(qAlpha(img.pixel(800, 800)), 0);
 }
 
+void TstOverlayPaint::desktopUnderVeilWithoutCompositor_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("spotlight") << "spotlight" << 1.0;
+    QTest::newRow("spotlight, pixel ratio 2") << "spotlight" << 2.0;
+    QTest::newRow("magnifier") << "magnifier" << 1.0;
+    QTest::newRow("magnifier, pixel ratio 2") << "magnifier" << 2.0;
+}
+
+void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
+{
+    QFETCH(QString, tool);
+    QFETCH(qreal, ratio);
+    const int radius = 90, alpha = 155;
+    const QPoint centre(500, 400);
+    TestDesk desk(oneScreen(), 1.0, centre, 0);
+    DesktopGrab::setTestSource([ratio](const QRect& area) {
+        QPixmap p = QPixmap::fromImage(testPicture(area.size() * ratio));
+        p.setDevicePixelRatio(ratio);
+        return p;
+    });
+    AnyTool t = AnyTool::make(tool);
+    t.setRadius(radius);
+    auto* spot = qobject_cast<EmphasizeView*>(t.widget.get());
+    auto* zoom = qobject_cast<ZoomView*>(t.widget.get());
+    if (spot)
+        spot->setTransparency(alpha);
+    else
+        zoom->setTransparency(alpha);
+    t.show();
+    QVERIFY(spot ? spot->paintsDesktop() : zoom->paintsDesktop());
+    const QImage img = renderTool(t.widget.get());
+
+    // The window stands one pixel right of the desktop's origin: window
+    // point p covers desktop point p + (1, 0), which the picture holds at
+    // that point times the ratio.
+    const auto desktopAt = [ratio](const QPoint& p) {
+        return testPictureColor(int((p.x() + 1.5) * ratio), int((p.y() + 0.5) * ratio));
+    };
+    const auto veiled = [alpha](QRgb c) {
+        const auto f = [alpha](int v) {
+            return v * (255 - alpha) / 255;
+        };
+        return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    // Nothing is left see-through: the X server would show it black.
+    for (int y = 0; y < img.height(); y += 9)
+        for (int x = 0; x < img.width(); x += 11)
+            QCOMPARE(qAlpha(img.pixel(x, y)), 255);
+    // Beyond the ring, the picture under the veil.
+    for (const QPoint& p : { QPoint(0, 0), QPoint(10, 10), QPoint(1500, 900), QPoint(1918, 1079),
+                             centre + QPoint(radius + 8, 0), centre - QPoint(0, radius + 8) })
+        QVERIFY2(near(img.pixel(p), veiled(desktopAt(p))),
+                 qPrintable(QStringLiteral("%1,%2: %3 instead of %4")
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(img.pixel(p) & 0xffffff, 6, 16)
+                                .arg(veiled(desktopAt(p)) & 0xffffff, 6, 16)));
+    // The spotlight's disc shows the desktop as it is, up to its edge (at a
+    // ratio of 2 a window pixel's centre falls between two picture pixels).
+    if (tool == QLatin1String("spotlight")) {
+        for (const QPoint& d :
+             { QPoint(0, 0), QPoint(60, 60), QPoint(-radius + 2, 0), QPoint(0, radius - 3) }) {
+            const QPoint p = centre + d;
+            const QPointF want = (QPointF(p) + QPointF(1.5, 0.5)) * ratio;
+            const QPoint got = testPicturePoint(img.pixel(p));
+            QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,
+                     qPrintable(QStringLiteral("%1,%2 shows %3,%4 instead of %5,%6")
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(got.x())
+                                    .arg(got.y())
+                                    .arg(want.x())
+                                    .arg(want.y())));
+            if (ratio == 1.0)
+                QCOMPARE(img.pixel(p), desktopAt(p));
+        }
+    }
+}
+
+void TstOverlayPaint::spotlightGrabsOnlyWhileHidden()
+{
+    TestDesk desk(oneScreen(), 1.0, QPoint(300, 300), 0);
+    int grabs = 0;
+    DesktopGrab::setTestSource([&grabs](const QRect& area) {
+        ++grabs;
+        return QPixmap::fromImage(testPicture(area.size()));
+    });
+    EmphasizeView spot;
+    spot.show();
+    QCOMPARE(grabs, 1);
+    QVERIFY(spot.paintsDesktop());
+    // Shown, a new grab would hold the spotlight itself.
+    spot.show();
+    QCOMPARE(grabs, 1);
+    QVERIFY(spot.paintsDesktop());
+    spot.hide();
+    spot.show();
+    QCOMPARE(grabs, 2);
+    spot.hide();
+
+    // A compositing manager blends the window with the live desktop.
+    OverlayWindow::setTestCompositor(1);
+    spot.show();
+    QCOMPARE(grabs, 2);
+    QVERIFY(!spot.paintsDesktop());
+    QCOMPARE(qAlpha(renderTool(&spot).pixel(300, 300)), 0);
+}
+
 void TstOverlayPaint::partialRepaintsMatchFullPaint_data()
 {
     QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("compositor");
     for (const char* name : { "laser", "spotlight", "magnifier", "annotation" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow(name) << QString::fromLatin1(name) << 1;
+    QTest::newRow("spotlight without compositor") << "spotlight" << 0;
+    QTest::newRow("magnifier without compositor") << "magnifier" << 0;
 }
 
 void TstOverlayPaint::partialRepaintsMatchFullPaint()
 {
     QFETCH(QString, tool);
-    TestDesk desk({ QRect(0, 0, 800, 600) }, 1.0, QPoint(200, 200));
+    QFETCH(int, compositor);
+    TestDesk desk({ QRect(0, 0, 800, 600) }, 1.0, QPoint(200, 200), compositor);
     DesktopGrab::setTestSource(
         [](const QRect& area) { return QPixmap::fromImage(testPicture(area.size())); });
     AnyTool t = AnyTool::make(tool);

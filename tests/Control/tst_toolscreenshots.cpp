@@ -1,5 +1,6 @@
-// Runs scripts/screenshots.sh (Xvfb with a compositing manager) and checks
-// that each tool looks right over the test picture.
+// Runs scripts/screenshots.sh twice, on Xvfb with a compositing manager and
+// without one, and checks that each tool looks the same over the test
+// picture either way.
 
 #include "OverlayTestKit.h"
 #include "ToolScreenshotSetup.h"
@@ -16,9 +17,22 @@ class TstToolScreenshots : public QObject
     Q_OBJECT
 
 private:
+    enum { Desktop, Laser, Spot, Lens, Pen, ShotCount };
+    enum Desk { Composited, Plain, DeskCount };
     QTemporaryDir mDir;
-    QImage mShots[5];
-    enum { Desktop, Laser, Spot, Lens, Pen };
+    QImage mShots[DeskCount][ShotCount];
+
+    static void addDesks()
+    {
+        QTest::addColumn<int>("desk");
+        QTest::newRow("xcompmgr") << int(Composited);
+        QTest::newRow("no compositor") << int(Plain);
+    }
+    const QImage& shot(int which) const
+    {
+        QFETCH(int, desk);
+        return mShots[desk][which];
+    }
 
     // The tools draw at window coordinates; their windows stand one pixel
     // right of the desktop's origin.
@@ -41,34 +55,47 @@ private:
 
 private slots:
     void initTestCase();
+    void desktopIsThePicture_data() { addDesks(); }
     void desktopIsThePicture();
+    void laserDotAtCursor_data() { addDesks(); }
     void laserDotAtCursor();
+    void spotlightRingAndClearDisc_data() { addDesks(); }
     void spotlightRingAndClearDisc();
+    void lensMagnifiesPicture_data() { addDesks(); }
     void lensMagnifiesPicture();
+    void annotationPenAndStroke_data() { addDesks(); }
     void annotationPenAndStroke();
 };
 
 void TstToolScreenshots::initTestCase()
 {
     QVERIFY(mDir.isValid());
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("sh"),
-                 { QStringLiteral(SW_SCREENSHOT_SCRIPT), mDir.path(), QStringLiteral(SW_SCREENSHOT_HELPER) });
-    QVERIFY(script.waitForFinished(180000));
-    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
-             script.readAll().constData());
     const char* names[] = { "desktop", "laser", "spotlight", "magnifier", "annotation" };
-    for (int i = 0; i < 5; ++i) {
-        mShots[i] = QImage(mDir.filePath(QString::fromLatin1(names[i]) + QStringLiteral(".png")))
-                        .convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(mShots[i].size(), kScreen);
+    for (int desk = 0; desk < DeskCount; ++desk) {
+        const QString out = mDir.filePath(QString::number(desk));
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SW_NO_COMPOSITOR"),
+                   desk == Plain ? QStringLiteral("1") : QStringLiteral("0"));
+        script.setProcessEnvironment(env);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral("sh"),
+                     { QStringLiteral(SW_SCREENSHOT_SCRIPT), out, QStringLiteral(SW_SCREENSHOT_HELPER) });
+        QVERIFY(script.waitForFinished(300000));
+        QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+                 script.readAll().constData());
+        for (int i = 0; i < ShotCount; ++i) {
+            mShots[desk][i]
+                = QImage(out + QLatin1Char('/') + QString::fromLatin1(names[i]) + QStringLiteral(".png"))
+                      .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(mShots[desk][i].size(), kScreen);
+        }
     }
 }
 
 void TstToolScreenshots::desktopIsThePicture()
 {
-    const QImage& img = mShots[Desktop];
+    const QImage& img = shot(Desktop);
     for (int y = 0; y < img.height(); y += 37)
         for (int x = 0; x < img.width(); x += 41)
             QCOMPARE(hex(img.pixel(x, y)), hex(testPictureColor(x, y)));
@@ -76,7 +103,7 @@ void TstToolScreenshots::desktopIsThePicture()
 
 void TstToolScreenshots::laserDotAtCursor()
 {
-    const QImage& img = mShots[Laser];
+    const QImage& img = shot(Laser);
     const QPoint c = onScreen(kCursor);
     const QRgb dot = kLaserColor.rgb();
     // Inside the radius: the dot's colour.
@@ -101,7 +128,7 @@ void TstToolScreenshots::laserDotAtCursor()
 
 void TstToolScreenshots::spotlightRingAndClearDisc()
 {
-    const QImage& img = mShots[Spot];
+    const QImage& img = shot(Spot);
     const QPoint c = onScreen(kCursor);
     for (int a = 0; a < 360; a += 15) {
         const qreal t = qDegreesToRadians(qreal(a));
@@ -133,7 +160,7 @@ void TstToolScreenshots::spotlightRingAndClearDisc()
 
 void TstToolScreenshots::lensMagnifiesPicture()
 {
-    const QImage& img = mShots[Lens];
+    const QImage& img = shot(Lens);
     const QPoint c = onScreen(kCursor);
     const qreal g = kLensRadius / kLensScale;
     const QPointF source(int(kCursor.x() - g), int(kCursor.y() - g));
@@ -169,7 +196,7 @@ void TstToolScreenshots::lensMagnifiesPicture()
 
 void TstToolScreenshots::annotationPenAndStroke()
 {
-    const QImage& img = mShots[Pen];
+    const QImage& img = shot(Pen);
     const QPoint start = onScreen(kCursor);
     const QRgb red = qRgb(255, 0, 0);
     // The stroke is 2 pixels wide around its line.

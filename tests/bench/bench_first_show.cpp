@@ -1,0 +1,155 @@
+// first_show_ms: in a fresh process started as the program starts (no GL
+// integration unless QT_XCB_GL_INTEGRATION says otherwise), a spotlight key
+// pressed on a simulated remote until the spotlight window is mapped and
+// exposed; the first translucent window is what costs.
+// tools_rss_mib: that process's resident size once every tool has been shown.
+// Both are medians over several fresh processes.
+#include "DataManager.h"
+#include "DigitalLaserView.h"
+#include "EmphasizeView.h"
+#include "FakeMainWindowView.h"
+#include "GlIntegration.h"
+#include "MainWindowPresenter.h"
+#include "ScreenAnnotation.h"
+#include "SimulatedReceiver.h"
+#include "SimulatedRemote.h"
+#include "ZoomView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+const int kRuns = 5;
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool exposed(QWidget* w)
+{
+    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+bool waitExposed(QWidget* w)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!exposed(w) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return exposed(w);
+}
+
+double residentMib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+void press(SimulatedRemote& remote, int key, int status = 1)
+{
+    remote.sendKey(key, status);
+    remote.sendKey(key, 0);
+}
+
+// One fresh process: prints "first_show <ms>" and "rss <MiB>".
+int child(int argc, char** argv)
+{
+    GlIntegration::skipUnlessChosen();
+    QApplication app(argc, argv);
+    DataManager::instance()->setValue("IsAppFirstStart", false);
+    DataManager::instance()->setValue("IsAutoStart", false);
+
+    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
+    if (!model)
+        return 1;
+    SimulatedRemote remote;
+    SimulatedReceiver receiver(&remote, QByteArray("/dev/hidraw-bench-first-show"), *model);
+    FakeMainWindowView view;
+    auto* presenter = new MainWindowPresenter(&view);
+    if (!SimulatedReceiver::waitForManagerOpen(10000))
+        return 1;
+    spin(2000); // the start-up requests
+
+    QElapsedTimer clock;
+    clock.start();
+    remote.sendKey(140, 1);
+    if (!waitExposed(presenter->emphasizeView()))
+        return 1;
+    const double firstShowMs = double(clock.nsecsElapsed()) / 1e6;
+    remote.sendKey(140, 0);
+    press(remote, 141);
+
+    press(remote, 138);
+    if (!waitExposed(presenter->zoomView()))
+        return 1;
+    press(remote, 139);
+    press(remote, 17);
+    if (!waitExposed(presenter->digitalLaserView()))
+        return 1;
+    press(remote, 142);
+    press(remote, 25, 0);
+    if (!waitExposed(presenter->screenAnnotation()))
+        return 1;
+    spin(300);
+
+    std::printf("first_show %.3f\n", firstShowMs);
+    std::printf("rss %.3f\n", residentMib());
+    std::fflush(stdout);
+    // The device layer is never torn down; leave without running its destructors.
+    std::_Exit(0);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    std::vector<double> showMs, rssMib;
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess p;
+        p.setStandardErrorFile(QProcess::nullDevice()); // the presenter logs a lot
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") });
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            continue;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 2 && f[0] == "first_show")
+                showMs.push_back(f[1].toDouble());
+            else if (f.size() == 2 && f[0] == "rss")
+                rssMib.push_back(f[1].toDouble());
+        }
+    }
+    if (showMs.empty() || rssMib.empty()) {
+        std::printf("first_show_ms: nan ms\n");
+        std::printf("tools_rss_mib: nan MiB\n");
+        return 1;
+    }
+    std::printf("first_show_ms: %.1f ms\n", median(showMs));
+    std::printf("tools_rss_mib: %.1f MiB\n", median(rssMib));
+    return 0;
+}
