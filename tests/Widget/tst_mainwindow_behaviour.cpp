@@ -571,6 +571,22 @@ void TestMainWindowBehaviour::countdownStartsAndStops()
              (QStringList { "setBleModeActive(false)", "setCountDownShakeStatus(false, 10)" }));
     QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("25"));
 
+    // The black-screen button starts an idle countdown too.
+    screen->hide();
+    rig.ui.mEditCountdownTime->setText("12");
+    rig.ui.mButtonShowBlackScreen->click();
+    QCOMPARE(start->text(), QStringLiteral("关闭倒计时"));
+    QVERIFY(screen->isCountdownRunning());
+    QCOMPARE(rig.stored("CountdownTime"), 12);
+    // While running it only brings the screen back and keeps the time.
+    rig.ui.mEditCountdownTime->setText("11");
+    rig.ui.mButtonShowBlackScreen->click();
+    QCOMPARE(start->text(), QStringLiteral("关闭倒计时"));
+    QCOMPARE(rig.stored("CountdownTime"), 11);
+    start->click();
+    QVERIFY(!screen->isCountdownRunning());
+    screen->stopCountdown();
+
     // A text the button does not know makes it do nothing.
     start->setText("Pause");
     start->click();
