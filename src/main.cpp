@@ -16,6 +16,12 @@
 
 int main(int argc, char** argv)
 {
+    // Nothing here draws with OpenGL; without this the X11 platform plug-in
+    // loads the whole GL stack (with a software renderer on many machines)
+    // before the first window, a large share of the start-up time.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {
         delete app;

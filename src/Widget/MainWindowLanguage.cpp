@@ -211,16 +211,14 @@ void MainWindowBase::changeViewLanguage(int language)
     setFrameWidth(mUi.frameS5, layout.frameWidth[language], layout.frameS5[language]);
     setFrameWidth(mUi.frameS6, layout.frameWidth[language], layout.frameS6[language]);
 
-    if (mKeyFuncComboBoxS5Click) {
-        mKeyFuncComboBoxS5Click->retranslate(language);
-        mKeyFuncComboBoxS5LongPress->retranslate(language);
-        mKeyFuncComboBoxS6Click->retranslate(language);
-        mKeyFunc2ComboBoxS6LongPress->retranslate(language);
-        mUi.stackedWidgetS5Click->resize(mKeyFuncComboBoxS5Click->size());
-        mUi.stackedWidgetS5LongPress->resize(mKeyFuncComboBoxS5LongPress->size());
-        mUi.stackedWidgetS6Click->resize(mKeyFuncComboBoxS6Click->size());
-        mUi.stackedWidgetS6LongPress->resize(mKeyFunc2ComboBoxS6LongPress->size());
-    }
+    mKeyFuncComboBoxS5Click->retranslate(language);
+    mKeyFuncComboBoxS5LongPress->retranslate(language);
+    mKeyFuncComboBoxS6Click->retranslate(language);
+    mKeyFunc2ComboBoxS6LongPress->retranslate(language);
+    mUi.stackedWidgetS5Click->resize(mKeyFuncComboBoxS5Click->size());
+    mUi.stackedWidgetS5LongPress->resize(mKeyFuncComboBoxS5LongPress->size());
+    mUi.stackedWidgetS6Click->resize(mKeyFuncComboBoxS6Click->size());
+    mUi.stackedWidgetS6LongPress->resize(mKeyFunc2ComboBoxS6LongPress->size());
 
     mUi.mLabelTime->setText(english ? minuteUnit(mUi.mEditCountdownTime->text()) : QStringLiteral("分钟"));
 
@@ -265,8 +263,6 @@ void MainWindowBase::retranslateAll()
     mFamily.selectDeviceDialog()->retranslate();
     mFamily.workModeDialog()->retranslate();
 
-    if (!mKeyFuncComboBoxS5Click)
-        return;
     mFamily.setKeyFuncTitle(mKeyFuncComboBoxS5Click, familyText("短按 :"));
     mKeyFuncComboBoxS5Click->setDefaultText(familyText("唤醒标注（默认）"), familyText("唤醒标注"));
     mKeyFuncComboBoxS5Click->setDisableText(familyText("关闭按键功能"));

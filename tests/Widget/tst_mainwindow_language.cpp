@@ -67,6 +67,11 @@ QWidget* topLevelOfClass(const QString& className)
     return nullptr;
 }
 
+MainWindowView* view(const MainWindowRig& rig)
+{
+    return rig.window;
+}
+
 QAction* quitAction(QWidget* window)
 {
     auto* tray = window->findChild<QSystemTrayIcon*>();
@@ -161,6 +166,8 @@ private slots:
     void countdownUnitOnSwitch();
     void countdownUnitWhileTyping_data();
     void countdownUnitWhileTyping();
+    void countdownStateSurvivesSwitch_data();
+    void countdownStateSurvivesSwitch();
     void languageButtonToggles_data();
     void languageButtonToggles();
     void choosingLanguage_data();
@@ -184,7 +191,7 @@ void TestMainWindowLanguage::startupCreatesDialogsHidden()
     for (const QString& name : dialogs)
         QVERIFY2(!topLevelOfClass(name), qPrintable(name + QStringLiteral(" exists before the window")));
 
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     for (const QString& name : dialogs) {
         QWidget* dialog = topLevelOfClass(name);
         QVERIFY2(dialog, qPrintable(name + QStringLiteral(" was not created")));
@@ -201,15 +208,17 @@ void TestMainWindowLanguage::storedEnglishFromTheFirstFrame_data()
 void TestMainWindowLanguage::storedEnglishFromTheFirstFrame()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k,
+    MainWindowRig rig(familyOf(is2k),
                       { { QStringLiteral("ViewLanguage"), 1 }, { QStringLiteral("CountdownTime"), 1 } });
     QCOMPARE(rig.ui.mButtonSelectViewLanguage->text(), QStringLiteral("English  "));
     QCOMPARE(rig.ui.label_28->text(), QStringLiteral("Language"));
     QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("Start"));
+    QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("1"));
+    QCOMPARE(rig.ui.mLabelTime->text(), QStringLiteral("min"));
     QCOMPARE(rig.ui.mLabelTel->pos(), is2k ? QPoint(32, 240) : QPoint(20, 150));
     QCOMPARE(quitAction(rig.window)->text(), QStringLiteral("Quit"));
     QCOMPARE(languageMenu(is2k)->windowTitle(), QStringLiteral("Slidewand"));
-    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), QStringLiteral("1"));
+    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 1);
     QVERIFY(!rig.window->isVisible());
 }
 
@@ -245,12 +254,21 @@ void TestMainWindowLanguage::switchTable_data()
           QRect(810, 75, 355, 0) },
         { "frameS6", "frame", QRect(490, 198, 286, 0), QRect(510, 198, 240, 0), QRect(810, 317, 430, 0),
           QRect(810, 317, 355, 0) },
+        // The hosts take their choosers' width for the language.
+        { "stackedWidgetS5Click", "width", 280, 234, 420, 345 },
+        { "stackedWidgetS6LongPress", "width", 280, 234, 420, 345 },
         { "mButtonSelectViewLanguage", "text", "English  ", "中文", "English  ", "中文" },
         { "mButtonStartCountdown", "text", "Start", "开启倒计时", "Start", "开启倒计时" },
+        { "mLabelTime", "text", "mins", "分钟", "mins", "分钟" },
+        { "mEditCountdownTime", "text", "30", "30", "30", "30" },
         { "mLabelShowVersion", "text", "2.0.4", "2.0.4", "2.0.4", "2.0.4" },
         { "mLabelSplotlightValue", "text", "50%", "50%", "50%", "50%" },
         { "mButtonModeSettingsDigitalLaserV1", "text", "Digital Laser", "数码激光", "Digital Laser",
           "数码激光" },
+        // No model stored: the receiver is missing.
+        { "mLabelDeviceStatus", "text", "Receiver disconnected. Please plug in the receiver",
+          "接收器未连接，请插入接收器", "Receiver disconnected. Please plug in the receiver",
+          "接收器未连接，请插入接收器" },
         { "label_28", "text", "Language", "语言设置", "Language", "语言设置" },
         { "quit", "text", "Quit", "退出", "Quit", "退出" },
     };
@@ -275,11 +293,11 @@ void TestMainWindowLanguage::switchTable()
     QFETCH(QVariant, english);
     QFETCH(QVariant, chinese);
 
-    MainWindowRig rig(is2k, { { QStringLiteral("SplotlightTranspa"), 155 } });
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("SplotlightTranspa"), 155 } });
     QCOMPARE(shown(rig.window, widget, kind), chinese);
-    rig.view()->changeViewLanguage(1);
+    view(rig)->changeViewLanguage(1);
     QCOMPARE(shown(rig.window, widget, kind), english);
-    rig.view()->changeViewLanguage(0);
+    view(rig)->changeViewLanguage(0);
     QCOMPARE(shown(rig.window, widget, kind), chinese);
 }
 
@@ -306,11 +324,11 @@ void TestMainWindowLanguage::bluetoothButtonByStatus()
     QFETCH(int, status);
     QFETCH(int, language);
     QFETCH(QPoint, pos);
-    MainWindowRig rig(is2k, { { QStringLiteral("ViewLanguage"), 1 - language } });
-    rig.view()->updateDeviceStatus2(status);
-    rig.view()->changeViewLanguage(language);
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), 1 - language } });
+    view(rig)->updateDeviceStatus2(status);
+    view(rig)->changeViewLanguage(language);
     QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), pos);
-    QCOMPARE(rig.view()->deviceStatus(), status);
+    QCOMPARE(view(rig)->deviceStatus(), status);
 }
 
 void TestMainWindowLanguage::dialogTitlesFollow_data()
@@ -323,9 +341,9 @@ void TestMainWindowLanguage::dialogTitlesFollow_data()
 void TestMainWindowLanguage::dialogTitlesFollow()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     for (int language : { 1, 0, 1 }) {
-        rig.view()->changeViewLanguage(language);
+        view(rig)->changeViewLanguage(language);
         const QString title = language == 1 ? QStringLiteral("Slidewand") : QStringLiteral("Dialog");
         for (const QString& name : translatedDialogs(is2k)) {
             if (name.startsWith(QLatin1String("WorkModeDialog"))
@@ -337,7 +355,7 @@ void TestMainWindowLanguage::dialogTitlesFollow()
             QVERIFY(dialog->isHidden());
         }
     }
-    rig.view()->changeViewLanguage(0);
+    view(rig)->changeViewLanguage(0);
 }
 
 void TestMainWindowLanguage::otherLanguagesChangeNothing_data()
@@ -355,10 +373,10 @@ void TestMainWindowLanguage::otherLanguagesChangeNothing()
 {
     QFETCH(bool, is2k);
     QFETCH(int, language);
-    MainWindowRig rig(is2k, { { QStringLiteral("ViewLanguage"), 1 } });
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), 1 } });
     rig.ui.mEditCountdownTime->setText(QStringLiteral("7"));
     const QStringList before = screen(rig.window);
-    rig.view()->changeViewLanguage(language);
+    view(rig)->changeViewLanguage(language);
     QCOMPARE(screen(rig.window), before);
     QCOMPARE(QCoreApplication::translate(is2k ? "MainWindow2k" : "MainWindow1920", "退出"),
              QStringLiteral("Quit"));
@@ -375,14 +393,14 @@ void TestMainWindowLanguage::englishTwiceThenChinese()
 {
     QFETCH(bool, is2k);
     const char* context = is2k ? "MainWindow2k" : "MainWindow1920";
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     const QStringList chinese = screen(rig.window);
-    rig.view()->changeViewLanguage(1);
+    view(rig)->changeViewLanguage(1);
     const QStringList once = screen(rig.window);
     QVERIFY(once != chinese);
-    rig.view()->changeViewLanguage(1);
+    view(rig)->changeViewLanguage(1);
     QCOMPARE(screen(rig.window), once);
-    rig.view()->changeViewLanguage(0);
+    view(rig)->changeViewLanguage(0);
     QCOMPARE(screen(rig.window), chinese);
     QCOMPARE(QCoreApplication::translate(context, "退出"), QStringLiteral("退出"));
 }
@@ -411,12 +429,12 @@ void TestMainWindowLanguage::countdownUnitOnSwitch()
     QFETCH(bool, is2k);
     QFETCH(QString, minutes);
     QFETCH(QString, unit);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     rig.ui.mEditCountdownTime->setText(minutes);
-    rig.view()->changeViewLanguage(1);
+    view(rig)->changeViewLanguage(1);
     QCOMPARE(rig.ui.mEditCountdownTime->text(), minutes);
     QCOMPARE(rig.ui.mLabelTime->text(), unit);
-    rig.view()->changeViewLanguage(0);
+    view(rig)->changeViewLanguage(0);
     QCOMPARE(rig.ui.mLabelTime->text(), QStringLiteral("分钟"));
     QCOMPARE(rig.ui.mEditCountdownTime->text(), minutes);
 }
@@ -438,13 +456,43 @@ void TestMainWindowLanguage::countdownUnitWhileTyping()
     QFETCH(bool, is2k);
     QFETCH(int, stored);
     QFETCH(QStringList, units);
-    MainWindowRig rig(is2k, { { QStringLiteral("ViewLanguage"), stored } });
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), stored } });
     rig.ui.mEditCountdownTime->clear();
     QTest::keyClicks(rig.ui.mEditCountdownTime, QStringLiteral("1"));
     QCOMPARE(rig.ui.mLabelTime->text(), units.at(0));
     QTest::keyClicks(rig.ui.mEditCountdownTime, QStringLiteral("5"));
     QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("15"));
     QCOMPARE(rig.ui.mLabelTime->text(), units.at(1));
+}
+
+void TestMainWindowLanguage::countdownStateSurvivesSwitch_data()
+{
+    startupCreatesDialogsHidden_data();
+}
+
+// A running countdown keeps running, shown in the new language, with the
+// minutes the user had entered.
+void TestMainWindowLanguage::countdownStateSurvivesSwitch()
+{
+    QFETCH(bool, is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.ui.mEditCountdownTime->setText(QStringLiteral("45"));
+    QTest::mouseClick(rig.ui.mButtonStartCountdown, Qt::LeftButton);
+    QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("关闭倒计时"));
+
+    view(rig)->changeViewLanguage(1);
+    QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("Stop"));
+    QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("45"));
+    view(rig)->changeViewLanguage(0);
+    QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("关闭倒计时"));
+    QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("45"));
+
+    // The English text still works the button: it stops the countdown.
+    view(rig)->changeViewLanguage(1);
+    QTest::mouseClick(rig.ui.mButtonStartCountdown, Qt::LeftButton);
+    QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("Start"));
+    view(rig)->changeViewLanguage(0);
+    QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("开启倒计时"));
 }
 
 void TestMainWindowLanguage::languageButtonToggles_data()
@@ -461,7 +509,7 @@ void TestMainWindowLanguage::languageButtonToggles()
 {
     QFETCH(bool, is2k);
     QFETCH(QPoint, menuPos);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     rig.window->move(100, 50);
     ViewLangButtonMenuBase* menu = languageMenu(is2k);
     QVERIFY(menu->isHidden());
@@ -490,7 +538,7 @@ void TestMainWindowLanguage::choosingLanguage_data()
 void TestMainWindowLanguage::choosingLanguage()
 {
     QFETCH(bool, is2k);
-    MainWindowRig rig(is2k);
+    MainWindowRig rig(familyOf(is2k));
     ViewLangButtonMenuBase* menu = languageMenu(is2k);
 
     rig.ui.mButtonSelectViewLanguage->click();
@@ -498,7 +546,7 @@ void TestMainWindowLanguage::choosingLanguage()
     menu->findChild<QPushButton*>(QStringLiteral("mButtonEnglish"))->click();
     QVERIFY(menu->isHidden());
     QVERIFY(gLog.contains(QStringLiteral("signalEnlish")));
-    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), QStringLiteral("1"));
+    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 1);
     QCOMPARE(rig.ui.mButtonSelectViewLanguage->text(), QStringLiteral("English  "));
     QCOMPARE(rig.ui.mButtonSelectViewLanguage1->styleSheet(), ArrowClosed);
 
@@ -507,7 +555,7 @@ void TestMainWindowLanguage::choosingLanguage()
     QCOMPARE(rig.ui.mButtonSelectViewLanguage1->styleSheet(), ArrowOpen);
     menu->findChild<QPushButton*>(QStringLiteral("mButtonSimChinese"))->click();
     QVERIFY(gLog.contains(QStringLiteral("signalSimChinese")));
-    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), QStringLiteral("0"));
+    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 0);
     QCOMPARE(rig.ui.mButtonSelectViewLanguage->text(), QStringLiteral("中文"));
 
     rig.ui.mButtonSelectViewLanguage->click();

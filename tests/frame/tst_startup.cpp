@@ -33,16 +33,28 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The map state of the top-level window titled Slidewand, from the X
-    // server; empty while no such window exists.
-    static QByteArray mapState()
+    // How many top-level windows titled Slidewand the X server shows: at
+    // the first start only the model selection (no model is stored and no
+    // remote is there); the main window stays in the tray until called.
+    static int viewableWindows()
     {
-        QProcess info;
-        info.start("xwininfo", { "-name", "Slidewand" });
-        if (!info.waitForFinished(5000))
-            return "xwininfo hangs";
-        const QRegularExpression state(QStringLiteral("Map State: (\\w+)"));
-        return state.match(QString::fromLocal8Bit(info.readAllStandardOutput())).captured(1).toLatin1();
+        QProcess tree;
+        tree.start("xwininfo", { "-root", "-tree" });
+        if (!tree.waitForFinished(5000))
+            return -1;
+        const QRegularExpression named(QStringLiteral("^\\s*(0x[0-9a-f]+) \"Slidewand\":"),
+                                       QRegularExpression::MultilineOption);
+        int viewable = 0;
+        auto it = named.globalMatch(QString::fromLocal8Bit(tree.readAllStandardOutput()));
+        while (it.hasNext()) {
+            QProcess info;
+            info.start("xwininfo", { "-id", it.next().captured(1) });
+            if (!info.waitForFinished(5000))
+                return -1;
+            if (info.readAllStandardOutput().contains("Map State: IsViewable"))
+                ++viewable;
+        }
+        return viewable;
     }
 
 private slots:
@@ -70,8 +82,10 @@ private slots:
         QCOMPARE(ini.childGroups(), QStringList { "config" });
         QCOMPARE(ini.value("config/LogDate").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
 
+        // The model selection opens by itself; the main window stays in the tray.
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 1, 5000);
         QTest::qWait(500);
-        QVERIFY(mapState() != "IsViewable"); // starts in the tray
+        QCOMPARE(viewableWindows(), 1);
         QCOMPARE(mFirst.state(), QProcess::Running);
     }
 
@@ -89,7 +103,7 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(), QByteArray("IsViewable"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 5000); // the main window beside it
         QCOMPARE(log(), before);
         QCOMPARE(mFirst.state(), QProcess::Running);
     }

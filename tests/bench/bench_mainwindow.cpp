@@ -1,0 +1,115 @@
+// startup_to_window_built_ms: from starting the program until its main
+// window and presenter are built and the event loop runs, median of 5, on a
+// 1080p screen (1920 family) and a 1440p screen (2k family), each its own
+// Xvfb. The end is seen from outside: a second launch's knock on the
+// single-instance socket is answered (the socket closed) only by the
+// running event loop, which the program enters after building its window.
+#include "SingleApplication.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// An Xvfb of the given size; its display name, empty when it did not start.
+QString startXvfb(QProcess& server, const QString& size)
+{
+    server.start(QStringLiteral("Xvfb"),
+                 { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp") });
+    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
+        return QString();
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+}
+
+// One start of the program; -1 when it did not come up within 20 s.
+qint64 measureOnce(const QString& display)
+{
+    QTemporaryDir home;
+    {
+        QSettings ini(home.filePath(QStringLiteral("Data/ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("config/IsAppFirstStart"), false);
+        ini.setValue(QStringLiteral("config/IsAutoStart"), false);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("SLIDEWAND_HOME"), home.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(SLIDEWAND_EXECUTABLE), QStringList());
+    qint64 elapsed = -1;
+    QLocalSocket knock;
+    while (clock.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
+        knock.connectToServer(SingleApplication::instanceKey());
+        if (knock.waitForConnected(50)) {
+            knock.write("bench");
+            knock.flush();
+            if (knock.state() != QLocalSocket::UnconnectedState)
+                knock.waitForDisconnected(20000);
+            elapsed = clock.elapsed();
+            break;
+        }
+        knock.abort();
+        QThread::msleep(1);
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    QSharedMemory leftover(SingleApplication::instanceKey());
+    if (leftover.attach())
+        leftover.detach();
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const struct
+    {
+        const char* name;
+        const char* size;
+    } screens[] = { { "1080p", "1920x1080" }, { "1440p", "2560x1440" } };
+    int failures = 0;
+    for (const auto& screen : screens) {
+        QProcess server;
+        const QString display = startXvfb(server, QString::fromLatin1(screen.size));
+        if (display.size() < 2) {
+            std::fprintf(stderr, "bench_mainwindow: Xvfb %s did not start\n", screen.size);
+            return 1;
+        }
+        std::vector<qint64> runs;
+        for (int i = 0; i < 5; ++i) {
+            const qint64 ms = measureOnce(display);
+            if (ms < 0)
+                ++failures;
+            else
+                runs.push_back(ms);
+        }
+        server.kill();
+        server.waitForFinished(5000);
+        if (runs.empty())
+            continue;
+        std::sort(runs.begin(), runs.end());
+        std::printf("startup_to_window_built_ms_%s: %lld ms\n", screen.name,
+                    static_cast<long long>(runs[runs.size() / 2]));
+    }
+    return failures == 0 ? 0 : 1;
+}
