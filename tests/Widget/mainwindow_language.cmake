@@ -2,3 +2,17 @@
 # fake device manager.
 sw_add_test(tst_mainwindow_language SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_language.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h LIBS sw_testsupport sw_resources LABELS mainwindow)
+
+# The program itself switching its language under Xvfb, with a compositor
+# and a tray host: once on a 1920x1080 screen, once on a 2560x1440 one.
+sw_add_test(tst_language_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_language_program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp
+    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11)
+target_include_directories(tst_language_program PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
+target_compile_definitions(tst_language_program PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
+add_dependencies(tst_language_program Slidewand Ravelink)
+set_tests_properties(tst_language_program PROPERTIES ENVIRONMENT "SW_XVFB_SCREEN=1920x1080x24")
+add_test(NAME tst_language_program_2k
+    COMMAND sh ${SW_TEST_RUNNER} --x11 $<TARGET_FILE:tst_language_program>)
+set_tests_properties(tst_language_program_2k PROPERTIES LABELS "e2e;x11" TIMEOUT 300
+    WORKING_DIRECTORY ${SLIDEWAND_TEST_DIR} ENVIRONMENT "SW_XVFB_SCREEN=2560x1440x24")

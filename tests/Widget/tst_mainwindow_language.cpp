@@ -4,9 +4,12 @@
 
 #include "MainWindowRig.h"
 
+#include "AppFont.h"
+
 #include "ViewLangButtonMenu1920.h"
 #include "ViewLangButtonMenu2k.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -15,7 +18,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -138,6 +143,53 @@ QStringList screen(MainWindowBase* window)
     return out;
 }
 
+// Room a text needs in its widget: the widest line, or for a word-wrapped
+// label the height of the wrapped text. Rich texts are left out.
+struct TextNeed
+{
+    QString text;
+    bool wrapped = false;
+    int need = 0;
+    int room = 0;
+};
+
+QMap<QString, TextNeed> textNeeds(QWidget* window)
+{
+    QMap<QString, TextNeed> needs;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // The test widgets that start-up hides never show.
+        if (w->isHidden() || w->objectName().isEmpty())
+            continue;
+        TextNeed n;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+                continue;
+            n.text = label->text();
+            n.wrapped = label->wordWrap();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            n.text = button->text();
+        }
+        if (n.text.isEmpty())
+            continue;
+        w->ensurePolished(); // the style sheet's font
+        const QFontMetrics metrics(w->font());
+        const QRect room = w->contentsRect();
+        if (n.wrapped) {
+            n.need = metrics.boundingRect(room, Qt::TextWordWrap, n.text).height();
+            n.room = room.height();
+        } else {
+            for (const QString& line : n.text.split(QLatin1Char('\n')))
+                n.need = qMax(n.need, metrics.horizontalAdvance(line));
+            n.room = room.width();
+            // A check box or radio button draws its mark beside the text.
+            if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QPushButton*>(w))
+                n.room -= w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+        }
+        needs.insert(w->objectName(), n);
+    }
+    return needs;
+}
+
 } // namespace
 
 class TestMainWindowLanguage : public QObject
@@ -172,6 +224,10 @@ private slots:
     void languageButtonToggles();
     void choosingLanguage_data();
     void choosingLanguage();
+    void noTextClipped_data();
+    void noTextClipped();
+    void switchLoadsKeyFunctions_data();
+    void switchLoadsKeyFunctions();
 };
 
 void TestMainWindowLanguage::startupCreatesDialogsHidden_data()
@@ -562,6 +618,69 @@ void TestMainWindowLanguage::choosingLanguage()
     QVERIFY(menu->isVisible());
     rig.ui.mButtonSelectViewLanguage->click();
     QVERIFY(menu->isHidden());
+}
+
+void TestMainWindowLanguage::noTextClipped_data()
+{
+    startupCreatesDialogsHidden_data();
+}
+
+// After a switch every one-line text fits its widget's width, and a wrapped
+// text fits its height at least as well as the Chinese did (some notes are
+// cut a little in both languages by their fixed height).
+void TestMainWindowLanguage::noTextClipped()
+{
+    QFETCH(bool, is2k);
+    registerApplicationFont();
+    MainWindowRig rig(familyOf(is2k));
+    const QMap<QString, TextNeed> chinese = textNeeds(rig.window);
+    view(rig)->changeViewLanguage(1);
+    const QMap<QString, TextNeed> english = textNeeds(rig.window);
+    view(rig)->changeViewLanguage(0);
+
+    QStringList clipped;
+    for (const auto* needs : { &chinese, &english }) {
+        const bool isEnglish = needs == &english;
+        for (auto it = needs->cbegin(); it != needs->cend(); ++it) {
+            const TextNeed& n = it.value();
+            int room = n.room;
+            if (n.wrapped && chinese.contains(it.key()))
+                room = qMax(room, chinese[it.key()].need);
+            if (n.need > room)
+                clipped << QStringLiteral("%1 %2 \"%3\": needs %4, has %5")
+                               .arg(isEnglish ? "English" : "Chinese", it.key(), n.text.left(40))
+                               .arg(n.need)
+                               .arg(n.room);
+        }
+    }
+    for (const QString& line : clipped)
+        qWarning().noquote() << line;
+    QVERIFY2(clipped.isEmpty(),
+             qPrintable(QStringLiteral("%1 texts clipped, listed above").arg(clipped.size())));
+    QVERIFY(english.contains(QStringLiteral("mButtonSelectViewLanguage")));
+}
+
+void TestMainWindowLanguage::switchLoadsKeyFunctions_data()
+{
+    startupCreatesDialogsHidden_data();
+}
+
+// The switch ends by loading the stored key functions again, which puts the
+// three annotation keys back in line when one of them went to its default.
+void TestMainWindowLanguage::switchLoadsKeyFunctions()
+{
+    QFETCH(bool, is2k);
+    MainWindowRig rig(familyOf(is2k));
+    rig.settings->setValue(QStringLiteral("S5Click"), 2);
+    rig.settings->setValue(QStringLiteral("S5LongPress"), 0);
+    rig.settings->setValue(QStringLiteral("S6Click"), 1);
+    rig.settings->setValue(QStringLiteral("S6LongPress"), 1);
+    view(rig)->changeViewLanguage(1);
+    QCOMPARE(rig.stored(QStringLiteral("S5Click")), 0);
+    QCOMPARE(rig.stored(QStringLiteral("S5LongPress")), 0);
+    QCOMPARE(rig.stored(QStringLiteral("S6Click")), 0);
+    QCOMPARE(rig.stored(QStringLiteral("S6LongPress")), 1);
+    view(rig)->changeViewLanguage(0);
 }
 
 QTEST_MAIN(TestMainWindowLanguage)

@@ -1,0 +1,284 @@
+// The program itself switches its language from the support page's
+// drop-down and back, on a 1920x1080 or a 2560x1440 screen (the family
+// follows the screen). The program's window is compared with a window of
+// the same family built in this process, switched the same way.
+
+#include "AppFont.h"
+#include "KProxyStyle.h"
+#include "MainWindowRig.h"
+#include "SingleApplication.h"
+#include "ViewLangButtonMenuBase.h"
+#include "XTestDriver.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// Mapped top-level windows of the given size, by their place on the screen.
+QList<QPoint> mappedWindowsOfSize(const QSize& size)
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-children") });
+    if (!tree.waitForFinished(5000))
+        return {};
+    const QRegularExpression line(QStringLiteral(R"((0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
+    QList<QPoint> found;
+    for (const QString& text :
+         QString::fromLocal8Bit(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const auto m = line.match(text);
+        if (!m.hasMatch() || QSize(m.captured(2).toInt(), m.captured(3).toInt()) != size)
+            continue;
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), { QStringLiteral("-id"), m.captured(1) });
+        if (!info.waitForFinished(5000))
+            continue;
+        const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
+        if (!out.contains(QLatin1String("Map State: IsViewable")))
+            continue;
+        const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(out);
+        const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(out);
+        found << QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    }
+    return found;
+}
+
+// Share of pixels that differ clearly between two pictures of one size.
+double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (qAbs(p.red() - q.red()) > 40 || qAbs(p.green() - q.green()) > 40
+                || qAbs(p.blue() - q.blue()) > 40)
+                ++differing;
+        }
+    }
+    return double(differing) / (a.width() * a.height());
+}
+
+void clickAt(const QPoint& global)
+{
+    QCursor::setPos(global);
+    QTRY_COMPARE(QCursor::pos(), global);
+    XTestDriver::click(1);
+}
+
+} // namespace
+
+class TestLanguageProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void switchToEnglishAndBack();
+
+private:
+    QPoint centerOf(QWidget* widget) const;
+    int storedLanguage() const;
+    QImage programPage() const;
+    QImage referencePage();
+    void chooseLanguage(const char* button);
+
+    QTemporaryDir mScratch;
+    QString mHome;
+    QString mFamily;
+    QProcess mCompositor;
+    QProcess mTrayHost;
+    QProcess mProgram;
+    std::unique_ptr<MainWindowRig> mReference;
+    QPoint mWindowPos;
+};
+
+void TestLanguageProgram::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(XTestDriver::available());
+    QApplication::setStyle(new KProxyStyle);
+    registerApplicationFont();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    mFamily = screen.width() > 2048 ? QStringLiteral("2k") : QStringLiteral("1920");
+
+    // A desktop as the program meets it: a compositor for its translucent
+    // windows and a tray for its icon.
+    const QString compositor = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    QVERIFY2(!compositor.isEmpty() && !trayer.isEmpty(), "xcompmgr and trayer (scripts/install-deps.sh)");
+    mCompositor.start(compositor, QStringList());
+    QVERIFY(mCompositor.waitForStarted());
+    mTrayHost.start(trayer,
+                    { "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                      "--heighttype", "pixel", "--height", "32" });
+    QVERIFY(mTrayHost.waitForStarted());
+
+    QVERIFY(mScratch.isValid());
+    const QString testDir = QCoreApplication::applicationDirPath();
+    QVERIFY(QFile::copy(QStringLiteral(SW_SLIDEWAND), mScratch.filePath(QStringLiteral("Slidewand"))));
+    QVERIFY(QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
+                        mScratch.filePath(QStringLiteral("libRavelink.so"))));
+    QVERIFY(copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res"))));
+
+    // An earlier run chose model 1 and Chinese.
+    mHome = mScratch.filePath(QStringLiteral("home"));
+    {
+        QSettings ini(mHome + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("config"));
+        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
+        ini.setValue(QStringLiteral("IsAutoStart"), false);
+        ini.setValue(QStringLiteral("ViewLanguage"), 0);
+        ini.setValue(QStringLiteral("SelectDeviceType"), 1);
+        ini.endGroup();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SLIDEWAND_HOME"), mHome);
+    mProgram.setProcessEnvironment(env);
+    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    mProgram.start(mScratch.filePath(QStringLiteral("Slidewand")), QStringList());
+    QVERIFY(mProgram.waitForStarted(5000));
+
+    // The same family here, over the same settings, for places and pictures.
+    mReference = std::make_unique<MainWindowRig>(
+        mFamily,
+        QVariantMap { { QStringLiteral("ViewLanguage"), 0 }, { QStringLiteral("SelectDeviceType"), 1 } });
+    mReference->window->hide();
+    const QSize windowSize = mReference->window->size();
+
+    // The program starts in the tray; a second launch brings its window up.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mHome + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
+    QList<QPoint> windows;
+    for (int attempt = 0; attempt < 5 && windows.isEmpty(); ++attempt) {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(mScratch.filePath(QStringLiteral("Slidewand")), QStringList());
+        QVERIFY(second.waitForFinished(10000));
+        QTest::qWait(500);
+        windows = mappedWindowsOfSize(windowSize);
+    }
+    QCOMPARE(windows.size(), 1);
+    mWindowPos = windows.first();
+}
+
+void TestLanguageProgram::cleanupTestCase()
+{
+    mReference.reset();
+    mProgram.kill();
+    mProgram.waitForFinished(5000);
+    QSharedMemory leftover(SingleApplication::instanceKey());
+    if (leftover.attach())
+        leftover.detach();
+    mTrayHost.kill();
+    mTrayHost.waitForFinished();
+    mCompositor.kill();
+    mCompositor.waitForFinished();
+}
+
+QPoint TestLanguageProgram::centerOf(QWidget* widget) const
+{
+    return mWindowPos + widget->mapTo(mReference->window, widget->rect().center());
+}
+
+int TestLanguageProgram::storedLanguage() const
+{
+    QSettings ini(mHome + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("config/ViewLanguage"), -1).toInt();
+}
+
+// The page area of the program's window as the screen shows it.
+QImage TestLanguageProgram::programPage() const
+{
+    QStackedWidget* pages = mReference->ui.stackedWidget;
+    const QPoint at = mWindowPos + pages->mapTo(mReference->window, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), pages->width(), pages->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage TestLanguageProgram::referencePage()
+{
+    return mReference->ui.stackedWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Opens the drop-down with the language button, checks where it hangs, and
+// presses one of its buttons.
+void TestLanguageProgram::chooseLanguage(const char* button)
+{
+    ViewLangButtonMenuBase* menu = mReference->window->family().viewLangButtonMenu();
+    clickAt(centerOf(mReference->ui.mButtonSelectViewLanguage));
+
+    // Below the language button, with the arrow under its small arrow.
+    const QPushButton* arrow = mReference->ui.mButtonSelectViewLanguage1;
+    const bool is2k = mFamily == QLatin1String("2k");
+    const QPoint expected = mWindowPos
+        + QPoint(arrow->x() + arrow->width() / 2 - menu->width() / 2 + (is2k ? 25 : 16),
+                 mReference->ui.mButtonSelectViewLanguage->height() - 1 + (is2k ? 291 : 188));
+    QTRY_COMPARE_WITH_TIMEOUT(mappedWindowsOfSize(menu->size()), QList<QPoint> { expected }, 5000);
+
+    auto* choice = menu->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY(choice);
+    clickAt(expected + choice->mapTo(menu, choice->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(mappedWindowsOfSize(menu->size()).isEmpty(), 5000);
+}
+
+void TestLanguageProgram::switchToEnglishAndBack()
+{
+    // Both languages of the support page, as this process draws them.
+    mReference->ui.mRadioButtonSupportAndService->click();
+    const QImage chinese = referencePage();
+    static_cast<MainWindowView*>(mReference->window)->changeViewLanguage(1);
+    const QImage english = referencePage();
+    static_cast<MainWindowView*>(mReference->window)->changeViewLanguage(0);
+    // The screen matches a language when it is much nearer to it than the
+    // two languages are to each other (a little is lost to the screen grab).
+    const double apart = difference(english, chinese);
+    QVERIFY(apart > 0.005);
+    auto shows = [&](const QImage& expected) {
+        return difference(programPage(), expected) < apart / 4;
+    };
+
+    clickAt(centerOf(mReference->ui.mRadioButtonSupportAndService));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(chinese), 5000);
+
+    chooseLanguage("mButtonEnglish");
+    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(english), 5000);
+
+    chooseLanguage("mButtonSimChinese");
+    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(chinese), 5000);
+    QCOMPARE(mProgram.state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestLanguageProgram)
+#include "tst_language_program.moc"
