@@ -44,6 +44,15 @@ public:
         ui = MainWindowForm::find(window);
     }
 
+    // Without it a family name in quotes would pick the bool form below.
+    explicit MainWindowRig(const char* family, const QVariantMap& stored = {})
+        : MainWindowRig(QString::fromLatin1(family), stored)
+    { }
+
+    explicit MainWindowRig(bool is2k, const QVariantMap& stored = {})
+        : MainWindowRig(is2k ? QStringLiteral("2k") : QStringLiteral("1920"), stored)
+    { }
+
     ~MainWindowRig()
     {
         // The family's screens and menus outlive the window; their
@@ -61,6 +70,9 @@ public:
         DigitalLaserView::instance()->hide();
         EmphasizeView::instance()->hide();
     }
+
+    // The window as the presenter sees it.
+    MainWindowView* view() const { return window; }
 
     int stored(const QString& key) const { return settings->value(key).toInt(); }
 

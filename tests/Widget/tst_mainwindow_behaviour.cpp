@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -54,6 +55,9 @@ class TestMainWindowBehaviour : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void windowDragsByItsTitleBar_data();
+    void windowDragsByItsTitleBar();
     void connectionStatus_data();
     void connectionStatus();
     void bleButtonFollowsLanguage_data();
@@ -95,6 +99,60 @@ private slots:
     void bluetoothButtonOpensSettingsOnce();
     void controlsSetWithoutFlowingBack();
 };
+
+void TestMainWindowBehaviour::initTestCase()
+{
+    // No tray host offscreen: the first window says so, once.
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        MainWindowRig first("1920");
+        MainWindowRig second("2k");
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(messages.count("no system tray"), 1);
+}
+
+void TestMainWindowBehaviour::windowDragsByItsTitleBar_data()
+{
+    addFamilies();
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("button");
+    for (const char* family : { "1920", "2k" }) {
+        const QString f = QString::fromLatin1(family);
+        QTest::addRow("%s title bar", family) << f << "frameNav" << int(Qt::LeftButton);
+        QTest::addRow("%s title", family) << f << "mLabelTitle" << int(Qt::LeftButton);
+        QTest::addRow("%s battery, right button", family)
+            << f << "mLabelBatteryImage" << int(Qt::RightButton);
+        QTest::addRow("%s status strip", family) << f << "frameDongleRemind" << int(Qt::LeftButton);
+    }
+}
+
+void TestMainWindowBehaviour::windowDragsByItsTitleBar()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, start);
+    QFETCH(int, button);
+
+    MainWindowRig rig(family);
+    rig.window->move(100, 100);
+    auto* widget = rig.window->findChild<QWidget*>(start);
+    QVERIFY(widget);
+    // The press as the window receives it when no child takes it.
+    const QPoint local = widget->mapTo(rig.window, QPoint(widget->width() / 2, 2));
+    const QPoint global = rig.window->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, rig.window->mapFromGlobal(at), at, Qt::MouseButton(button), buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(rig.window, &event);
+    };
+    send(QEvent::MouseButtonPress, global, Qt::MouseButton(button));
+    send(QEvent::MouseMove, global + QPoint(30, 20), Qt::MouseButton(button));
+    send(QEvent::MouseMove, global + QPoint(50, 25), Qt::MouseButton(button));
+    send(QEvent::MouseButtonRelease, global + QPoint(50, 25), Qt::NoButton);
+    const bool drags = start != "frameDongleRemind";
+    QCOMPARE(rig.window->pos(), drags ? QPoint(150, 125) : QPoint(100, 100));
+}
 
 void TestMainWindowBehaviour::connectionStatus_data()
 {
@@ -513,6 +571,22 @@ void TestMainWindowBehaviour::countdownStartsAndStops()
              (QStringList { "setBleModeActive(false)", "setCountDownShakeStatus(false, 10)" }));
     QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("25"));
 
+    // The black-screen button starts an idle countdown too.
+    screen->hide();
+    rig.ui.mEditCountdownTime->setText("12");
+    rig.ui.mButtonShowBlackScreen->click();
+    QCOMPARE(start->text(), QStringLiteral("关闭倒计时"));
+    QVERIFY(screen->isCountdownRunning());
+    QCOMPARE(rig.stored("CountdownTime"), 12);
+    // While running it only brings the screen back and keeps the time.
+    rig.ui.mEditCountdownTime->setText("11");
+    rig.ui.mButtonShowBlackScreen->click();
+    QCOMPARE(start->text(), QStringLiteral("关闭倒计时"));
+    QCOMPARE(rig.stored("CountdownTime"), 11);
+    start->click();
+    QVERIFY(!screen->isCountdownRunning());
+    screen->stopCountdown();
+
     // A text the button does not know makes it do nothing.
     start->setText("Pause");
     start->click();
@@ -862,6 +936,12 @@ void TestMainWindowBehaviour::controlsSetWithoutFlowingBack()
             QCOMPARE(rig.ui.lineEdit->text(), QStringLiteral("bat:3900mv"));
         else
             QCOMPARE(QString(family), QStringLiteral("2k"));
+
+        QSystemTrayIcon* tray = rig.window->findChild<QSystemTrayIcon*>();
+        rig.window->setTrayToolTip(2);
+        QCOMPARE(tray->toolTip(), QStringLiteral("远澜翻页笔工具\n非授权设备！"));
+        rig.window->setTrayToolTip(3);
+        QCOMPARE(tray->toolTip(), QStringLiteral("远澜翻页笔工具\n非授权设备！"));
 
         rig.window->setShareButtonEnabled(true);
         QVERIFY(rig.ui.mButtonLocalFileShare->isEnabled());

@@ -176,7 +176,16 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
              qPrintable(QString::number(slider->value())));
     // The spotlight setting follows the slider.
     QTRY_COMPARE(rig.stored("SplotlightTranspa"), slider->value());
+
+    // The cursor over the black-screen button counts only while the window shows it.
+    QPushButton* blackScreen = rig.ui.mButtonShowBlackScreen;
+    QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
+    QTRY_VERIFY(rig.window->isCursorOnBlackScreenButton());
+    QCursor::setPos(blackScreen->mapToGlobal(QPoint(-3, -3)));
+    QTRY_VERIFY(!rig.window->isCursorOnBlackScreenButton());
+    QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
     rig.window->hide();
+    QVERIFY(!rig.window->isCursorOnBlackScreenButton());
 }
 
 void TestMainWindowTray::workModeNoticeShows()
