@@ -224,7 +224,6 @@ protected:
     void placeBleButton();
     int currentLanguage() const;
     void showManual(int productType, int language);
-    void reapplyUploadButtonStateLater();
 
     HidDeviceMonitor* mHidMonitor = nullptr;
     QFileDialog* mFileDialog = nullptr;

@@ -272,6 +272,11 @@ void MainWindowBase::retranslateAll()
     mFamily.setKeyFuncTitle(mKeyFuncComboBoxS6Click, familyText("短按 :"));
     mKeyFuncComboBoxS6Click->setDefaultText(familyText("擦除标注（默认）"), familyText("擦除标注"));
     mKeyFuncComboBoxS6Click->setDisableText(familyText("关闭按键功能"));
+
+    // The form's texts put the upload button back to idle; an upload that is
+    // still running keeps its cancel button.
+    if (mUploadState == 1)
+        setUploadButtonState(1);
 }
 
 void MainWindowBase::onEditCountdownTimeTextChanged(QString text)

@@ -34,16 +34,6 @@ void MainWindowBase::setUploadButtonState(int state)
     mUploadState = state;
 }
 
-void MainWindowBase::reapplyUploadButtonStateLater()
-{
-    // A language switch re-applies the form's idle text; once it is done,
-    // put back the text of an upload that is still running.
-    QTimer::singleShot(0, this, [this] {
-        if (mUploadState == 1)
-            setUploadButtonState(1);
-    });
-}
-
 void MainWindowBase::setShareButtonEnabled(bool enabled)
 {
     QPushButton* button = mUi.mButtonLocalFileShare;

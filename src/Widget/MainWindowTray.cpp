@@ -99,8 +99,6 @@ void MainWindowBase::onTrayActivated(int reason)
 
 bool MainWindowBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && watched == this)
-        reapplyUploadButtonStateLater();
     if (event->type() != QEvent::MouseButtonPress)
         return false;
     auto* press = static_cast<QMouseEvent*>(event);

@@ -749,10 +749,14 @@ void TestMainWindowBehaviour::uploadStateSurvivesALanguageSwitch()
         QPushButton* upload = rig.ui.mButtonLocalFileUpload;
         rig.window->setUploadButtonState(1);
         rig.window->changeViewLanguage(1);
-        QTRY_COMPARE(upload->text(), QStringLiteral("Cancel"));
+        QCOMPARE(upload->text(), QStringLiteral("Cancel"));
         QVERIFY(upload->styleSheet().contains("#adadad"));
         rig.window->changeViewLanguage(0);
-        QTRY_COMPARE(upload->text(), QStringLiteral("取消上传"));
+        QCOMPARE(upload->text(), QStringLiteral("取消上传"));
+        // Chinese again: no translator changes, the form is re-applied all the same.
+        rig.window->changeViewLanguage(0);
+        QCOMPARE(upload->text(), QStringLiteral("取消上传"));
+        QVERIFY(upload->styleSheet().contains("#adadad"));
 
         // Once the upload has ended the switch shows the idle text.
         rig.window->setUploadButtonState(0);

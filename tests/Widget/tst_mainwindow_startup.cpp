@@ -20,11 +20,6 @@ QString storedText(const MainWindowRig& rig, const QString& key)
     return value.isValid() ? value.toString() : QStringLiteral("absent");
 }
 
-MainWindowView* viewOf(const MainWindowRig& rig)
-{
-    return rig.window;
-}
-
 const char* familyOf(bool is2k)
 {
     return is2k ? "2k" : "1920";
