@@ -1,5 +1,7 @@
 #include "KDevice.h"
 
+#include "CrashSignals.h"
+
 #include <QDebug>
 
 #include <chrono>
@@ -175,6 +177,7 @@ void KDevice::destoryWriteWorker()
 
 void KDevice::onWriteThread()
 {
+    CrashSignals::installThreadStack();
     qDebug() << "writeThread run...";
     const TickPlan plan = tickPlan(productType(), connectType());
     while (mRunning.load()) {
