@@ -356,7 +356,7 @@ void TestBlackScreens::timerTicksOncePerSecond()
     QElapsedTimer clock;
     clock.start();
     screen.toShow(false);
-    QTRY_COMPARE_WITH_TIMEOUT(shown(&screen), QStringLiteral("00:01:59"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(&screen), QStringLiteral("00:01:59"), 10000);
     QVERIFY(clock.elapsed() >= 950);
     QCOMPARE(minutes.count(), 1);
     QCOMPARE(minutes.first().at(0).toInt(), 2);

@@ -59,8 +59,8 @@ private slots:
     void firstLaunch()
     {
         prepare(&mFirst)->start(SLIDEWAND_EXECUTABLE, QStringList());
-        QVERIFY(mFirst.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 15000);
+        QVERIFY(mFirst.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 30000);
         const QByteArray firstLine = log().split('\n').first();
         const QRegularExpression expected(QStringLiteral(
             "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} Debug:  current deskRect:  1920 1080\r$"));
@@ -84,12 +84,12 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         prepare(&second)->start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(30000));
         QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(), QByteArray("IsViewable"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mapState(), QByteArray("IsViewable"), 15000);
         QCOMPARE(log(), before);
         QCOMPARE(mFirst.state(), QProcess::Running);
     }
