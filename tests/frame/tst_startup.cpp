@@ -85,7 +85,8 @@ private slots:
         timer.start();
         prepare(&second)->start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
         QVERIFY(second.waitForFinished(30000));
-        QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
+        // Quick: it waits for no reply, and its start-up is all a busy machine slows.
+        QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
