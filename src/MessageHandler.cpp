@@ -95,7 +95,6 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         {
             QMutexLocker lock(&logMutex());
             const HoldFlag hold;
-            line = format();
             QString& path = logFilePath();
             if (path.isEmpty())
                 path = AppPaths::logFile();
@@ -110,16 +109,22 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
                 QFile::remove(path);
                 pending = today;
                 newDay = today;
+            } else {
+                line = format();
+                appendLine(path, line);
             }
-            appendLine(path, line);
         }
         if (!newDay.isEmpty()) {
-            // Stored without the log lock: the store's write may log, and a
-            // thread inside that write may be waiting for the lock.
+            // Stored without the log lock, before the day's first line: the
+            // store's write may log, and a thread inside that write may be
+            // waiting for the lock.
             DataManager::instance()->setValue(QStringLiteral("LogDate"), newDay);
             QMutexLocker lock(&logMutex());
+            const HoldFlag hold;
             if (pendingDay() == newDay)
                 pendingDay().clear();
+            line = format();
+            appendLine(logFilePath(), line);
         }
     }
     if (gPreviousMessageHandler)
