@@ -144,7 +144,9 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     QElapsedTimer wait;
     wait.start();
     while (!keys.contains(ctrlC) && wait.elapsed() < 15000) {
-        sink.waitForReadyRead(100);
+        // The event loop must run: the remote's key reaches the presenter,
+        // and the presenter types, through it.
+        QTest::qWait(20);
         while (sink.canReadLine())
             keys.append(sink.readLine().trimmed());
     }
