@@ -115,8 +115,15 @@ int main(int argc, char** argv)
     } else if (mode == "thread-stack-overflow" || mode == "bare-thread-stack-overflow") {
         const bool ownStack = mode == "thread-stack-overflow";
         std::thread worker([ownStack] {
-            if (ownStack)
+            if (ownStack) {
                 CrashSignals::installThreadStack();
+            } else {
+                // A sanitizer runtime gives its threads one of its own.
+                stack_t current {};
+                sigaltstack(nullptr, &current);
+                printf("alternate stack: %s\n", (current.ss_flags & SS_DISABLE) ? "none" : "set");
+                fflush(stdout);
+            }
             recurse(0);
         });
         worker.join();
