@@ -1,5 +1,6 @@
 #include "HidManager.h"
 
+#include "CrashSignals.h"
 #include "KDeviceHelper.h"
 
 #include <QDebug>
@@ -81,6 +82,7 @@ HidManager::HidManager()
     mPollTimer->setInterval(1000);
     connect(mPollTimer, &QTimer::timeout, worker, &UsbChangeWorker::onCheck);
 
+    connect(&mWatcherThread, &QThread::started, [] { CrashSignals::installThreadStack(); });
     mWatcherThread.start(QThread::InheritPriority);
     mPollTimer->start();
 
@@ -168,6 +170,7 @@ void HidManager::clearCallback()
 
 void HidManager::run()
 {
+    CrashSignals::installThreadStack();
     qDebug() << "run...";
     HidDeviceHandle* device = mDevice.load();
     const int length = device ? hid_get_input_report_length(device) : 0;

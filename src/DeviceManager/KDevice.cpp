@@ -1,5 +1,7 @@
 #include "KDevice.h"
 
+#include "CrashSignals.h"
+
 #include <QDebug>
 
 #include <chrono>
@@ -129,6 +131,15 @@ MessageInfo::MessageInfoType KDevice::currentMessageType() const
     return mInFlight ? mQueue.front()->type : MessageInfo::End;
 }
 
+namespace {
+std::atomic<int> gTickPercent { 100 };
+}
+
+void KDevice::setTickPercent(int percent)
+{
+    gTickPercent.store(qMax(1, percent));
+}
+
 KDevice::TickPlan KDevice::tickPlan(int productType, int connectType)
 {
     if (connectType == 2)
@@ -175,12 +186,14 @@ void KDevice::destoryWriteWorker()
 
 void KDevice::onWriteThread()
 {
+    CrashSignals::installThreadStack();
     qDebug() << "writeThread run...";
     const TickPlan plan = tickPlan(productType(), connectType());
+    const int tickMs = qMax(1, plan.tickMs * gTickPercent.load() / 100);
     while (mRunning.load()) {
         {
             std::unique_lock<std::mutex> lock(mWakeMutex);
-            mWake.wait_for(lock, std::chrono::milliseconds(plan.tickMs), [this] { return mWakeSet; });
+            mWake.wait_for(lock, std::chrono::milliseconds(tickMs), [this] { return mWakeSet; });
             mWakeSet = false;
         }
         // Stopping wakes the thread: nothing is written after close asked for it.

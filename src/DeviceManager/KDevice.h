@@ -60,6 +60,9 @@ public:
     void onReceiveMessage(const unsigned char* data, int len);
 
     static TickPlan tickPlan(int productType, int connectType);
+    // Tests: write threads started from now on tick at this percentage of
+    // their plan's interval (at least 1 ms); 100 by default.
+    static void setTickPercent(int percent);
     // One pass of the write thread: heartbeat counter, then the write step.
     // Tests drive it directly on a device whose write thread is not running.
     void runWriteTick();

@@ -1,5 +1,6 @@
 #include "KDeviceDiscovery.h"
 
+#include "CrashSignals.h"
 #include "GlobalTables.h"
 #include "HidApi.h"
 #include "HidDeviceMonitor.h"
@@ -18,7 +19,10 @@ constexpr int kCheckDelayMs = 500;
 
 void runJoined(const std::function<void()>& work)
 {
-    std::thread thread(work);
+    std::thread thread([&work] {
+        CrashSignals::installThreadStack();
+        work();
+    });
     thread.join();
 }
 

@@ -1,6 +1,7 @@
 #include "KDeviceManager.h"
 
 #include "AccessDeviceWorker.h"
+#include "CrashSignals.h"
 #include "HookManager.h"
 #include "KBLEInterface.h"
 #include "KDevice.h"
@@ -64,6 +65,8 @@ KDeviceManager::KDeviceManager()
     connect(mWorker, &AccessDeviceWorker::signalCloseDevice, this, &KDeviceManager::onCloseDevice);
     connect(mWorker, &AccessDeviceWorker::signalDeviceReleased, this, &KDeviceManager::onDeviceReleased);
     mWorker->moveToThread(&mAccessThread);
+    // Emitted on the new thread, before its event loop runs.
+    connect(&mAccessThread, &QThread::started, [] { CrashSignals::installThreadStack(); });
     mAccessThread.start(QThread::InheritPriority);
 
     mTimerCheckHeartbeat = new QTimer(this);
@@ -85,7 +88,10 @@ KDeviceManager::KDeviceManager()
     mBleInterface = KBLEInterface::instance();
     mBleInterface->init();
 
-    std::thread check([this] { startupCheck(); });
+    std::thread check([this] {
+        CrashSignals::installThreadStack();
+        startupCheck();
+    });
     check.join();
 
     mHookManager = HookManager::instance();

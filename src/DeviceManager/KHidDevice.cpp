@@ -1,5 +1,6 @@
 #include "KHidDevice.h"
 
+#include "CrashSignals.h"
 #include "DeviceMessage.h"
 #include "HidApi.h"
 #include "KDeviceDiscovery.h"
@@ -42,6 +43,7 @@ void KHidDeviceWorker::stop()
 
 void KHidDeviceWorker::run()
 {
+    CrashSignals::installThreadStack();
     qDebug() << "readWorker run...";
     const int length = mDevice ? hid_get_input_report_length(mDevice) : 0;
     // A wireless report carries its id in front of the message.

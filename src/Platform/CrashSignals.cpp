@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -27,7 +28,27 @@ long gUtcOffset = 0; // seconds east of UTC, taken at install
 std::atomic<int> gEntered { 0 };
 volatile sig_atomic_t gEndSignal = SIGABRT;
 // Room for the log steps too, which run on it.
-char gAltStack[256 * 1024];
+constexpr size_t kAltStackSize = 256 * 1024;
+char gAltStack[kAltStackSize];
+
+// A thread's own alternate stack, with an inaccessible page below it so an
+// overflow on the stack itself faults instead of writing into its neighbour.
+struct ThreadStack
+{
+    void* mapping = nullptr;
+    size_t size = 0;
+
+    ~ThreadStack()
+    {
+        if (!mapping)
+            return;
+        stack_t off {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(mapping, size);
+    }
+};
+thread_local ThreadStack tThreadStack;
 
 // ---- async-signal-safe output -------------------------------------------
 
@@ -351,6 +372,29 @@ bool install(Handler handler)
     for (int s : kSignals)
         ok = sigaction(s, &action, nullptr) == 0 && ok;
     return ok;
+}
+
+bool installThreadStack()
+{
+    stack_t current {};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return true;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = kAltStackSize + page;
+    void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return false;
+    mprotect(mapping, page, PROT_NONE);
+    stack_t stack {};
+    stack.ss_sp = static_cast<char*>(mapping) + page;
+    stack.ss_size = kAltStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        munmap(mapping, size);
+        return false;
+    }
+    tThreadStack.mapping = mapping;
+    tThreadStack.size = size;
+    return true;
 }
 
 bool writeDump(const char* dir, const CrashReport* report, bool full)

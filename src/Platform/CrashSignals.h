@@ -15,7 +15,9 @@ struct CrashReport
 };
 
 // Handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, run on an
-// alternate stack so a stack overflow is caught too.
+// alternate stack so a stack overflow is caught too. A new thread has no
+// alternate stack: every thread the program starts calls
+// installThreadStack() first.
 namespace CrashSignals {
 
 // Called on the crashing thread; when it returns, the process ends by the
@@ -25,6 +27,11 @@ using Handler = long (*)(const CrashReport* report);
 // Also takes the local time offset for dump names (local-time functions
 // cannot be used in a signal handler). false when a handler cannot be set.
 bool install(Handler handler);
+
+// Gives the calling thread an alternate signal stack of its own, released
+// when the thread ends; does nothing on a thread that has one (the thread
+// that called install(), say). false when none could be set.
+bool installThreadStack();
 
 // Async-signal-safe. Writes "<dir>/dump_yyyy_MM_dd_hh_mm_ss_zzz.dmp" (dir
 // created with its parents): signal, code, addresses, registers, a

@@ -1,5 +1,7 @@
 #include "CustomTimer.h"
 
+#include "CrashSignals.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -49,6 +51,7 @@ bool CustomTimer::isActive() const
 
 void CustomTimer::run()
 {
+    CrashSignals::installThreadStack();
     // An empty callback would throw on the timer thread and end the process.
     const bool callable = static_cast<bool>(mCallback);
     if (!callable)

@@ -68,34 +68,42 @@ void DataManager::setValue(const QString& key, const QVariant& value)
     // Listeners that read the key now still see the old value.
     emit signalPropChanged(key, value);
 
-    QMutexLocker lock(&mMutex);
-    mCache.insert(key, value);
-    QDir().mkpath(QFileInfo(mFilePath).absolutePath());
-    QSettings file(mFilePath, QSettings::IniFormat);
-    file.beginGroup(kGroup);
-    file.setValue(key, value);
-    file.endGroup();
-    file.sync();
+    QMutexLocker fileLock(&mFileMutex);
+    {
+        QMutexLocker lock(&mMutex);
+        mCache.insert(key, value);
+    }
+    writeFile({ { key, value } });
 }
 
 void DataManager::setValues(const QMap<QString, QVariant>& values)
 {
     QList<QPair<QString, QVariant>> changed;
     {
-        QMutexLocker lock(&mMutex);
-        QDir().mkpath(QFileInfo(mFilePath).absolutePath());
-        QSettings file(mFilePath, QSettings::IniFormat);
-        file.beginGroup(kGroup);
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            if (!differs(it.key(), it.value()))
-                continue;
-            mCache.insert(it.key(), it.value());
-            file.setValue(it.key(), it.value());
-            changed.append({ it.key(), it.value() });
+        QMutexLocker fileLock(&mFileMutex);
+        {
+            QMutexLocker lock(&mMutex);
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+                if (!differs(it.key(), it.value()))
+                    continue;
+                mCache.insert(it.key(), it.value());
+                changed.append({ it.key(), it.value() });
+            }
         }
-        file.endGroup();
-        file.sync();
+        writeFile(changed);
     }
     for (const auto& entry : changed)
         emit signalPropChanged(entry.first, entry.second);
+}
+
+// Caller holds mFileMutex, not mMutex.
+void DataManager::writeFile(const QList<QPair<QString, QVariant>>& entries)
+{
+    QDir().mkpath(QFileInfo(mFilePath).absolutePath());
+    QSettings file(mFilePath, QSettings::IniFormat);
+    file.beginGroup(kGroup);
+    for (const auto& entry : entries)
+        file.setValue(entry.first, entry.second);
+    file.endGroup();
+    file.sync();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -29,8 +31,14 @@ signals:
 
 private:
     bool differs(const QString& key, const QVariant& value) const;
+    void writeFile(const QList<QPair<QString, QVariant>>& entries);
 
     const QString mFilePath;
     QMap<QString, QVariant> mCache;
+    // Guards the cache only; never held while the file is written, since
+    // whatever that write logs reaches the log handler, which reads the cache.
     mutable QMutex mMutex;
+    // Keeps the file's writes in the order of the cache's changes. Recursive:
+    // a warning raised by a write may make the log handler store its day.
+    QRecursiveMutex mFileMutex;
 };

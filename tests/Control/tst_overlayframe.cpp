@@ -172,7 +172,9 @@ void TstOverlayFrame::noScreen()
     TestDesk desk({}, 1.0, QPoint(500, 500));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(t.logName + QStringLiteral(" error: No screen")));
     t.show();
-    QTest::qWait(80); // the magnifier reports it when its delayed show runs
+    // The magnifier reports it when its delayed show runs.
+    if (auto* zoom = qobject_cast<ZoomView*>(t.widget.get()))
+        QTRY_VERIFY_WITH_TIMEOUT(!zoom->isShowPending(), 10000);
     QVERIFY(!t.widget->isVisible());
     QCOMPARE(t.position(), parked);
     QCOMPARE(t.coveredArea(), QRect(0, 0, 1920, 1080));

@@ -2,6 +2,8 @@
 
 #include "OverlayTestKit.h"
 
+#include <QElapsedTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -416,6 +418,13 @@ void TstOverlayPaint::partialRepaintsMatchFullPaint()
     for (const QPoint& d : steps) {
         t.moveBy(d.x(), d.y());
         QTest::qWait(40);
+    }
+    // Until the last move is painted and replayed: a while without a paint.
+    QElapsedTimer settling;
+    settling.start();
+    for (int before = -1; before != shown.paints && settling.elapsed() < 10000;) {
+        before = shown.paints;
+        QTest::qWait(100);
     }
     t.widget->removeEventFilter(&shown);
     QCoreApplication::processEvents();

@@ -153,7 +153,7 @@ void TstOverlayTiming::magnifierHiddenWithinDelayStaysHidden()
     GrabLog grabs;
     recordGrabs(&grabs, &zoom);
     zoom.show();
-    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(); // well inside the delay: no timer runs here
     zoom.hide();
     QVERIFY(!zoom.isShowPending());
     QTest::qWait(150);
@@ -170,7 +170,7 @@ void TstOverlayTiming::magnifierSecondShowDuringDelay()
     GrabLog grabs;
     recordGrabs(&grabs, &zoom);
     zoom.show();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // well inside the delay: no timer runs here
     QVERIFY(!zoom.isVisible()); // still counts as hidden, so an owner may show again
     zoom.show();
     QTRY_VERIFY(zoom.isVisible());

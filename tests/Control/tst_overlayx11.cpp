@@ -73,7 +73,12 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QTRY_COMPARE(QGuiApplication::focusWindow(), below.windowHandle());
 
     QVERIFY(CursorPosition::set(QPoint(600, 400)));
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QPoint at;
+            return CursorPosition::get(&at) && at == QPoint(600, 400);
+        }(),
+        10000);
 
     std::unique_ptr<QWidget> w;
     QPoint position;
@@ -113,13 +118,20 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     // A click right on the tool (window coordinates sit one pixel right of the
     // desktop's); the pen picture stands above and right of the pen position.
     const QPoint onTool = position + (tool == QLatin1String("annotation") ? QPoint(16, -20) : QPoint());
+    // A click that passes is waited for; one that does not is given time.
+    const auto expectPresses = [&below](int expected) {
+        if (below.presses < expected)
+            QTRY_COMPARE_WITH_TIMEOUT(below.presses, expected, 10000);
+        QTest::qWait(300);
+        QCOMPARE(below.presses, expected);
+    };
     QVERIFY(OverlayProbe::click(onTool + w->geometry().topLeft()));
-    QTest::qWait(300);
-    QCOMPARE(below.presses, clickPasses ? 1 : 0);
+    expectPresses(clickPasses ? 1 : 0);
+    if (QTest::currentTestFailed())
+        return;
     // Far from the tool, too.
     QVERIFY(OverlayProbe::click(QPoint(1500, 900)));
-    QTest::qWait(300);
-    QCOMPARE(below.presses, clickPasses ? 2 : (masked ? 1 : 0));
+    expectPresses(clickPasses ? 2 : (masked ? 1 : 0));
 }
 
 QTEST_MAIN(TstOverlayX11)

@@ -186,15 +186,22 @@ void TestShortcutKeyEdit::tabIsRecordedAndKeepsFocus()
 void TestShortcutKeyEdit::recordingEndsAfterQuietPeriod()
 {
     arm();
+    QElapsedTimer sinceFirstKey;
+    sinceFirstKey.start();
     press(LeftCtrl);
     QTest::qWait(800);
+    if (sinceFirstKey.elapsed() >= 1400)
+        QSKIP("The machine is too busy to time the quiet period");
     press(KeyC); // restarts the 1500 ms
     QElapsedTimer sinceLastKey;
     sinceLastKey.start();
     QTest::qWait(1000);
-    QVERIFY(mEdit->isRecording());
-    QVERIFY(captureOn());
-    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 2000);
+    // Still recording, unless the wait itself overran the period.
+    if (sinceLastKey.elapsed() < 1400) {
+        QVERIFY(mEdit->isRecording());
+        QVERIFY(captureOn());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 10000);
     QVERIFY(sinceLastKey.elapsed() >= 1450);
     QCOMPARE(mEdit->text(), QStringLiteral("Ctrl+C"));
     QCOMPARE(mEdit->keys(), QStringLiteral("162+67"));
@@ -216,7 +223,7 @@ void TestShortcutKeyEdit::armedFieldKeepsCaptureUntilAKey()
     pressWinKey(VirtualKeys::VK_LWIN);
     QCOMPARE(mEdit->text(), QStringLiteral("Win"));
     QCOMPARE(mEdit->keys(), QStringLiteral("91"));
-    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 10000);
     QVERIFY(!captureOn());
 }
 

@@ -93,7 +93,7 @@ void TestShortcutKeyEditX11::recordsTypedKeys()
         XTestDriver::key(k, false);
     QTRY_COMPARE(mEdit->text(), text);
     QCOMPARE(mEdit->keys(), codes);
-    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 10000);
     QVERIFY(!mEdit->hasFocus());
 }
 

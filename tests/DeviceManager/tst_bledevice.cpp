@@ -149,7 +149,7 @@ private slots:
         QVERIFY(device.open(QString(), 3, 2));
         mFake.setFailWrites(1);
         device.getCpi();
-        QTRY_VERIFY_WITH_TIMEOUT(fails.count() >= 2, 3000); // every failed tick reports
+        QTRY_VERIFY_WITH_TIMEOUT(fails.count() >= 2, 10000); // every failed tick reports
         mFake.setFailWrites(0);
         device.close();
     }
@@ -159,7 +159,7 @@ private slots:
         KBLEDevice device;
         QVERIFY(device.open(QString(), 3, 2));
         device.setRemoteOnlineAck(0x72);
-        QTRY_COMPARE_WITH_TIMEOUT(mFake.writeCount(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(mFake.writeCount(), 1, 10000);
         const QByteArray sent = mFake.writtenAt(0);
         QCOMPARE(sent.size(), 20);
         QCOMPARE(int(sent.at(0)), 1); // to the remote

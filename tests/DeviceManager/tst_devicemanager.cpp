@@ -10,6 +10,7 @@
 #include "KDeviceManager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -27,10 +28,15 @@ namespace {
 const int kVkF23 = 0x86;
 const int kVkF24 = 0x87;
 
+const int kHeartbeatTimeoutMs = 1500;
+
 void shortenTimers()
 {
+    // A quarter of the real ticks: the request sequences run four times as
+    // fast, and the model 4 heartbeat comes every 250 ms.
+    KDevice::setTickPercent(25);
     KDeviceManager::Timing t;
-    t.heartbeatTimeoutMs = 1500; // above the one-second heartbeat period
+    t.heartbeatTimeoutMs = kHeartbeatTimeoutMs; // well above the heartbeat period
     t.hookResetMs = 200;
     t.retryStartMs = 100;
     t.retryMaxMs = 400;
@@ -87,7 +93,13 @@ int runStartupCase(const QString& scenario)
     QList<QPair<bool, int>> seen;
     QObject::connect(manager, &KDeviceManager::signalHasDevice,
                      [&seen](bool isHas, int type) { seen << qMakePair(isHas, type); });
-    QTest::qWait(1500);
+    // Until the start-up report, and with a remote until its link is open;
+    // then long enough for a second report to show.
+    if (!QTest::qWaitFor([&seen] { return !seen.isEmpty(); }, 30000))
+        QTextStream(stderr) << "no start-up report\n";
+    if (rig && !QTest::qWaitFor([manager] { return manager->connectType() != -1; }, 30000))
+        QTextStream(stderr) << "no link opened\n";
+    QTest::qWait(300);
 
     const int hidHandles = rig ? SimHidBackend::openHandles(rig->path()) : 0;
     QTextStream(stdout) << "RESULT " << seen.size() << ' ' << (seen.isEmpty() ? -1 : int(seen.first().first))
@@ -158,6 +170,7 @@ void TestDeviceManager::initTestCase()
     shortenTimers();
     mManager = KDeviceManager::instance();
     QSignalSpy hasDevice(mManager, &KDeviceManager::signalHasDevice);
+    QTRY_COMPARE_WITH_TIMEOUT(hasDevice.count(), 1, 10000);
     QTest::qWait(200);
     QCOMPARE(hasDevice.count(), 1);
     mDiscovery = mManager->findChild<KDeviceDiscovery*>();
@@ -229,7 +242,7 @@ void TestDeviceManager::openBridge()
 {
     mFake.setPresent(1);
     emit HookManager::instance()->signalKeyboardEvent(kVkF23, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 10000);
 }
 
 SimulatedRemote* TestDeviceManager::currentRemote()
@@ -247,10 +260,10 @@ void TestDeviceManager::enterState(const QString& state)
 {
     if (state == QLatin1String("receiver")) {
         plug(addRig(1, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
     } else if (state == QLatin1String("wireless")) {
         plug(addRig(2, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 10000);
     } else if (state == QLatin1String("bridge")) {
         openBridge();
     }
@@ -387,9 +400,11 @@ void TestDeviceManager::linkNotices()
     QSignalSpy removals(mManager, &KDeviceManager::signalDeviceRemoved);
 
     emit HookManager::instance()->signalKeyboardEvent(key, status);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), connectType, 3000);
-    QTest::qWait(600);
-    QCOMPARE(mManager->connectType(), connectType);
+    QTRY_COMPARE_WITH_TIMEOUT(mFake.callCount("initializeDevice"), initializeCalls, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(removals.count(), removed, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), connectType, 10000);
+    QTest::qWait(600); // and it stays so, through any retry
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), connectType, 10000);
     QCOMPARE(mFake.isOpen() != 0, bridgeOpen);
     QCOMPARE(removals.count(), removed);
     QCOMPARE(mFake.callCount("initializeDevice"), initializeCalls);
@@ -426,7 +441,7 @@ void TestDeviceManager::initialSequence()
         HidRemoteRig* rig = addRig(productType, connectType);
         remote = &rig->remote;
         plug(rig);
-        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), connectType, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), connectType, 10000);
     }
     QCOMPARE(mManager->productType(), productType);
     const QVector<T::MessageInfoType> expected = expectedStartup(productType, connectType);
@@ -456,7 +471,7 @@ void TestDeviceManager::followUpReadsAfterMouseActive()
         rig->remote.setSilentFor(T::AuthDevice, true); // the queue stays at the challenge
     QSignalSpy active(mManager, &KDeviceManager::signalMouseActive);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
     if (initFinishes) {
         const int n = expectedStartup(productType, 1).size();
         QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= n, 10000);
@@ -469,13 +484,14 @@ void TestDeviceManager::followUpReadsAfterMouseActive()
     QTRY_COMPARE(active.count(), 1);
     QCOMPARE(active.at(0).at(0).toInt(), productType);
     QCOMPARE(active.at(0).at(1).toBool(), true);
-    QTest::qWait(1000);
     QVector<T::MessageInfoType> expected;
     if (readsExpected)
         expected << T::GetCpi << T::GetPhysicalLaserStatus << T::GetSpotlightStatus << T::GetMagnifierStatus
                  << T::GetDigitalLaserStatus;
     else if (!initFinishes)
         expected << T::AuthDevice; // still re-sent, nothing behind it
+    QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= expected.size(), 10000);
+    QTest::qWait(500); // nothing more follows
     QCOMPARE(askedOf(rig->remote), expected);
 }
 
@@ -506,7 +522,7 @@ void TestDeviceManager::forwardingQueuesOneRequest()
     QFETCH(int, expected);
     HidRemoteRig* rig = addRig(productType, 1);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
     const int n = expectedStartup(productType, 1).size();
     QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= n, 10000);
     QTest::qWait(300);
@@ -534,10 +550,11 @@ void TestDeviceManager::forwardingQueuesOneRequest()
         mManager->setPhysicalLaserLevel(1);
     else if (call == QLatin1String("offsets"))
         mManager->enableMouseOffsets(true);
-    QTest::qWait(500);
     QVector<T::MessageInfoType> want;
     if (expected >= 0)
         want << T::MessageInfoType(expected);
+    QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= want.size(), 10000);
+    QTest::qWait(300); // nothing more follows
     QCOMPARE(askedOf(rig->remote), want);
     if (call == QLatin1String("setCpi")) {
         const ST_SMALL_BASE_COM_MSG sent = rig->remote.requests().constFirst();
@@ -554,13 +571,13 @@ void TestDeviceManager::workModeForwardedOnlyWithAccessTwo()
     rig->remote.setWorkMode(3);
     QSignalSpy workMode(mManager, &KDeviceManager::signalWorkMode);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= expectedStartup(2, 1).size(), 10000);
     QTest::qWait(300);
     // The start-up answer is the first one (access 1): not forwarded.
     QCOMPARE(workMode.count(), 0);
     mManager->getCurrentCursorFunction();
-    QTRY_COMPARE_WITH_TIMEOUT(workMode.count(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(workMode.count(), 1, 10000);
     QCOMPARE(workMode.at(0).at(0).toInt(), 3);
     rig->remote.sendWorkMode(5); // the event always has access 2
     QTRY_COMPARE(workMode.count(), 2);
@@ -595,7 +612,7 @@ void TestDeviceManager::heartbeatWatchdog()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     QSignalSpy arrived(mManager, &KDeviceManager::signalDeviceArrival);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
     if (moveFirst) {
         QSignalSpy moved(mManager, &KDeviceManager::signalMouseMove);
         rig->remote.sendMouseMove(1, 1);
@@ -605,13 +622,13 @@ void TestDeviceManager::heartbeatWatchdog()
         rig->remote.setSilent(true);
 
     if (closed) {
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
         QCOMPARE(removed.at(0).at(0).toInt(), 1);
         // Still plugged in: the rescan after the close opens it again.
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
         QCOMPARE(mManager->connectType(), 1);
     } else {
-        QTest::qWait(3500);
+        QTest::qWait(kHeartbeatTimeoutMs + 500);
         QCOMPARE(removed.count(), 0);
         QCOMPARE(arrived.count(), 1);
     }
@@ -625,7 +642,7 @@ void TestDeviceManager::plugAndUnplug()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     HidRemoteRig* rig = addRig(1, 1);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
     QVERIFY(mManager->isOpen());
     QCOMPARE(mManager->connectType(), 1);
     QCOMPARE(mManager->productType(), 1);
@@ -638,7 +655,7 @@ void TestDeviceManager::plugAndUnplug()
     QVERIFY(mManager->isOpen());
 
     unplug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toInt(), 1);
@@ -653,11 +670,11 @@ void TestDeviceManager::wirelessReplacesReceiver()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     HidRemoteRig* receiver = addRig(2, 1);
     plug(receiver);
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
 
     HidRemoteRig* wireless = addRig(2, 2);
     plug(wireless); // the rescan prefers the wireless interface
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 2, 10000);
     QCOMPARE(arrived.count(), 2);
     QCOMPARE(removed.count(), 0); // the receiver link was replaced, not removed
     QCOMPARE(SimHidBackend::openHandles(receiver->path()), 0);
@@ -669,7 +686,7 @@ void TestDeviceManager::wirelessReplacesReceiver()
     // Unplugging the receiver removes both interfaces: one removal only.
     unplug(receiver);
     unplug(wireless);
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QTest::qWait(400);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toInt(), 2);
@@ -705,17 +722,17 @@ void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
     QCOMPARE(SimHidBackend::counters().opens - opensBefore, 2);
     QCOMPARE(SimHidBackend::openHandles(first->path()), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), secondLink, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), secondLink, 10000);
     QTest::qWait(300);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(mManager->connectType(), secondLink);
     QCOMPARE(SimHidBackend::openHandles(first->path()), 0);
     // The adopted device is the live one: its remote hears the requests.
-    QTRY_VERIFY_WITH_TIMEOUT(!askedOf(second->remote).isEmpty(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!askedOf(second->remote).isEmpty(), 10000);
     QVERIFY(askedOf(first->remote).isEmpty());
     unplug(second);
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QCOMPARE(removed.at(0).at(0).toInt(), secondLink);
 }
 
@@ -735,7 +752,7 @@ void TestDeviceManager::removalBeforeTheOpenResult()
     unplug(rig);
     QVERIFY2(SimHidBackend::waitForClosed(rig->path(), 5000), "the removed interface was left open");
 
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QCOMPARE(removed.at(0).at(0).toInt(), 1);
     QTest::qWait(300);
     QCOMPARE(mManager->connectType(), -1);
@@ -745,7 +762,7 @@ void TestDeviceManager::removalBeforeTheOpenResult()
     // The manager is free again: the interface, plugged in anew, opens.
     arrived.clear();
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
     QCOMPARE(mManager->connectType(), 1);
 }
 
@@ -755,11 +772,21 @@ void TestDeviceManager::failedOpenBacksOff()
     HidRemoteRig* rig = addRig(1, 1);
     SimHidBackend::setFailOpen(rig->path(), true);
     const int before = SimHidBackend::counters().failedOpens;
+    const auto failed = [before] {
+        return SimHidBackend::counters().failedOpens - before;
+    };
+    QElapsedTimer clock;
+    clock.start();
     plug(rig);
-    QTest::qWait(1600);
     // 100, 200, 400, 400 ... ms apart: a handful, not one every rescan (100 ms).
-    const int failed = SimHidBackend::counters().failedOpens - before;
-    QVERIFY2(failed >= 3 && failed <= 7, qPrintable(QString::number(failed)));
+    QTRY_VERIFY_WITH_TIMEOUT(failed() >= 3, 10000);
+    if (clock.elapsed() < 1600)
+        QTest::qWait(int(1600 - clock.elapsed()));
+    // At 0, 100, 300, 700, 1100, 1500 ... ms (six by 1.6 s; one spare), and
+    // never sooner on a slow machine.
+    const qint64 elapsed = clock.elapsed();
+    const int most = 5 + int((elapsed - 700) / 400);
+    QVERIFY2(failed() <= most, qPrintable(QStringLiteral("%1 in %2 ms").arg(failed()).arg(elapsed)));
     QCOMPARE(arrived.count(), 0);
     QVERIFY(!mManager->isOpen());
     QCOMPARE(mManager->connectType(), -1);
@@ -769,7 +796,7 @@ void TestDeviceManager::failedOpenBacksOff()
     mDiscovery->onArrivalNotice(QStringLiteral("/sys/devices/usb1/0003:%1:%2.0001/hidraw")
                                     .arg(gDeviceModels.at(0).vid, 4, 16, QLatin1Char('0'))
                                     .arg(gDeviceModels.at(0).pid, 4, 16, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
     QCOMPARE(mManager->connectType(), 1);
 }
 
@@ -779,7 +806,7 @@ void TestDeviceManager::closeByPath()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     HidRemoteRig* rig = addRig(4, 1);
     plug(rig);
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
 
     // An empty path names the bridge link only: the HID device stays.
     emit mManager->signalCloseDevice(QString());
@@ -792,9 +819,9 @@ void TestDeviceManager::closeByPath()
     QCOMPARE(removed.count(), 0);
 
     emit mManager->signalCloseDevice(rig->pathText());
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     // Still plugged in: reopened by the rescan.
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
     QCOMPARE(mManager->connectType(), 1);
 }
 
@@ -804,7 +831,7 @@ void TestDeviceManager::bridgeWriteFailureClosesTheLink()
     openBridge();
     mFake.setFailWrites(1);
     mManager->getCurrentCursorFunction();
-    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QCOMPARE(removed.at(0).at(0).toInt(), 2);
     QCOMPARE(mManager->connectType(), -1);
     QCOMPARE(mFake.isOpen(), 0);

@@ -294,7 +294,7 @@ void TestHidContract::wakeDuringRead()
         std::this_thread::sleep_for(std::chrono::milliseconds(
             round % 4)); // sometimes before the read starts waiting, sometimes during
         hid_set_event(h.dev);
-        QVERIFY2(reader.wait_for(std::chrono::seconds(2)) == std::future_status::ready, "read not released");
+        QVERIFY2(reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready, "read not released");
         QCOMPARE(reader.get(), -1);
     }
 }
@@ -346,7 +346,7 @@ void TestHidContract::unpluggedDeviceFailsWithoutSpinning()
     auto reader = std::async(std::launch::async, [&] { return hid_read(h.dev, buffer, sizeof(buffer)); });
     QTest::qSleep(20);
     hid_set_event(h.dev);
-    QVERIFY(reader.wait_for(std::chrono::seconds(2)) == std::future_status::ready);
+    QVERIFY(reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
     QCOMPARE(reader.get(), -1);
 }
 

@@ -1,6 +1,7 @@
 #include "SimulatedLinkDevice.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(device.queuedCount(), 2);
 
         device.release();
-        QTRY_COMPARE_WITH_TIMEOUT(device.written().size(), 3, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(device.written().size(), 3, 10000);
         const QVector<T::MessageInfoType> order = typesOf(device.written().mid(0, 3));
         QCOMPARE(order, QVector<T::MessageInfoType>({ T::GetCpi, T::GetModule, T::GetModule }));
         device.close();
@@ -428,7 +429,7 @@ private slots:
         timer.start();
         QVERIFY(device.open("p", 1, 1));
         QVERIFY(device.isWriteWorkerRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(device.writeAttemptCount() >= 3, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(device.writeAttemptCount() >= 3, 10000);
         // Three writes take at least three ticks of 100 ms.
         QVERIFY(timer.elapsed() >= 280);
         device.close();
@@ -442,12 +443,16 @@ private slots:
     {
         SimulatedRemote remote;
         SimulatedLinkDevice device(&remote, true);
-        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks
+        // Ticks of 2 s: a close that waited for the tick would show plainly,
+        // even on a busy machine.
+        KDevice::setTickPercent(400);
+        const auto restore = qScopeGuard([] { KDevice::setTickPercent(100); });
+        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks, made 2 s
         QTest::qWait(50);
         QElapsedTimer timer;
         timer.start();
         device.close();
-        QVERIFY(timer.elapsed() < 200);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

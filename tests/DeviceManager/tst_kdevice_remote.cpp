@@ -273,7 +273,7 @@ private slots:
             gui.data(), &QObject::destroyed, gui.data(), [&] { diedOn = QThread::currentThread(); },
             Qt::DirectConnection);
         gui->getCpi();
-        QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetCpi), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetCpi), 1, 10000);
 
         onAccess([&] {
             held->close();
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(diedOn.load(), nullptr);
 
         gui.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(diedOn.load(), &access, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(diedOn.load(), &access, 10000);
         access.quit();
         access.wait();
     }
@@ -307,11 +307,11 @@ private slots:
         QVERIFY(device.open("path", 1, 1));
         const int requests = queueStartup(device).size();
         // One request per 100 ms tick.
-        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 10000);
         QCOMPARE(auth, QVector<bool>({ true }));
         QCOMPARE(remote.requestTypes().size(), requests);
         remote.sendKey(126, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(keys.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(keys.size(), 1, 10000);
         QVERIFY(device.isPhysicalLaserOn());
         device.close();
         remote.sendKey(2, 1);

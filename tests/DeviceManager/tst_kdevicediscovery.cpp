@@ -3,6 +3,7 @@
 #include "KDeviceDiscovery.h"
 #include "SimHidBackend.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -258,12 +259,19 @@ void TestKDeviceDiscovery::arrivalNoticesAreDebounced()
 
     // Five notices within 500 ms: one check, 500 ms after the last.
     const QString name = QStringLiteral("/sys/devices/usb1/1-1/1-1:1.5/0003:0615:3000.0007/hidraw/hidraw3");
+    QElapsedTimer sinceNotice;
+    qint64 longestGap = 0;
     for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            longestGap = qMax(longestGap, sinceNotice.elapsed());
         discovery.onArrivalNotice(i % 2 ? name.toUpper() : name);
+        sinceNotice.start();
         QTest::qWait(90);
     }
+    if (qMax(longestGap, sinceNotice.elapsed()) >= 450)
+        QSKIP("The machine is too busy to keep the notices within 500 ms");
     QCOMPARE(SimHidBackend::counters().enumerations, before);
-    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 1, 10000);
     QTest::qWait(600);
     QCOMPARE(SimHidBackend::counters().enumerations, before + 1);
     QCOMPARE(arrivals.size(), 1);

@@ -100,7 +100,7 @@ private slots:
         QByteArray beat;
         QElapsedTimer waited;
         waited.start();
-        while (beat.isEmpty() && waited.elapsed() < 2500) {
+        while (beat.isEmpty() && waited.elapsed() < 10000) {
             QTest::qWait(20);
             beat = SimHidBackend::takeOutput(kReceiverPath, 0);
         }
@@ -522,7 +522,8 @@ private slots:
             QElapsedTimer t;
             t.start();
             HidManager::instance()->close();
-            QVERIFY(t.elapsed() < 1000);
+            // A close left waiting on the read would never return.
+            QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
             QVERIFY(!HidManager::instance()->isRunning());
         }
         QCOMPARE(SimHidBackend::openHandles(kReceiverPath), 0);

@@ -1,5 +1,6 @@
 #include "XTestDriver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -48,4 +49,31 @@ void XTestDriver::grabKey(unsigned long keysym, bool grab)
     else
         XUngrabKey(d, code, AnyModifier, DefaultRootWindow(d));
     XSync(d, False);
+}
+
+void XTestDriver::setAutoRepeat(bool on)
+{
+    Display* d = display();
+    XKeyboardControl control {};
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(d, KBAutoRepeatMode, &control);
+    XSync(d, False);
+}
+
+void XTestDriver::setKeyAutoRepeat(unsigned long keysym, bool on)
+{
+    Display* d = display();
+    XKeyboardControl control {};
+    control.key = XKeysymToKeycode(d, keysym);
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+    XSync(d, False);
+}
+
+void XTestDriver::autoRepeatRate(unsigned* delay, unsigned* interval)
+{
+    if (!XkbGetAutoRepeatRate(display(), XkbUseCoreKbd, delay, interval)) {
+        *delay = 660;
+        *interval = 40;
+    }
 }

@@ -13,5 +13,10 @@ void key(unsigned long keysym, bool pressed);
 // Takes or gives up a passive grab of a key on the root window, as a
 // desktop that keeps the Super keys for itself does.
 void grabKey(unsigned long keysym, bool grab);
+// The server's auto-repeat, for every key or for the key of one keysym.
+void setAutoRepeat(bool on);
+void setKeyAutoRepeat(unsigned long keysym, bool on);
+// The keyboard's repeat delay and interval in milliseconds.
+void autoRepeatRate(unsigned* delay, unsigned* interval);
 
 } // namespace XTestDriver

@@ -4,6 +4,7 @@
 #include "XTestDriver.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
 
@@ -105,6 +106,87 @@ private slots:
         XTestDriver::click(xButton);
         waitForMarker();
         QCOMPARE(mTrace.join(' '), trace);
+    }
+
+    // A held key is reported again and again, as the server repeats it for
+    // the focused window, until it is released; keys the server does not
+    // repeat are reported once.
+    void heldKey_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("repeats");
+        QTest::newRow("letter") << "" << true;
+        QTest::newRow("letter, repeat off for it") << "key off" << false;
+        QTest::newRow("letter, repeat off") << "all off" << false;
+        QTest::newRow("letter held with shift") << "shift" << true;
+    }
+    void heldKey()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, repeats);
+        KeyWindow window; // the server's own repeat, for comparison
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (setup == QLatin1String("key off"))
+            XTestDriver::setKeyAutoRepeat('a', false);
+        if (setup == QLatin1String("all off"))
+            XTestDriver::setAutoRepeat(false);
+        const auto restore = qScopeGuard([] {
+            XTestDriver::setKeyAutoRepeat('a', true);
+            XTestDriver::setAutoRepeat(true);
+        });
+        const auto downs = [this](const QString& key) {
+            return mTrace.count(key + ":1");
+        };
+
+        const bool shift = setup == QLatin1String("shift");
+        if (shift)
+            XTestDriver::key(0xFFE1, true); // Shift_L, which the server never repeats
+        XTestDriver::key('a', true);
+        if (repeats) {
+            QTRY_VERIFY_WITH_TIMEOUT(downs("K41") >= 5, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.pressed.size() >= 5, 20000);
+        } else {
+            // Nothing to wait for: hold for the delay and several repeats.
+            unsigned delay = 0;
+            unsigned interval = 0;
+            XTestDriver::autoRepeatRate(&delay, &interval);
+            QTest::qWait(int(delay + 8 * interval));
+            QCOMPARE(window.pressed.size(), 1);
+        }
+        XTestDriver::key('a', false);
+        if (shift)
+            XTestDriver::key(0xFFE1, false);
+        waitForMarker();
+        const int released = mTrace.indexOf("K41:0");
+        QVERIFY(released > 0);
+        QCOMPARE(mTrace.lastIndexOf("K41:1"), released - 1); // nothing after the release
+        QCOMPARE(downs("K41") > 1, repeats);
+        if (!repeats)
+            QCOMPARE(downs("K41"), 1);
+        if (shift) {
+            QCOMPARE(mTrace.first(), QStringLiteral("Ka0:1"));
+            QCOMPARE(downs("Ka0"), 1);
+            QCOMPARE(mTrace.last(), QStringLiteral("Ka0:0"));
+        }
+    }
+
+    // A key held while the keyboard hook is removed is not repeated.
+    void heldKeyAfterHookStops()
+    {
+        XTestDriver::key('a', true);
+        QTRY_COMPARE(mTrace, QStringList { "K41:1" });
+        HookManager::instance()->stopKeyboardHook();
+        unsigned delay = 0;
+        unsigned interval = 0;
+        XTestDriver::autoRepeatRate(&delay, &interval);
+        QTest::qWait(int(delay + 8 * interval));
+        XTestDriver::key('a', false);
+        HookManager::instance()->startKeyboardHook();
+        waitForMarker();
+        QCOMPARE(mTrace, QStringList { "K41:1" });
     }
 
     // Codes that map to no key are never sent, each with a log line.

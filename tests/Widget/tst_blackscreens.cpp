@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 #include <memory>
@@ -55,6 +56,18 @@ private:
 void addCountdownClasses()
 {
     QTest::addColumn<QString>("cls");
+}
+
+// The 500 ms after a show in which nothing hides the screen. A timer of our
+// own, started later and due later than the screen's, fires after it, however
+// late a busy machine runs both.
+void waitOutHideGuard()
+{
+    QTimer marker;
+    marker.setTimerType(Qt::PreciseTimer);
+    marker.setSingleShot(true);
+    marker.start(550);
+    QTRY_VERIFY_WITH_TIMEOUT(!marker.isActive(), 30000);
 }
 
 } // namespace
@@ -298,7 +311,7 @@ void TestBlackScreens::settingWhileRunningChangesNothing()
     QCOMPARE(log.take(), (QStringList { "update 30", "update 29" }));
 
     // Stopped, a new time is taken.
-    QTest::qWait(550);
+    waitOutHideGuard();
     screen->toHide(true);
     QVERIFY(!screen->isCountdownRunning());
     screen->setCountdown(5);
@@ -325,7 +338,7 @@ void TestBlackScreens::hideGuard()
     QVERIFY(screen->isVisible());
     QVERIFY(screen->isCountdownRunning());
 
-    QTest::qWait(600);
+    waitOutHideGuard();
     // Other keys do nothing; Esc hides and the countdown goes on.
     QTest::keyClick(screen.get(), Qt::Key_Space);
     QVERIFY(screen->isVisible());
@@ -342,7 +355,7 @@ void TestBlackScreens::hideGuard()
     screen->toShow(true);
     QVERIFY(screen->isVisible());
     QCOMPARE(shown(screen.get()), now);
-    QTest::qWait(600);
+    waitOutHideGuard();
     screen->toHide(true);
     QVERIFY(screen->isHidden());
     QVERIFY(!screen->isCountdownRunning());
@@ -356,7 +369,7 @@ void TestBlackScreens::timerTicksOncePerSecond()
     QElapsedTimer clock;
     clock.start();
     screen.toShow(false);
-    QTRY_COMPARE_WITH_TIMEOUT(shown(&screen), QStringLiteral("00:01:59"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(&screen), QStringLiteral("00:01:59"), 10000);
     QVERIFY(clock.elapsed() >= 950);
     QCOMPARE(minutes.count(), 1);
     QCOMPARE(minutes.first().at(0).toInt(), 2);
@@ -388,7 +401,7 @@ void TestBlackScreens::logLinesOf2k()
     BlackScreenDialog2k screen;
     QTest::ignoreMessage(QtDebugMsg, "BlackScreenDialog2k::toShow");
     screen.toShow(false);
-    QTest::qWait(600);
+    waitOutHideGuard();
     QTest::ignoreMessage(QtDebugMsg, "BlackScreenDialog2k::toHide");
     screen.toHide(true);
 
@@ -399,7 +412,7 @@ void TestBlackScreens::logLinesOf2k()
         [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
     BlackScreenDialog1920 other;
     other.toShow(false);
-    QTest::qWait(600);
+    waitOutHideGuard();
     other.toHide(true);
     qInstallMessageHandler(previous);
     QCOMPARE(messages, QStringList());

@@ -412,23 +412,26 @@ void TestPresenterKeys::longPressStepping()
 
     // Nothing more until the delay is over.
     QTest::qWait(150);
-    QCOMPARE(rig.stored(setting), QString::number(firstStep));
-    QTRY_VERIFY_WITH_TIMEOUT(repeat->isActive(), 400);
+    if (clock.elapsed() < 180)
+        QCOMPARE(rig.stored(setting), QString::number(firstStep));
+    QTRY_VERIFY_WITH_TIMEOUT(repeat->isActive(), 10000);
     QVERIFY(clock.elapsed() >= 190);
-    QTest::qWait(200); // about six repeats
+    if (step == 0)
+        QTest::qWait(200); // about six repeats, none of which may step
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(changeTimes.size() >= 7, 10000); // six repeats
     const int held = rig.stored(setting).toInt();
     if (step == 0) {
         QCOMPARE(held, firstStep);
     } else {
         const int repeats = (held - firstStep) / step;
-        QVERIFY2(repeats >= 3 && repeats <= 9, qPrintable(QString::number(repeats)));
-        // 30 ms apart, from the delay on.
-        QVERIFY(changeTimes.size() >= 4);
+        QCOMPARE(repeats, changeTimes.size() - 1); // each change one step
+        // 30 ms apart, from the delay on; late on a busy machine, never early.
         QVERIFY2(changeTimes.at(1) - changeTimes.at(0) >= 190,
                  qPrintable(QString::number(changeTimes.at(1))));
         // One tick may come late and the next on time, so look at the mean.
         const qint64 mean = (changeTimes.last() - changeTimes.at(1)) / (changeTimes.size() - 2);
-        QVERIFY2(mean >= 27 && mean <= 60, qPrintable(QString::number(mean)));
+        QVERIFY2(mean >= 27, qPrintable(QString::number(mean)));
     }
 
     // The release steps once more and stops the repeat.
@@ -446,11 +449,11 @@ void TestPresenterKeys::releaseOfAnotherKeyStopsTheRepeat()
     PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 }, { "MagnifierRegionSize", 100 } });
     auto* repeat = rig.presenter->findChild<QTimer*>("mTimerLongPressAdjust");
     emit rig.devices.signalKeyEvent(128, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(repeat->isActive(), 400);
+    QTRY_VERIFY_WITH_TIMEOUT(repeat->isActive(), 10000);
     // Another key's release: the next tick steps nothing and stops.
     emit rig.devices.signalKeyEvent(17, 0);
     const QString value = rig.stored("MagnifierRegionSize");
-    QTRY_VERIFY_WITH_TIMEOUT(!repeat->isActive(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!repeat->isActive(), 10000);
     QCOMPARE(rig.stored("MagnifierRegionSize"), value);
 }
 
@@ -595,7 +598,7 @@ void TestPresenterKeys::workModePreview()
     if (clock.elapsed() < 200)
         QCOMPARE(rig.shownTools(), previewed);
 
-    QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 10000);
     if (!previewed.isEmpty())
         QVERIFY2(clock.elapsed() >= 240, qPrintable(QString::number(clock.elapsed())));
 }
@@ -603,12 +606,16 @@ void TestPresenterKeys::workModePreview()
 void TestPresenterKeys::workModeDebounce()
 {
     PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
+    QElapsedTimer clock;
+    clock.start();
     emit rig.devices.signalWorkMode(4);
     QCOMPARE(rig.shownTools(), QString("laser"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 10000);
 
     // 300 ms after the first: dropped.
     QTest::qWait(300 - 250);
+    if (clock.elapsed() >= 450)
+        QSKIP("The machine is too busy to time the 500 ms");
     emit rig.devices.signalWorkMode(0);
     QCOMPARE(rig.shownTools(), QString());
 

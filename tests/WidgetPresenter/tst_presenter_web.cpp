@@ -194,7 +194,7 @@ void TestPresenterWeb::versionCheck()
     // The first query waits for the first tick.
     QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
 
-    QTRY_VERIFY_WITH_TIMEOUT(rig.view.count("showUpdateDialog") > 0, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view.count("showUpdateDialog") > 0, 20000);
     QCOMPARE(rig.view.journal(), journal);
     QVERIFY(!timer->isActive());
 
@@ -280,7 +280,7 @@ void TestPresenterWeb::upload()
     QVERIFY(mServer.waitForRequests(1));
     if (reply == "never")
         emit rig.presenter->signalCancelUploadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 15000);
     QCOMPARE(rig.view.journal(), journal);
 
     const QByteArray md5 = QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex();
@@ -341,7 +341,7 @@ void TestPresenterWeb::share()
         mServer.setRoute("/Tavik/f/upload", answer(uploadAnswer));
         const int before = rig.view.count("showUploadFileStatus");
         rig.presenter->uploadLocalFile(path);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), before + 1, 15000);
     }
     rig.view.clear();
 
@@ -350,7 +350,7 @@ void TestPresenterWeb::share()
         QVERIFY(mServer.waitForRequests(paths.size()));
     QTest::qWait(150);
     QCOMPARE(this->paths(), paths);
-    QCOMPARE(rig.view.journal(), journal);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 10000); // the answer shown
 }
 
 QTEST_MAIN(TestPresenterWeb)

@@ -75,40 +75,49 @@ void TestPresenterX11::initTestCase()
 
     // The program's own constructor: the device layer comes up inside it.
     mPresenter = new MainWindowPresenter(&mView);
-    QTRY_VERIFY_WITH_TIMEOUT(KDeviceManager::instance()->isOpen(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(settings->value("productType").toInt(), 3, 5000);
-    // Let the start-up requests finish.
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(KDeviceManager::instance()->isOpen(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->value("productType").toInt(), 3, 15000);
+    // The start-up requests run to their last one, and its answer is read.
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 30000);
+    QTest::qWait(300);
 }
 
 void TestPresenterX11::laserKeyShowsTheDotOverTheDesktop()
 {
     QVERIFY(CursorPosition::set(QPoint(700, 500)));
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QPoint at;
+            return CursorPosition::get(&at) && at == QPoint(700, 500);
+        }(),
+        10000);
     DigitalLaserView* laser = mPresenter->digitalLaserView();
     QVERIFY(!laser->isVisible());
 
     mRemote.sendKey(17, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(laser->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(laser->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(laser));
     QCOMPARE(laser->position(), QPoint(700, 500));
     mRemote.sendKey(17, 0);
 
     // The motion the remote reports moves the dot.
     mRemote.sendMouseMove(100, 50);
-    QTRY_COMPARE_WITH_TIMEOUT(laser->position(), QPoint(800, 550), 3000);
-    QTest::qWait(200); // a few repaint ticks
+    QTRY_COMPARE_WITH_TIMEOUT(laser->position(), QPoint(800, 550), 10000);
 
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QVERIFY(!shot.isNull());
-    const QColor dot = shot.pixelColor(800, 550);
-    QVERIFY2(dot.red() > 200 && dot.green() < 80 && dot.blue() < 80, qPrintable(dot.name()));
+    // Painted there by one of the next repaint ticks.
+    QImage shot;
+    const auto dotShown = [&shot] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QColor dot = shot.isNull() ? QColor() : shot.pixelColor(800, 550);
+        return dot.red() > 200 && dot.green() < 80 && dot.blue() < 80;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(dotShown(), 10000);
     const QColor away = shot.pixelColor(300, 300);
     QVERIFY2(away.green() > 200 && away.blue() > 200, qPrintable(away.name()));
 
     // Key 142 puts the tools away.
     mRemote.sendKey(142, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!laser->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!laser->isVisible(), 10000);
 }
 
 void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
@@ -119,7 +128,7 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sink.start(QStringLiteral(SW_KEYSINK), QStringList());
     QVERIFY(sink.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 15000);
     QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
 
     // The remote reported its own S5 function at start-up; pick the shortcut
@@ -134,8 +143,10 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
     QElapsedTimer wait;
     wait.start();
-    while (!keys.contains(ctrlC) && wait.elapsed() < 5000) {
-        sink.waitForReadyRead(100);
+    while (!keys.contains(ctrlC) && wait.elapsed() < 15000) {
+        // The event loop must run: the remote's key reaches the presenter,
+        // and the presenter types, through it.
+        QTest::qWait(20);
         while (sink.canReadLine())
             keys.append(sink.readLine().trimmed());
     }

@@ -304,7 +304,7 @@ private slots:
         const QByteArray served = mTrusted.signedFile(mInstaller);
         mServer->setRoute("/Tavik/ver/downloadById/5", LocalHttpServer::Response::drip(served, 1024, 20));
         startDownload(5);
-        QTRY_VERIFY_WITH_TIMEOUT(!mView->values.isEmpty() && mView->values.last() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mView->values.isEmpty() && mView->values.last() > 0, 15000);
         QTRY_VERIFY(QFileInfo(UpdatePresenter::installerPath()).size() > 0);
         emit mPresenter->signalCancelUpdate();
         QTRY_VERIFY(ended());
@@ -359,7 +359,7 @@ private slots:
         response.header("Content-Length", QByteArray::number(UpdatePresenter::MaxDownloadSize + 1));
         mServer->setRoute("/Tavik/ver/downloadById/9", response);
         startDownload(9);
-        QTRY_VERIFY_WITH_TIMEOUT(ended(), 1000); // the drip alone would take 3 s
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 2500); // the drip alone would take 3.2 s
         QTest::qWait(50);
         expectRejected();
         QVERIFY(mView->maximums.isEmpty());

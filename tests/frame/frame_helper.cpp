@@ -1,6 +1,8 @@
 // Helper process for the crash and exit tests: crashes in the way its
 // argument names, or checks WinUtils at exit.
 #include "CrashHandler.h"
+#include "CrashSignals.h"
+#include "CustomTimer.h"
 #include "WinUtils.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +112,26 @@ int main(int argc, char** argv)
         abort();
     } else if (mode == "stack-overflow") {
         return recurse(0);
+    } else if (mode == "thread-stack-overflow" || mode == "bare-thread-stack-overflow") {
+        const bool ownStack = mode == "thread-stack-overflow";
+        std::thread worker([ownStack] {
+            if (ownStack) {
+                CrashSignals::installThreadStack();
+            } else {
+                // A sanitizer runtime gives its threads one of its own.
+                stack_t current {};
+                sigaltstack(nullptr, &current);
+                printf("alternate stack: %s\n", (current.ss_flags & SS_DISABLE) ? "none" : "set");
+                fflush(stdout);
+            }
+            recurse(0);
+        });
+        worker.join();
+    } else if (mode == "timer-stack-overflow") {
+        CustomTimer timer(0, [] { recurse(0); });
+        timer.setSingleShot(true);
+        timer.start();
+        timer.wait();
     } else if (mode == "full") {
         const CrashReport report { SIGSEGV, 1, 0x10, 0x1234, true, 0, nullptr };
         crashDumpAndExit(&report);

@@ -21,6 +21,8 @@ private:
         QStringList dumps;
         QDateTime start;
         QDateTime end;
+        qint64 pid = 0;
+        QByteArray out;
     };
 
     static Run run(const QString& mode, const QString& home)
@@ -32,10 +34,13 @@ private:
         Run r;
         r.start = QDateTime::currentDateTime().addMSecs(-1);
         helper.start(QCoreApplication::applicationDirPath() + "/frame_helper", { mode });
+        helper.waitForStarted(30000);
+        r.pid = helper.processId();
         helper.waitForFinished(30000);
         r.end = QDateTime::currentDateTime().addMSecs(1);
         r.status = helper.exitStatus();
         r.code = helper.exitCode();
+        r.out = helper.readAllStandardOutput();
         for (const QString& line : QString::fromUtf8(helper.readAllStandardError()).split('\n')) {
             if (line.startsWith("LOG: "))
                 r.log << line.mid(5);
@@ -139,6 +144,42 @@ private slots:
         QCOMPARE(r.dumps.size(), 1);
         QCOMPARE(r.log, QStringList());
         QVERIFY(r.start.msecsTo(r.end) < 15000);
+    }
+
+    // Caught on a worker thread's own alternate stack; a thread without one
+    // dies by the signal with nothing written.
+    void stackOverflowOnWorker_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("dumped");
+        QTest::newRow("thread with its own stack") << "thread-stack-overflow" << true;
+        QTest::newRow("timer thread") << "timer-stack-overflow" << true;
+        QTest::newRow("thread without one") << "bare-thread-stack-overflow" << false;
+    }
+    void stackOverflowOnWorker()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, dumped);
+        QTemporaryDir home;
+        const Run r = run(mode, home.path());
+        if (!dumped && r.out.contains("alternate stack: set"))
+            QSKIP("The runtime gives every thread an alternate stack of its own");
+        QCOMPARE(r.status, QProcess::CrashExit);
+        QCOMPARE(r.code, 11);
+        QCOMPARE(r.dumps.size(), dumped ? 1 : 0);
+        if (dumped) {
+            QCOMPARE(r.log.size(), 3);
+            QVERIFY(r.log.at(1).startsWith("\"Segmentation fault (SIGSEGV), SEGV_"));
+            QFile dump(home.path() + "/dumps/" + r.dumps.first());
+            QVERIFY(dump.open(QIODevice::ReadOnly));
+            // Written by the crashing thread, not the main one.
+            const QByteArray text = dump.readAll();
+            const QByteArray pid = "process: " + QByteArray::number(qint64(r.pid)) + " thread: ";
+            QVERIFY2(text.contains(pid), text.left(600).constData());
+            QVERIFY(!text.contains(pid + QByteArray::number(qint64(r.pid)) + "\n"));
+        } else {
+            QCOMPARE(r.log, QStringList());
+        }
     }
 
     // Caught on the alternate stack.

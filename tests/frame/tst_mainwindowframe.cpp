@@ -89,7 +89,7 @@ private slots:
         gMessages.clear();
 
         QTimer::singleShot(0, quit, &QAction::trigger);
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // never hang
+        QTimer::singleShot(30000, [] { QCoreApplication::exit(7); }); // never hang
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(gMessages.contains("quit app"));
         QTRY_VERIFY(!guard);

@@ -217,6 +217,62 @@ private slots:
         }
     }
 
+    // A warning raised while the store writes its file is logged, and the
+    // write returns: on the writing thread itself (also when that warning
+    // starts a new day), and against other threads logging meanwhile.
+    void warningInsideStoreWrite_data()
+    {
+        QTest::addColumn<bool>("newDay");
+        QTest::addColumn<int>("loggers"); // other threads logging throughout
+        QTest::newRow("same day, alone") << false << 0;
+        QTest::newRow("new day, alone") << true << 0;
+        QTest::newRow("new days, against loggers") << true << 3;
+    }
+    void warningInsideStoreWrite()
+    {
+        QFETCH(bool, newDay);
+        QFETCH(int, loggers);
+        QFile::remove(AppPaths::logFile());
+        QAtomicInt stop(0);
+        std::vector<std::unique_ptr<QThread>> others;
+        for (int t = 0; t < loggers; ++t) {
+            others.emplace_back(QThread::create([&stop, t] {
+                for (int n = 0; !stop.loadAcquire(); ++n)
+                    qDebug("logger %d line %d", t, n);
+            }));
+            others.back()->start();
+        }
+        const int rounds = loggers ? 200 : 1;
+        static int sWrites = 0; // a value unlike the last, so the store writes
+        std::unique_ptr<QThread> writer(QThread::create([newDay, rounds] {
+            DataManager* store = DataManager::instance();
+            for (int n = 0; n < rounds; ++n) {
+                if (newDay)
+                    store->setValue("LogDate", "2001-01-01");
+                // The file cannot take an empty key and says so.
+                store->setValue(QString(), ++sWrites);
+            }
+        }));
+        writer->start();
+        const bool returned = writer->wait(60000);
+        stop.storeRelease(1);
+        bool othersReturned = true;
+        for (auto& other : others)
+            othersReturned = other->wait(60000) && othersReturned;
+        if (!returned || !othersReturned) {
+            // Deadlocked threads cannot be destroyed; the failure is reported.
+            writer.release();
+            for (auto& other : others)
+                other.release();
+        }
+        QVERIFY2(returned, "the store write never returned");
+        QVERIFY2(othersReturned, "a logging thread never returned");
+        const QByteArray log = logBytes();
+        QVERIFY2(log.contains("Warning:  QSettings::setValue: Empty key passed\r\n"),
+                 log.right(400).constData());
+        QCOMPARE(DataManager::instance()->value("LogDate").toString(), today());
+    }
+
     void folderRecreated()
     {
         QVERIFY(QDir(AppPaths::logDir()).removeRecursively());

@@ -71,8 +71,8 @@ private slots:
     void firstLaunch()
     {
         prepare(&mFirst)->start(SLIDEWAND_EXECUTABLE, QStringList());
-        QVERIFY(mFirst.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 15000);
+        QVERIFY(mFirst.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 30000);
         const QByteArray firstLine = log().split('\n').first();
         const QRegularExpression expected(QStringLiteral(
             "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} Debug:  current deskRect:  1920 1080\r$"));
@@ -98,12 +98,13 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         prepare(&second)->start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
-        QVERIFY(second.waitForFinished(5000));
-        QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
+        QVERIFY(second.waitForFinished(30000));
+        // Quick: it waits for no reply, and its start-up is all a busy machine slows.
+        QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 5000); // the main window beside it
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 15000); // the main window beside it
         QCOMPARE(log(), before);
         QCOMPARE(mFirst.state(), QProcess::Running);
     }

@@ -102,7 +102,7 @@ public:
     int requestCount() const { return mRequests.size(); }
     void clearRequests() { mRequests.clear(); }
     // Runs the event loop until at least count requests have arrived.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    bool waitForRequests(int count, int timeoutMs = 15000);
 
     int connectionCount() const { return mConnectionCount; } // accepted so far
     int openConnectionCount() const { return mOpenConnections; }
