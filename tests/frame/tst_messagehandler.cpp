@@ -267,6 +267,14 @@ private slots:
         }
         QVERIFY2(returned, "the store write never returned");
         QVERIFY2(othersReturned, "a logging thread never returned");
+        if (loggers) {
+            // Putting the day back while others log lets any of their lines
+            // start the file again, after the last warning as well; once they
+            // are done, one more round shows the warning still gets through.
+            DataManager* store = DataManager::instance();
+            store->setValue("LogDate", "2001-01-01");
+            store->setValue(QString(), ++sWrites);
+        }
         const QByteArray log = logBytes();
         QVERIFY2(log.contains("Warning:  QSettings::setValue: Empty key passed\r\n"),
                  log.right(400).constData());
