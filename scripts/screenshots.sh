@@ -26,6 +26,8 @@ for tool in $needed; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool not found (scripts/install-deps.sh)" >&2; exit 1; }
 done
 mkdir -p "$out"
+# The default build is sanitized; Qt's and X's lifetime allocations are no leak.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/swshots.XXXXXX")
 xvfb_pid=
