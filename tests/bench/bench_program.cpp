@@ -1,0 +1,425 @@
+// The program itself as a user runs it, from a scratch folder beside the fake
+// bridge library, with a simulated remote behind the bridge in this process
+// and trayer as the tray host on this X server.
+// startup_to_tray_ms: from starting the process until its tray icon is
+// embedded in the tray host (its window reparented into trayer's), median of
+// 5 fresh processes.
+// program_idle_cpu_pct: CPU time of the whole process over 20 s in the tray
+// with the remote connected and no tool shown, in percent of one core.
+// program_rss_mib_startup / program_rss_mib: resident size after start-up,
+// and after every tool (spotlight, magnifier, laser, annotation) was shown.
+#include "SimulatedRemote.h"
+#include "SingleApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+const int kStartRuns = 5;
+const int kIdleSeconds = 20;
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// The X side: map and reparent notices of top-level windows, read through
+// the bench's own connection while Qt's events (the bridge socket) keep going.
+class XWatch
+{
+public:
+    bool open()
+    {
+        mDisplay = XOpenDisplay(nullptr);
+        if (!mDisplay)
+            return false;
+        mRoot = DefaultRootWindow(mDisplay);
+        mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
+        mTrayAtom = XInternAtom(mDisplay, "_NET_SYSTEM_TRAY_S0", False);
+        XSelectInput(mDisplay, mRoot, SubstructureNotifyMask);
+        XSync(mDisplay, False);
+        return true;
+    }
+    ~XWatch()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+
+    bool trayOwned() const { return XGetSelectionOwner(mDisplay, mTrayAtom) != None; }
+
+    long pidOf(Window w) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, rest = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(mDisplay, w, mPidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest,
+                               &data)
+                == Success
+            && data && format == 32 && count == 1)
+            pid = long(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    // The child of the root that holds the window.
+    Window topLevelOf(Window w) const
+    {
+        for (;;) {
+            Window root = None, parent = None, *children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(mDisplay, w, &root, &parent, &children, &n))
+                return None;
+            if (children)
+                XFree(children);
+            if (parent == mRoot || parent == None)
+                return w;
+            w = parent;
+        }
+    }
+
+    void drain()
+    {
+        while (XPending(mDisplay)) {
+            XEvent e;
+            XNextEvent(mDisplay, &e);
+        }
+    }
+
+    // Runs Qt's events and hands each X event to the test until it says
+    // done or the time runs out.
+    bool waitFor(const std::function<bool(const XEvent&)>& done, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (XPending(mDisplay)) {
+                XEvent e;
+                XNextEvent(mDisplay, &e);
+                if (done(e))
+                    return true;
+            }
+            pollfd fd { ConnectionNumber(mDisplay), POLLIN, 0 };
+            poll(&fd, 1, 1);
+        }
+        return false;
+    }
+
+    Display* mDisplay = nullptr;
+    Window mRoot = None;
+    Atom mPidAtom = None;
+    Atom mTrayAtom = None;
+};
+
+// One start of the program with the remote behind the bridge.
+class ProgramRun : public QObject
+{
+public:
+    ProgramRun(const QString& program, const QString& home)
+    {
+        {
+            QSettings ini(home + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+            ini.beginGroup(QStringLiteral("config"));
+            ini.setValue(QStringLiteral("IsAppFirstStart"), false);
+            ini.setValue(QStringLiteral("IsAutoStart"), false);
+            ini.setValue(QStringLiteral("SelectDeviceType"), 3);
+            ini.endGroup();
+        }
+        const QString socketPath = home + QStringLiteral("/remote");
+        mServer.listen(socketPath);
+        connect(&mServer, &QLocalServer::newConnection, this, [this] {
+            mBridge = mServer.nextPendingConnection();
+            connect(mBridge, &QLocalSocket::readyRead, this, [this] { fromBridge(); });
+        });
+        mRemote.setSender([this](const unsigned char* data, int len) { toBridge(data, len); });
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SLIDEWAND_HOME"), home);
+        env.insert(QStringLiteral("SLIDEWAND_FAKE_RAVELINK_REMOTE"), socketPath);
+        mProcess.setProcessEnvironment(env);
+        // The program logs every request; keep the bench's output readable.
+        mProcess.setStandardOutputFile(QProcess::nullDevice());
+        mProcess.setStandardErrorFile(QProcess::nullDevice());
+        mProgram = program;
+    }
+    ~ProgramRun() override
+    {
+        mProcess.kill();
+        mProcess.waitForFinished(5000);
+        // A killed instance leaves its segment behind.
+        QSharedMemory leftover(SingleApplication::instanceKey());
+        if (leftover.attach())
+            leftover.detach();
+    }
+
+    void start() { mProcess.start(mProgram, QStringList()); }
+    bool running() const { return mProcess.state() == QProcess::Running; }
+    long pid() const { return long(mProcess.processId()); }
+
+    // The remote opened and asked for its settings: start-up is done with it.
+    bool remoteReady() const { return mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0; }
+
+    SimulatedRemote mRemote;
+
+private:
+    void fromBridge()
+    {
+        mPending += mBridge->readAll();
+        while (!mPending.isEmpty()) {
+            const int len = quint8(mPending.at(0));
+            if (mPending.size() < len + 1)
+                return;
+            const QByteArray message = mPending.mid(1, len);
+            mPending.remove(0, len + 1);
+            mRemote.receive(reinterpret_cast<const unsigned char*>(message.constData()), message.size());
+        }
+    }
+    void toBridge(const unsigned char* data, int len)
+    {
+        if (!mBridge || len <= 0 || len > 255)
+            return;
+        QByteArray frame(1, char(len));
+        frame.append(reinterpret_cast<const char*>(data), len);
+        mBridge->write(frame);
+        mBridge->flush();
+    }
+
+    QString mProgram;
+    QLocalServer mServer;
+    QLocalSocket* mBridge = nullptr;
+    QByteArray mPending;
+    QProcess mProcess;
+};
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+// User plus system time of the whole process, in seconds.
+double cpuSeconds(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which sits in parentheses.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return -1;
+    return (f[11].toDouble() + f[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double residentMib(long pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// From the exec of the program to its icon embedded in trayer; -1 on failure.
+double startToTray(ProgramRun& run, XWatch& x, long trayerPid)
+{
+    x.drain();
+    QElapsedTimer clock;
+    clock.start();
+    run.start();
+    const bool embedded = x.waitFor(
+        [&](const XEvent& e) {
+            if (e.type != ReparentNotify || e.xreparent.parent == x.mRoot || !run.running())
+                return false;
+            if (x.pidOf(e.xreparent.window) != run.pid())
+                return false;
+            // Into trayer's own window, not some other host's.
+            return x.pidOf(x.topLevelOf(e.xreparent.parent)) == trayerPid;
+        },
+        20000);
+    return embedded ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+// Presses a key that shows a tool and waits for a window of the program to
+// be mapped; then presses the key that puts it away.
+bool showTool(ProgramRun& run, XWatch& x, const char* name, const std::function<void()>& show,
+              const std::function<void()>& hide)
+{
+    x.drain();
+    show();
+    Window shown = None;
+    const bool mapped = x.waitFor(
+        [&](const XEvent& e) {
+            if (e.type != MapNotify || x.pidOf(e.xmap.window) != run.pid())
+                return false;
+            shown = e.xmap.window;
+            return true;
+        },
+        10000);
+    if (!mapped) {
+        std::fprintf(stderr, "bench_program: no window shown for the %s\n", name);
+        return false;
+    }
+    spin(300); // let it draw
+    if (hide) {
+        hide();
+        x.waitFor([&](const XEvent& e) { return e.type == UnmapNotify && e.xunmap.window == shown; }, 5000);
+    }
+    return true;
+}
+
+void press(SimulatedRemote& remote, int key, int status = 1)
+{
+    remote.sendKey(key, status);
+    remote.sendKey(key, 0);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty()) {
+        std::fprintf(stderr, "bench_program: trayer (scripts/install-deps.sh) is needed as the tray host\n");
+        return 1;
+    }
+    XWatch x;
+    if (!x.open()) {
+        std::fprintf(stderr, "bench_program: no X server\n");
+        return 1;
+    }
+    QProcess host;
+    host.setStandardErrorFile(QProcess::nullDevice());
+    host.start(trayer,
+               { "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200", "--heighttype",
+                 "pixel", "--height", "32", "--expand", "false" });
+    if (!host.waitForStarted(5000) || !waitUntil([&] { return x.trayOwned(); }, 10000)) {
+        std::fprintf(stderr, "bench_program: the tray host did not start\n");
+        return 1;
+    }
+
+    // The program as installed: executable, bridge library and res/ together.
+    QTemporaryDir scratch;
+    const QString program = scratch.filePath(QStringLiteral("Slidewand"));
+    if (!QFile::copy(QStringLiteral(SLIDEWAND_EXECUTABLE), program)
+        || !QFile::copy(QStringLiteral(SW_FAKE_BRIDGE), scratch.filePath(QStringLiteral("libRavelink.so")))
+        || !copyTree(QStringLiteral(SW_TEST_RES), scratch.filePath(QStringLiteral("res")))) {
+        std::fprintf(stderr, "bench_program: could not lay out the program\n");
+        return 1;
+    }
+
+    int failures = 0;
+    std::vector<double> trayMs;
+    std::unique_ptr<ProgramRun> run;
+    for (int i = 0; i < kStartRuns; ++i) {
+        run.reset(); // the earlier instance ends before the next starts
+        run = std::make_unique<ProgramRun>(program, scratch.filePath(QStringLiteral("home%1").arg(i)));
+        const double ms = startToTray(*run, x, long(host.processId()));
+        if (ms < 0)
+            ++failures;
+        else
+            trayMs.push_back(ms);
+    }
+    if (trayMs.empty())
+        std::printf("startup_to_tray_ms: nan ms\n");
+    else
+        std::printf("startup_to_tray_ms: %.1f ms\n", median(trayMs));
+    std::fflush(stdout);
+
+    // The last instance stays for the rest.
+    if (!run->running() || !waitUntil([&] { return run->remoteReady(); }, 20000)) {
+        std::fprintf(stderr, "bench_program: the remote was not opened\n");
+        return 1;
+    }
+    spin(3000); // the rest of the start-up requests
+    const long pid = run->pid();
+    const double startRss = residentMib(pid);
+
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = cpuSeconds(pid);
+    spin(kIdleSeconds * 1000);
+    const double cpuAfter = cpuSeconds(pid);
+    const double idlePct = (cpuAfter - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
+    if (cpuBefore < 0 || cpuAfter < 0 || !run->running())
+        std::printf("program_idle_cpu_pct: nan %%\n");
+    else
+        std::printf("program_idle_cpu_pct: %.2f %%\n", idlePct);
+    std::printf("program_rss_mib_startup: %.1f MiB\n", startRss);
+    std::fflush(stdout);
+
+    SimulatedRemote& remote = run->mRemote;
+    bool allShown = true;
+    allShown &= showTool(
+        *run, x, "spotlight", [&] { press(remote, 140); }, [&] { press(remote, 141); });
+    allShown &= showTool(
+        *run, x, "magnifier", [&] { press(remote, 138); }, [&] { press(remote, 139); });
+    allShown &= showTool(
+        *run, x, "laser", [&] { press(remote, 17); }, [&] { press(remote, 142); });
+    allShown &= showTool(
+        *run, x, "annotation", [&] { remote.sendKey(25, 0); }, nullptr);
+    if (allShown && run->running())
+        std::printf("program_rss_mib: %.1f MiB\n", residentMib(pid));
+    else
+        std::printf("program_rss_mib: nan MiB\n");
+    std::fflush(stdout);
+
+    run.reset();
+    host.kill();
+    host.waitForFinished(5000);
+    return failures == 0 && allShown ? 0 : 1;
+}
