@@ -63,6 +63,9 @@ public:
         mDisplay = XOpenDisplay(nullptr);
         if (!mDisplay)
             return false;
+        // A window may be gone before its properties are read; that is no
+        // reason to end the bench.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         mRoot = DefaultRootWindow(mDisplay);
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
         mTrayAtom = XInternAtom(mDisplay, "_NET_SYSTEM_TRAY_S0", False);
