@@ -2,10 +2,10 @@
 // what the remote reports shows in the program's window, its cover key
 // covers the desktop, and its S5 click types a shortcut into another program.
 
+#include "KeySink.h"
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -207,27 +207,14 @@ void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
 
 void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
 {
-    QProcess sink;
-    sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sink.start(QStringLiteral(SW_KEYSINK), QStringList());
-    QVERIFY(sink.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 5000);
-    QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
+    KeySink sink(QStringLiteral(SW_KEYSINK));
+    QCOMPARE(sink.start(5000), QByteArray("ready"));
 
     mRemote.sendKey(25, 1);
     mRemote.sendKey(25, 0);
 
-    QByteArrayList keys;
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
-    QElapsedTimer wait;
-    wait.start();
-    while (!keys.contains(ctrlC) && wait.elapsed() < 5000) {
-        sink.waitForReadyRead(100);
-        while (sink.canReadLine())
-            keys.append(sink.readLine().trimmed());
-    }
-    sink.kill();
-    sink.waitForFinished();
+    const QByteArrayList keys = sink.keysUntil(ctrlC, 5000);
     QVERIFY2(keys.contains(ctrlC), keys.join(' ').constData());
     QVERIFY2(keys.first().endsWith(QByteArray::number(Qt::Key_Control)), keys.join(' ').constData());
     QCOMPARE(mRig.process().state(), QProcess::Running);
