@@ -6,28 +6,13 @@
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
+#include "Slideshow.h"
 #include "ZoomView.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QtTest>
-
-namespace {
-// Stands in for the slideshow program under the tools.
-class Slideshow : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        ++presses;
-        e->accept();
-    }
-};
-} // namespace
 
 class TstOverlayX11 : public QObject
 {

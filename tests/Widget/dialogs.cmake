@@ -8,5 +8,6 @@ sw_add_test(tst_workmodedialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workmodedia
     LIBS sw_ui sw_resources LABELS dialogs)
 sw_add_test(tst_workmodex11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workmodex11.cpp
     LIBS sw_ui sw_resources LABELS dialogs x11)
+target_include_directories(tst_workmodex11 PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 sw_add_test(tst_keyviewer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyviewer.cpp
     LIBS sw_ui sw_resources LABELS dialogs)

@@ -1,58 +1,31 @@
 // The main window in the states its status strip, choosers and file sharing
 // page take, in both families, for scripts/screenshots.sh.
 
-#include "DataManager.h"
-#include "FakeDeviceManager.h"
 #include "KeyFuncChooser.h"
-#include "MainWindow1920.h"
-#include "MainWindow2k.h"
 #include "MainWindowForm.h"
+#include "MainWindowShots.h"
 #include "UiShots.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QSettings>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace {
+
+using namespace mainwindowshots;
 
 // A window per family and state, so that each shot starts from the same
 // place whatever the order the photographer takes them in.
 MainWindowBase* freshWindow(bool is2k, int model)
 {
-    static QTemporaryDir dir;
-    static FakeDeviceManager devices;
-    static int count = 0;
-    const QString path = dir.filePath(QStringLiteral("ini%1").arg(++count));
-    const bool english
-        = QCoreApplication::translate("MainWindow1920", "通用设置") != QStringLiteral("通用设置");
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("config"));
-        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
-        ini.setValue(QStringLiteral("IsAutoStart"), false);
-        ini.setValue(QStringLiteral("ViewLanguage"), english ? 1 : 0);
-        ini.setValue(QStringLiteral("SelectDeviceType"), model);
-        ini.setValue(QStringLiteral("S5Click"), 2);
-        ini.setValue(QStringLiteral("S5LongPress"), 1);
-        ini.setValue(QStringLiteral("S6Click"), 1);
-        ini.setValue(QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67"));
-        ini.endGroup();
-    }
-    auto* settings = new DataManager(path);
-    MainWindowBase* w = is2k ? static_cast<MainWindowBase*>(new MainWindow2k(&devices, settings))
-                             : static_cast<MainWindowBase*>(new MainWindow1920(&devices, settings));
+    MainWindowBase* w = newWindow(is2k,
+                                  { { QStringLiteral("SelectDeviceType"), model },
+                                    { QStringLiteral("S5Click"), 2 },
+                                    { QStringLiteral("S5LongPress"), 1 },
+                                    { QStringLiteral("S6Click"), 1 },
+                                    { QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67") } });
     w->move(0, 0);
     w->show();
     return w;
-}
-
-void clickTab(MainWindowBase* w, const char* tab)
-{
-    if (auto* button = w->findChild<QAbstractButton*>(QLatin1String(tab)))
-        button->click();
 }
 
 QWidget* statusShot(bool is2k, int status, double battery)
@@ -66,7 +39,7 @@ QWidget* statusShot(bool is2k, int status, double battery)
 QWidget* choosersShot(bool is2k)
 {
     MainWindowBase* w = freshWindow(is2k, 4);
-    clickTab(w, "mRadioButtonFunction");
+    click(w, "mRadioButtonFunction");
     const MainWindowForm ui = MainWindowForm::find(w);
     if (auto* chooser = qobject_cast<KeyFuncChooser*>(ui.stackedWidgetS6Click->widget(0)))
         chooser->showPopup();
@@ -76,7 +49,7 @@ QWidget* choosersShot(bool is2k)
 QWidget* sharingShot(bool is2k, bool uploading)
 {
     MainWindowBase* w = freshWindow(is2k, 1);
-    clickTab(w, "mRadioButtonFileShare");
+    click(w, "mRadioButtonFileShare");
     const MainWindowForm ui = MainWindowForm::find(w);
     ui.mTextEditLocalFileURL->setPlainText(QStringLiteral("/home/user/Desktop/slides.pdf"));
     w->setUploadButtonState(uploading ? 1 : 0);

@@ -6,12 +6,11 @@
 #include "AppFont.h"
 #include "KProxyStyle.h"
 #include "MainWindowRig.h"
-#include "SingleApplication.h"
+#include "ProgramRig.h"
 #include "ViewLangButtonMenuBase.h"
 #include "XTestDriver.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -19,26 +18,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
 
 // Mapped top-level windows of the given size, by their place on the screen.
 QList<QPoint> mappedWindowsOfSize(const QSize& size)
@@ -111,12 +95,10 @@ private:
     QImage referencePage();
     void chooseLanguage(const char* button);
 
-    QTemporaryDir mScratch;
-    QString mHome;
+    ProgramRig mRig;
     QString mFamily;
     QProcess mCompositor;
     QProcess mTrayHost;
-    QProcess mProgram;
     std::unique_ptr<MainWindowRig> mReference;
     QPoint mWindowPos;
 };
@@ -142,30 +124,14 @@ void TestLanguageProgram::initTestCase()
                       "--heighttype", "pixel", "--height", "32" });
     QVERIFY(mTrayHost.waitForStarted());
 
-    QVERIFY(mScratch.isValid());
-    const QString testDir = QCoreApplication::applicationDirPath();
-    QVERIFY(QFile::copy(QStringLiteral(SW_SLIDEWAND), mScratch.filePath(QStringLiteral("Slidewand"))));
-    QVERIFY(QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
-                        mScratch.filePath(QStringLiteral("libRavelink.so"))));
-    QVERIFY(copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res"))));
+    QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
 
     // An earlier run chose model 1 and Chinese.
-    mHome = mScratch.filePath(QStringLiteral("home"));
-    {
-        QSettings ini(mHome + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("config"));
-        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
-        ini.setValue(QStringLiteral("IsAutoStart"), false);
-        ini.setValue(QStringLiteral("ViewLanguage"), 0);
-        ini.setValue(QStringLiteral("SelectDeviceType"), 1);
-        ini.endGroup();
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SLIDEWAND_HOME"), mHome);
-    mProgram.setProcessEnvironment(env);
-    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    mProgram.start(mScratch.filePath(QStringLiteral("Slidewand")), QStringList());
-    QVERIFY(mProgram.waitForStarted(5000));
+    mRig.writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                         { QStringLiteral("IsAutoStart"), false },
+                         { QStringLiteral("ViewLanguage"), 0 },
+                         { QStringLiteral("SelectDeviceType"), 1 } });
+    QVERIFY(mRig.start());
 
     // The same family here, over the same settings, for places and pictures.
     mReference = std::make_unique<MainWindowRig>(
@@ -175,13 +141,10 @@ void TestLanguageProgram::initTestCase()
     const QSize windowSize = mReference->window->size();
 
     // The program starts in the tray; a second launch brings its window up.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mHome + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
     QList<QPoint> windows;
     for (int attempt = 0; attempt < 5 && windows.isEmpty(); ++attempt) {
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(mScratch.filePath(QStringLiteral("Slidewand")), QStringList());
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(mRig.launchAgain() != -1);
         QTest::qWait(500);
         windows = mappedWindowsOfSize(windowSize);
     }
@@ -192,11 +155,7 @@ void TestLanguageProgram::initTestCase()
 void TestLanguageProgram::cleanupTestCase()
 {
     mReference.reset();
-    mProgram.kill();
-    mProgram.waitForFinished(5000);
-    QSharedMemory leftover(SingleApplication::instanceKey());
-    if (leftover.attach())
-        leftover.detach();
+    mRig.stop();
     mTrayHost.kill();
     mTrayHost.waitForFinished();
     mCompositor.kill();
@@ -210,7 +169,7 @@ QPoint TestLanguageProgram::centerOf(QWidget* widget) const
 
 int TestLanguageProgram::storedLanguage() const
 {
-    QSettings ini(mHome + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
     return ini.value(QStringLiteral("config/ViewLanguage"), -1).toInt();
 }
 
@@ -277,7 +236,7 @@ void TestLanguageProgram::switchToEnglishAndBack()
     chooseLanguage("mButtonSimChinese");
     QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(shows(chinese), 5000);
-    QCOMPARE(mProgram.state(), QProcess::Running);
+    QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestLanguageProgram)

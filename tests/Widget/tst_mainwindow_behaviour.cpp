@@ -41,6 +41,26 @@ KeyFuncChooser* chooserIn(QStackedWidget* host)
     return qobject_cast<KeyFuncChooser*>(host->widget(0));
 }
 
+// A window over stored choices of its four choosers; the choices, the hosts
+// and the settings keys all in the order S5 click, S5 long press, S6 click,
+// S6 long press.
+struct ChooserRig : MainWindowRig
+{
+    ChooserRig(const QString& family, const QVariantList& stored)
+        : MainWindowRig(family,
+                        { { keys[0], stored[0] },
+                          { keys[1], stored[1] },
+                          { keys[2], stored[2] },
+                          { keys[3], stored[3] } })
+    { }
+
+    KeyFuncChooser* chooser(int i) const { return chooserIn(hosts[i]); }
+
+    static constexpr const char* keys[4] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
+    QStackedWidget* const hosts[4] = { ui.stackedWidgetS5Click, ui.stackedWidgetS5LongPress,
+                                       ui.stackedWidgetS6Click, ui.stackedWidgetS6LongPress };
+};
+
 QString messages;
 
 void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
@@ -405,19 +425,12 @@ void TestMainWindowBehaviour::choosersLoadStoredChoices()
     QFETCH(QVariantList, stored);
     QFETCH(QVariantList, after);
 
-    MainWindowRig rig(family,
-                      { { "S5Click", stored[0] },
-                        { "S5LongPress", stored[1] },
-                        { "S6Click", stored[2] },
-                        { "S6LongPress", stored[3] } });
-    QStackedWidget* hosts[] = { rig.ui.stackedWidgetS5Click, rig.ui.stackedWidgetS5LongPress,
-                                rig.ui.stackedWidgetS6Click, rig.ui.stackedWidgetS6LongPress };
-    const char* keys[] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
+    ChooserRig rig(family, stored);
     for (int i = 0; i < 4; ++i) {
-        KeyFuncChooser* chooser = chooserIn(hosts[i]);
+        KeyFuncChooser* chooser = rig.chooser(i);
         QVERIFY(chooser);
         QCOMPARE(chooser->currentIndex(), after[i].toInt());
-        QCOMPARE(rig.stored(keys[i]), after[i].toInt());
+        QCOMPARE(rig.stored(ChooserRig::keys[i]), after[i].toInt());
     }
     // The S6 hosts follow the long-press chooser's height for its choice.
     const int h = chooserIn(rig.ui.stackedWidgetS6LongPress)->height();
@@ -455,24 +468,17 @@ void TestMainWindowBehaviour::choosersStayLinked()
     QFETCH(int, index);
     QFETCH(QVariantList, after);
 
-    MainWindowRig rig(family,
-                      { { "S5Click", stored[0] },
-                        { "S5LongPress", stored[1] },
-                        { "S6Click", stored[2] },
-                        { "S6LongPress", stored[3] } });
-    QStackedWidget* hosts[] = { rig.ui.stackedWidgetS5Click, rig.ui.stackedWidgetS5LongPress,
-                                rig.ui.stackedWidgetS6Click, rig.ui.stackedWidgetS6LongPress };
-    const char* keys[] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
+    ChooserRig rig(family, stored);
     rig.devices.calls.clear();
 
     // What a chooser does when the user picks an option.
-    KeyFuncChooser* chooser = chooserIn(hosts[changed]);
+    KeyFuncChooser* chooser = rig.chooser(changed);
     chooser->setCurrentIndex(index);
     emit chooser->signalCurrentIndexChanged(index);
 
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(rig.stored(keys[i]), after[i].toInt());
-        QCOMPARE(chooserIn(hosts[i])->currentIndex(), after[i].toInt());
+        QCOMPARE(rig.stored(ChooserRig::keys[i]), after[i].toInt());
+        QCOMPARE(rig.chooser(i)->currentIndex(), after[i].toInt());
     }
     // The remote hears of its own S5 function only when S5 click changes, and
     // of its S6 long press only when that chooser changes.

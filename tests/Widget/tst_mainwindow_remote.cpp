@@ -2,40 +2,18 @@
 // what the remote reports shows in the program's window, its cover key
 // covers the desktop, and its S5 click types a shortcut into another program.
 
+#include "KeySink.h"
 #include "MainWindowRig.h"
-#include "SimulatedRemote.h"
-#include "SingleApplication.h"
+#include "ProgramRig.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSettings>
-#include <QSharedMemory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
 
 QImage grab(const QRect& area)
 {
@@ -95,17 +73,9 @@ private slots:
 private:
     QPoint windowOrigin();
     QRect inWindow(QWidget* widget);
-    void readFromBridge();
-    void sendToBridge(const unsigned char* data, int len);
 
-    QTemporaryDir mScratch;
-    QString mProgramPath;
-    QProcessEnvironment mEnv;
-    QLocalServer mServer;
-    QLocalSocket* mBridge = nullptr;
-    QByteArray mPending;
-    SimulatedRemote mRemote;
-    QProcess mProgram;
+    ProgramRig mRig;
+    SimulatedRemote& mRemote = mRig.remote();
     QWidget mDesktop; // a white desktop under the program
     std::unique_ptr<MainWindowRig> mLayout; // the same form, for its geometry
     QPoint mOrigin;
@@ -124,53 +94,25 @@ void TestMainWindowRemote::initTestCase()
     mDesktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mDesktop));
 
-    const QString testDir = QCoreApplication::applicationDirPath();
-    mProgramPath = mScratch.filePath(QStringLiteral("Slidewand"));
-    QVERIFY(QFile::copy(QStringLiteral(SW_SLIDEWAND), mProgramPath));
-    QVERIFY(QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
-                        mScratch.filePath(QStringLiteral("libRavelink.so"))));
-    QVERIFY(copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res"))));
+    QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
 
     // Model 3 chosen earlier; its S5 click types Ctrl+C.
-    const QString home = mScratch.filePath(QStringLiteral("home"));
-    {
-        QSettings ini(home + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("config"));
-        ini.setValue(QStringLiteral("IsAppFirstStart"), false);
-        ini.setValue(QStringLiteral("IsAutoStart"), false);
-        ini.setValue(QStringLiteral("ViewLanguage"), 0);
-        ini.setValue(QStringLiteral("SelectDeviceType"), 3);
-        ini.setValue(QStringLiteral("S5Click"), 2);
-        ini.setValue(QStringLiteral("S5LongPress"), 1);
-        ini.setValue(QStringLiteral("S6Click"), 1);
-        ini.setValue(QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67"));
-        ini.endGroup();
-    }
+    mRig.writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                         { QStringLiteral("IsAutoStart"), false },
+                         { QStringLiteral("ViewLanguage"), 0 },
+                         { QStringLiteral("SelectDeviceType"), 3 },
+                         { QStringLiteral("S5Click"), 2 },
+                         { QStringLiteral("S5LongPress"), 1 },
+                         { QStringLiteral("S6Click"), 1 },
+                         { QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67") } });
 
-    const QString socketPath = mScratch.filePath(QStringLiteral("remote"));
-    QVERIFY(mServer.listen(socketPath));
-    connect(&mServer, &QLocalServer::newConnection, this, [this] {
-        mBridge = mServer.nextPendingConnection();
-        connect(mBridge, &QLocalSocket::readyRead, this, &TestMainWindowRemote::readFromBridge);
-    });
-    mRemote.setSender([this](const unsigned char* data, int len) { sendToBridge(data, len); });
-
-    mEnv = QProcessEnvironment::systemEnvironment();
-    mEnv.insert(QStringLiteral("SLIDEWAND_HOME"), home);
-    mEnv.insert(QStringLiteral("SLIDEWAND_FAKE_RAVELINK_REMOTE"), socketPath);
-    mProgram.setProcessEnvironment(mEnv);
-    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    mProgram.start(mProgramPath, QStringList());
-    QVERIFY(mProgram.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(mBridge, 15000);
+    QVERIFY(mRig.listenForRemote());
+    QVERIFY(mRig.start());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
 
     // The program starts in the tray; a second launch brings its window up.
-    QProcess second;
-    second.setProcessEnvironment(mEnv);
-    second.start(mProgramPath, QStringList());
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(mRig.launchAgain(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
     mOrigin = windowOrigin();
     // The window is drawn: its dark frame covers its middle.
@@ -180,11 +122,7 @@ void TestMainWindowRemote::initTestCase()
 
 void TestMainWindowRemote::cleanupTestCase()
 {
-    mProgram.kill();
-    mProgram.waitForFinished(5000);
-    QSharedMemory leftover(SingleApplication::instanceKey());
-    if (leftover.attach())
-        leftover.detach();
+    mRig.stop();
     mLayout.reset();
 }
 
@@ -208,29 +146,6 @@ QPoint TestMainWindowRemote::windowOrigin()
 QRect TestMainWindowRemote::inWindow(QWidget* widget)
 {
     return QRect(mOrigin + widget->mapTo(mLayout->window, QPoint(0, 0)), widget->size());
-}
-
-void TestMainWindowRemote::readFromBridge()
-{
-    mPending += mBridge->readAll();
-    while (!mPending.isEmpty()) {
-        const int len = quint8(mPending.at(0));
-        if (mPending.size() < len + 1)
-            return;
-        const QByteArray message = mPending.mid(1, len);
-        mPending.remove(0, len + 1);
-        mRemote.receive(reinterpret_cast<const unsigned char*>(message.constData()), message.size());
-    }
-}
-
-void TestMainWindowRemote::sendToBridge(const unsigned char* data, int len)
-{
-    if (!mBridge || len <= 0 || len > 255)
-        return;
-    QByteArray frame(1, char(len));
-    frame.append(reinterpret_cast<const char*>(data), len);
-    mBridge->write(frame);
-    mBridge->flush();
 }
 
 void TestMainWindowRemote::batteryReportShowsOnTheGauge()
@@ -292,30 +207,17 @@ void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
 
 void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
 {
-    QProcess sink;
-    sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sink.start(QStringLiteral(SW_KEYSINK), QStringList());
-    QVERIFY(sink.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 5000);
-    QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
+    KeySink sink(QStringLiteral(SW_KEYSINK));
+    QCOMPARE(sink.start(5000), QByteArray("ready"));
 
     mRemote.sendKey(25, 1);
     mRemote.sendKey(25, 0);
 
-    QByteArrayList keys;
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
-    QElapsedTimer wait;
-    wait.start();
-    while (!keys.contains(ctrlC) && wait.elapsed() < 5000) {
-        sink.waitForReadyRead(100);
-        while (sink.canReadLine())
-            keys.append(sink.readLine().trimmed());
-    }
-    sink.kill();
-    sink.waitForFinished();
+    const QByteArrayList keys = sink.keysUntil(ctrlC, 5000);
     QVERIFY2(keys.contains(ctrlC), keys.join(' ').constData());
     QVERIFY2(keys.first().endsWith(QByteArray::number(Qt::Key_Control)), keys.join(' ').constData());
-    QCOMPARE(mProgram.state(), QProcess::Running);
+    QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestMainWindowRemote)

@@ -3,6 +3,7 @@
 
 #include "CursorPosition.h"
 #include "OverlayProbe.h"
+#include "Slideshow.h"
 #include "WorkModeDialog1920.h"
 #include "WorkModeDialog2k.h"
 
@@ -12,22 +13,6 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
-
-namespace {
-// Stands in for the slideshow program under the notice.
-class Slideshow : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        ++presses;
-        e->accept();
-    }
-};
-} // namespace
 
 class TestWorkModeX11 : public QObject
 {

@@ -8,13 +8,12 @@
 #include "FakeMainWindowView.h"
 #include "GlobalTables.h"
 #include "KDeviceManager.h"
+#include "KeySink.h"
 #include "MainWindowPresenter.h"
 #include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <QtTest>
@@ -124,12 +123,8 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
 {
     // The shortcut goes to whichever program has the focus: another process.
     mSlideshow.hide();
-    QProcess sink;
-    sink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sink.start(QStringLiteral(SW_KEYSINK), QStringList());
-    QVERIFY(sink.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(sink.canReadLine(), 15000);
-    QCOMPARE(sink.readLine().trimmed(), QByteArray("ready"));
+    KeySink sink(QStringLiteral(SW_KEYSINK));
+    QCOMPARE(sink.start(15000), QByteArray("ready"));
 
     // The remote reported its own S5 function at start-up; pick the shortcut
     // as the user would.
@@ -139,22 +134,10 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     mRemote.sendKey(25, 1);
     mRemote.sendKey(25, 0);
 
-    QByteArrayList keys;
+    // The event loop must run: the remote's key reaches the presenter, and
+    // the presenter types, through it.
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
-    QElapsedTimer wait;
-    wait.start();
-    while (!keys.contains(ctrlC) && wait.elapsed() < 15000) {
-        // The event loop must run: the remote's key reaches the presenter,
-        // and the presenter types, through it.
-        QTest::qWait(20);
-        while (sink.canReadLine())
-            keys.append(sink.readLine().trimmed());
-    }
-    QTest::qWait(200);
-    while (sink.canReadLine())
-        keys.append(sink.readLine().trimmed());
-    sink.kill();
-    sink.waitForFinished();
+    const QByteArrayList keys = sink.keysUntil(ctrlC, 15000, 200);
 
     // Control first (with or without its own modifier), then C with Control.
     QCOMPARE(keys.size(), 2);

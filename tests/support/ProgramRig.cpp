@@ -1,0 +1,135 @@
+#include "ProgramRig.h"
+
+#include "SingleApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSettings>
+#include <QSharedMemory>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ProgramRig::ProgramRig()
+    : mEnv(QProcessEnvironment::systemEnvironment())
+{
+    mEnv.insert(QStringLiteral("SLIDEWAND_HOME"), home());
+    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    mRemote.setSender([this](const unsigned char* data, int len) { sendToBridge(data, len); });
+}
+
+ProgramRig::~ProgramRig()
+{
+    stop();
+}
+
+QString ProgramRig::programPath() const
+{
+    return mScratch.filePath(QStringLiteral("Slidewand"));
+}
+
+QString ProgramRig::home() const
+{
+    return mScratch.filePath(QStringLiteral("home"));
+}
+
+bool ProgramRig::prepare(const QString& executable)
+{
+    if (!mScratch.isValid())
+        return false;
+    const QString testDir = QCoreApplication::applicationDirPath();
+    return QFile::copy(executable, programPath())
+        && QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
+                       mScratch.filePath(QStringLiteral("libRavelink.so")))
+        && copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res")));
+}
+
+void ProgramRig::writeSettings(const QVariantMap& config)
+{
+    QSettings ini(home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("config"));
+    for (auto it = config.cbegin(); it != config.cend(); ++it)
+        ini.setValue(it.key(), it.value());
+    ini.endGroup();
+}
+
+bool ProgramRig::listenForRemote()
+{
+    const QString socketPath = mScratch.filePath(QStringLiteral("remote"));
+    if (!mServer.listen(socketPath))
+        return false;
+    connect(&mServer, &QLocalServer::newConnection, this, [this] {
+        mBridge = mServer.nextPendingConnection();
+        connect(mBridge, &QLocalSocket::readyRead, this, &ProgramRig::readFromBridge);
+    });
+    mEnv.insert(QStringLiteral("SLIDEWAND_FAKE_RAVELINK_REMOTE"), socketPath);
+    return true;
+}
+
+bool ProgramRig::start()
+{
+    mProgram.setProcessEnvironment(mEnv);
+    mProgram.start(programPath(), QStringList());
+    return mProgram.waitForStarted(5000);
+}
+
+int ProgramRig::launchAgain()
+{
+    QProcess second;
+    second.setProcessEnvironment(mEnv);
+    second.start(programPath(), QStringList());
+    return second.waitForFinished(10000) ? second.exitCode() : -1;
+}
+
+void ProgramRig::stop()
+{
+    if (mProgram.state() != QProcess::NotRunning) {
+        mProgram.kill();
+        mProgram.waitForFinished(5000);
+    }
+    // A killed instance leaves its segment behind.
+    QSharedMemory leftover(SingleApplication::instanceKey());
+    if (leftover.attach())
+        leftover.detach();
+}
+
+void ProgramRig::readFromBridge()
+{
+    mPending += mBridge->readAll();
+    while (!mPending.isEmpty()) {
+        const int len = quint8(mPending.at(0));
+        if (mPending.size() < len + 1)
+            return;
+        const QByteArray message = mPending.mid(1, len);
+        mPending.remove(0, len + 1);
+        mRemote.receive(reinterpret_cast<const unsigned char*>(message.constData()), message.size());
+    }
+}
+
+void ProgramRig::sendToBridge(const unsigned char* data, int len)
+{
+    if (!mBridge || len <= 0 || len > 255)
+        return;
+    QByteArray frame(1, char(len));
+    frame.append(reinterpret_cast<const char*>(data), len);
+    mBridge->write(frame);
+    mBridge->flush();
+}
