@@ -10,6 +10,7 @@
 #include "FakeMainWindowView.h"
 #include "GlIntegration.h"
 #include "MainWindowPresenter.h"
+#include "ResidentSize.h"
 #include "ScreenAnnotation.h"
 #include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
@@ -49,17 +50,6 @@ bool waitExposed(QWidget* w)
     while (!exposed(w) && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     return exposed(w);
-}
-
-double residentMib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
 }
 
 void press(SimulatedRemote& remote, int key, int status = 1)
@@ -110,7 +100,7 @@ int child(int argc, char** argv)
     spin(300);
 
     std::printf("first_show %.3f\n", firstShowMs);
-    std::printf("rss %.3f\n", residentMib());
+    std::printf("rss %.3f\n", residentMib(QStringLiteral("/proc/self/status")));
     std::fflush(stdout);
     // The device layer is never torn down; leave without running its destructors.
     std::_Exit(0);

@@ -8,21 +8,14 @@
 // with the remote connected and no tool shown, in percent of one core.
 // program_rss_mib_startup / program_rss_mib: resident size after start-up,
 // and after every tool (spotlight, magnifier, laser, annotation) was shown.
-#include "SimulatedRemote.h"
-#include "SingleApplication.h"
+#include "ProgramRig.h"
+#include "ResidentSize.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QSettings>
-#include <QSharedMemory>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -39,19 +32,6 @@
 namespace {
 const int kStartRuns = 5;
 const int kIdleSeconds = 20;
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
 
 // The X side: map and reparent notices of top-level windows, read through
 // the bench's own connection while Qt's events (the bridge socket) keep going.
@@ -148,85 +128,37 @@ public:
     Atom mTrayAtom = None;
 };
 
-// One start of the program with the remote behind the bridge.
-class ProgramRun : public QObject
+// One start of the program with the remote behind the bridge, past its first
+// start and quiet, since it logs every request.
+std::unique_ptr<ProgramRig> programRun()
 {
-public:
-    ProgramRun(const QString& program, const QString& home)
-    {
-        {
-            QSettings ini(home + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("config"));
-            ini.setValue(QStringLiteral("IsAppFirstStart"), false);
-            ini.setValue(QStringLiteral("IsAutoStart"), false);
-            ini.setValue(QStringLiteral("SelectDeviceType"), 3);
-            ini.endGroup();
-        }
-        const QString socketPath = home + QStringLiteral("/remote");
-        mServer.listen(socketPath);
-        connect(&mServer, &QLocalServer::newConnection, this, [this] {
-            mBridge = mServer.nextPendingConnection();
-            connect(mBridge, &QLocalSocket::readyRead, this, [this] { fromBridge(); });
-        });
-        mRemote.setSender([this](const unsigned char* data, int len) { toBridge(data, len); });
+    auto run = std::make_unique<ProgramRig>();
+    if (!run->prepare(QStringLiteral(SLIDEWAND_EXECUTABLE), QStringLiteral(SW_FAKE_BRIDGE),
+                      QStringLiteral(SW_TEST_RES))
+        || !run->listenForRemote())
+        return nullptr;
+    run->writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                         { QStringLiteral("IsAutoStart"), false },
+                         { QStringLiteral("SelectDeviceType"), 3 } });
+    run->discardOutput();
+    return run;
+}
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SLIDEWAND_HOME"), home);
-        env.insert(QStringLiteral("SLIDEWAND_FAKE_RAVELINK_REMOTE"), socketPath);
-        mProcess.setProcessEnvironment(env);
-        // The program logs every request; keep the bench's output readable.
-        mProcess.setStandardOutputFile(QProcess::nullDevice());
-        mProcess.setStandardErrorFile(QProcess::nullDevice());
-        mProgram = program;
-    }
-    ~ProgramRun() override
-    {
-        mProcess.kill();
-        mProcess.waitForFinished(5000);
-        // A killed instance leaves its segment behind.
-        QSharedMemory leftover(SingleApplication::instanceKey());
-        if (leftover.attach())
-            leftover.detach();
-    }
+bool running(ProgramRig& run)
+{
+    return run.process().state() == QProcess::Running;
+}
 
-    void start() { mProcess.start(mProgram, QStringList()); }
-    bool running() const { return mProcess.state() == QProcess::Running; }
-    long pid() const { return long(mProcess.processId()); }
+long pidOf(ProgramRig& run)
+{
+    return long(run.process().processId());
+}
 
-    // The remote opened and asked for its settings: start-up is done with it.
-    bool remoteReady() const { return mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0; }
-
-    SimulatedRemote mRemote;
-
-private:
-    void fromBridge()
-    {
-        mPending += mBridge->readAll();
-        while (!mPending.isEmpty()) {
-            const int len = quint8(mPending.at(0));
-            if (mPending.size() < len + 1)
-                return;
-            const QByteArray message = mPending.mid(1, len);
-            mPending.remove(0, len + 1);
-            mRemote.receive(reinterpret_cast<const unsigned char*>(message.constData()), message.size());
-        }
-    }
-    void toBridge(const unsigned char* data, int len)
-    {
-        if (!mBridge || len <= 0 || len > 255)
-            return;
-        QByteArray frame(1, char(len));
-        frame.append(reinterpret_cast<const char*>(data), len);
-        mBridge->write(frame);
-        mBridge->flush();
-    }
-
-    QString mProgram;
-    QLocalServer mServer;
-    QLocalSocket* mBridge = nullptr;
-    QByteArray mPending;
-    QProcess mProcess;
-};
+// The remote opened and asked for its settings: start-up is done with it.
+bool remoteReady(ProgramRig& run)
+{
+    return run.remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0;
+}
 
 void spin(int ms)
 {
@@ -261,27 +193,22 @@ double cpuSeconds(long pid)
 
 double residentMib(long pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return residentMib(QStringLiteral("/proc/%1/status").arg(pid));
 }
 
 // From the exec of the program to its icon embedded in trayer; -1 on failure.
-double startToTray(ProgramRun& run, XWatch& x, long trayerPid)
+double startToTray(ProgramRig& run, XWatch& x, long trayerPid)
 {
     x.drain();
     QElapsedTimer clock;
     clock.start();
-    run.start();
+    if (!run.start())
+        return -1;
     const bool embedded = x.waitFor(
         [&](const XEvent& e) {
-            if (e.type != ReparentNotify || e.xreparent.parent == x.mRoot || !run.running())
+            if (e.type != ReparentNotify || e.xreparent.parent == x.mRoot || !running(run))
                 return false;
-            if (x.pidOf(e.xreparent.window) != run.pid())
+            if (x.pidOf(e.xreparent.window) != pidOf(run))
                 return false;
             // Into trayer's own window, not some other host's.
             return x.pidOf(x.topLevelOf(e.xreparent.parent)) == trayerPid;
@@ -292,7 +219,7 @@ double startToTray(ProgramRun& run, XWatch& x, long trayerPid)
 
 // Presses a key that shows a tool and waits for a window of the program to
 // be mapped; then presses the key that puts it away.
-bool showTool(ProgramRun& run, XWatch& x, const char* name, const std::function<void()>& show,
+bool showTool(ProgramRig& run, XWatch& x, const char* name, const std::function<void()>& show,
               const std::function<void()>& hide)
 {
     x.drain();
@@ -300,7 +227,7 @@ bool showTool(ProgramRun& run, XWatch& x, const char* name, const std::function<
     Window shown = None;
     const bool mapped = x.waitFor(
         [&](const XEvent& e) {
-            if (e.type != MapNotify || x.pidOf(e.xmap.window) != run.pid())
+            if (e.type != MapNotify || x.pidOf(e.xmap.window) != pidOf(run))
                 return false;
             shown = e.xmap.window;
             return true;
@@ -355,22 +282,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The program as installed: executable, bridge library and res/ together.
-    QTemporaryDir scratch;
-    const QString program = scratch.filePath(QStringLiteral("Slidewand"));
-    if (!QFile::copy(QStringLiteral(SLIDEWAND_EXECUTABLE), program)
-        || !QFile::copy(QStringLiteral(SW_FAKE_BRIDGE), scratch.filePath(QStringLiteral("libRavelink.so")))
-        || !copyTree(QStringLiteral(SW_TEST_RES), scratch.filePath(QStringLiteral("res")))) {
-        std::fprintf(stderr, "bench_program: could not lay out the program\n");
-        return 1;
-    }
-
     int failures = 0;
     std::vector<double> trayMs;
-    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<ProgramRig> run;
     for (int i = 0; i < kStartRuns; ++i) {
         run.reset(); // the earlier instance ends before the next starts
-        run = std::make_unique<ProgramRun>(program, scratch.filePath(QStringLiteral("home%1").arg(i)));
+        run = programRun();
+        if (!run) {
+            std::fprintf(stderr, "bench_program: could not lay out the program\n");
+            return 1;
+        }
         const double ms = startToTray(*run, x, long(host.processId()));
         if (ms < 0)
             ++failures;
@@ -384,12 +305,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     // The last instance stays for the rest.
-    if (!run->running() || !waitUntil([&] { return run->remoteReady(); }, 20000)) {
+    if (!running(*run) || !waitUntil([&] { return remoteReady(*run); }, 20000)) {
         std::fprintf(stderr, "bench_program: the remote was not opened\n");
         return 1;
     }
     spin(3000); // the rest of the start-up requests
-    const long pid = run->pid();
+    const long pid = pidOf(*run);
     const double startRss = residentMib(pid);
 
     QElapsedTimer wall;
@@ -398,14 +319,14 @@ int main(int argc, char** argv)
     spin(kIdleSeconds * 1000);
     const double cpuAfter = cpuSeconds(pid);
     const double idlePct = (cpuAfter - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
-    if (cpuBefore < 0 || cpuAfter < 0 || !run->running())
+    if (cpuBefore < 0 || cpuAfter < 0 || !running(*run))
         std::printf("program_idle_cpu_pct: nan %%\n");
     else
         std::printf("program_idle_cpu_pct: %.2f %%\n", idlePct);
     std::printf("program_rss_mib_startup: %.1f MiB\n", startRss);
     std::fflush(stdout);
 
-    SimulatedRemote& remote = run->mRemote;
+    SimulatedRemote& remote = run->remote();
     bool allShown = true;
     allShown &= showTool(
         *run, x, "spotlight", [&] { press(remote, 140); }, [&] { press(remote, 141); });
@@ -415,7 +336,7 @@ int main(int argc, char** argv)
         *run, x, "laser", [&] { press(remote, 17); }, [&] { press(remote, 142); });
     allShown &= showTool(
         *run, x, "annotation", [&] { remote.sendKey(25, 0); }, nullptr);
-    if (allShown && run->running())
+    if (allShown && running(*run))
         std::printf("program_rss_mib: %.1f MiB\n", residentMib(pid));
     else
         std::printf("program_rss_mib: nan MiB\n");

@@ -53,13 +53,25 @@ QString ProgramRig::home() const
 
 bool ProgramRig::prepare(const QString& executable)
 {
+    const QString testDir = QCoreApplication::applicationDirPath();
+    return prepare(executable, testDir + QStringLiteral("/libRavelink.so"), testDir + QStringLiteral("/res"));
+}
+
+bool ProgramRig::prepare(const QString& executable, const QString& bridgeLibrary, const QString& resources)
+{
     if (!mScratch.isValid())
         return false;
-    const QString testDir = QCoreApplication::applicationDirPath();
     return QFile::copy(executable, programPath())
-        && QFile::copy(testDir + QStringLiteral("/libRavelink.so"),
-                       mScratch.filePath(QStringLiteral("libRavelink.so")))
-        && copyTree(testDir + QStringLiteral("/res"), mScratch.filePath(QStringLiteral("res")));
+        && QFile::copy(bridgeLibrary, mScratch.filePath(QStringLiteral("libRavelink.so")))
+        && copyTree(resources, mScratch.filePath(QStringLiteral("res")));
+}
+
+void ProgramRig::discardOutput()
+{
+    // Forwarded channels would win over the files.
+    mProgram.setProcessChannelMode(QProcess::SeparateChannels);
+    mProgram.setStandardOutputFile(QProcess::nullDevice());
+    mProgram.setStandardErrorFile(QProcess::nullDevice());
 }
 
 void ProgramRig::writeSettings(const QVariantMap& config)

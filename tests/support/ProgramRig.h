@@ -25,10 +25,15 @@ public:
 
     // Copies the executable, libRavelink.so and res/ from beside the test.
     bool prepare(const QString& executable);
+    // The same from wherever the three are built.
+    bool prepare(const QString& executable, const QString& bridgeLibrary, const QString& resources);
     // Settings of the "config" group, as an earlier run stored them.
     void writeSettings(const QVariantMap& config);
     // A simulated remote behind the bridge, on a socket in the scratch folder.
     bool listenForRemote();
+    // Drops what the program prints instead of passing it on; for callers
+    // whose own output must stay readable.
+    void discardOutput();
     bool start();
     // A second launch, which hands over to the running one and ends: its
     // exit code, or -1 when it did not end.
