@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
+#include <QString>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -51,6 +53,22 @@ inline QRgb testPictureColor(int x, int y)
 inline QPoint testPicturePoint(QRgb c)
 {
     return QPoint((qBlue(c) >> 4) << 8 | qRed(c), (qBlue(c) & 0xf) << 8 | qGreen(c));
+}
+
+// Empty when pixel p of img shows the test picture's point want (within a
+// pixel either way), else what it shows instead.
+inline QString testPictureMismatch(const QImage& img, const QPoint& p, const QPointF& want)
+{
+    const QPoint got = testPicturePoint(img.pixel(p));
+    if (std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01)
+        return QString();
+    return QStringLiteral("%1,%2 shows %3,%4 instead of %5,%6")
+        .arg(p.x())
+        .arg(p.y())
+        .arg(got.x())
+        .arg(got.y())
+        .arg(want.x())
+        .arg(want.y());
 }
 
 inline QImage testPicture(const QSize& size)

@@ -3,7 +3,6 @@
 #include "OverlayTestKit.h"
 
 #include <QElapsedTimer>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -221,15 +220,8 @@ void TstOverlayPaint::lensMapsToDesktop()
             QCOMPARE(qAlpha(c), 255);
             const QPointF want
                 = (QPointF(source.topLeft()) + (QPointF(p) + QPointF(0.5, 0.5) - origin) / scale) * ratio;
-            const QPoint got = testPicturePoint(c);
-            QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,
-                     qPrintable(QStringLiteral("window %1,%2 shows %3,%4, expected %5,%6")
-                                    .arg(p.x())
-                                    .arg(p.y())
-                                    .arg(got.x())
-                                    .arg(got.y())
-                                    .arg(want.x())
-                                    .arg(want.y())));
+            const QString mismatch = testPictureMismatch(img, p, want);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
             ++checked;
         }
     }
@@ -343,15 +335,8 @@ void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
              { QPoint(0, 0), QPoint(60, 60), QPoint(-radius + 2, 0), QPoint(0, radius - 3) }) {
             const QPoint p = centre + d;
             const QPointF want = (QPointF(p) + QPointF(1.5, 0.5)) * ratio;
-            const QPoint got = testPicturePoint(img.pixel(p));
-            QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,
-                     qPrintable(QStringLiteral("%1,%2 shows %3,%4 instead of %5,%6")
-                                    .arg(p.x())
-                                    .arg(p.y())
-                                    .arg(got.x())
-                                    .arg(got.y())
-                                    .arg(want.x())
-                                    .arg(want.y())));
+            const QString mismatch = testPictureMismatch(img, p, want);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
             if (ratio == 1.0)
                 QCOMPARE(img.pixel(p), desktopAt(p));
         }
