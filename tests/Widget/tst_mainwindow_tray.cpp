@@ -4,6 +4,7 @@
 
 #include "MainWindowRig.h"
 #include "SelectDeviceDialogBase.h"
+#include "TrayHost.h"
 #include "WorkModeDialogBase.h"
 #include "XTestDriver.h"
 
@@ -22,36 +23,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include <X11/keysym.h>
-
-namespace {
-
-// The tray icon's teal, as drawn by the program.
-bool looksLikeOurIcon(const QRect& area)
-{
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                            .toImage();
-    int teal = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() < 60 && c.green() > 170 && c.blue() > 150)
-                ++teal;
-        }
-    }
-    return teal > area.width() * area.height() / 4;
-}
-
-void clickAt(const QPoint& global, int button)
-{
-    QCursor::setPos(global);
-    QTRY_COMPARE(QCursor::pos(), global);
-    XTestDriver::click(button);
-}
-
-} // namespace
-
 class TestMainWindowTray : public QObject
 {
     Q_OBJECT
@@ -66,28 +37,19 @@ private slots:
     void quitFromTheMenuEndsTheProgram();
 
 private:
-    QProcess mTrayHost;
-    QRect mIconArea;
+    TrayHost mTray;
 };
 
 void TestMainWindowTray::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(XTestDriver::available());
-    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-    QVERIFY2(!trayer.isEmpty(), "trayer (scripts/install-deps.sh) is needed as the tray host");
-    mTrayHost.start(trayer,
-                    { "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200",
-                      "--heighttype", "pixel", "--height", "32", "--expand", "false", "--transparent",
-                      "false", "--tint", "0x000000" });
-    QVERIFY(mTrayHost.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QVERIFY(mTray.start());
 }
 
 void TestMainWindowTray::cleanupTestCase()
 {
-    mTrayHost.kill();
-    mTrayHost.waitForFinished();
+    mTray.stop();
 }
 
 void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
@@ -96,13 +58,11 @@ void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
     QSystemTrayIcon* icon = rig.window->findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
     QVERIFY(icon->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
-    mIconArea = icon->geometry();
-    QTRY_VERIFY_WITH_TIMEOUT(looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+    QVERIFY(mTray.learnFirstPlace(icon, false));
     QCOMPARE(icon->toolTip(), QStringLiteral("Slidewand"));
     QVERIFY(rig.window->isHidden());
 
-    clickAt(mIconArea.center(), 1);
+    mTray.clickFirstPlace();
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
     QTRY_VERIFY(rig.window->isActiveWindow());
@@ -117,7 +77,7 @@ void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
     // ...but the tray icon does, and afterwards a model choice shows it again.
     // (Two clicks close together are a double click, which opens nothing.)
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    clickAt(mIconArea.center(), 1);
+    mTray.clickFirstPlace();
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
     rig.window->hide();
     emit rig.window->family().selectDeviceDialog()->signalDeviceType(1);
@@ -206,23 +166,18 @@ void TestMainWindowTray::quitFromTheMenuEndsTheProgram()
 {
     // The program's own icon takes the first place in the tray, which the
     // windows of this test have left.
-    QVERIFY(!mIconArea.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+    QVERIFY(!mTray.firstPlace().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 5000);
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(SW_SLIDEWAND), QStringList());
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 20000);
     QCOMPARE(program.state(), QProcess::Running);
 
-    // The menu opens under the cursor; its only entry is the quit action.
-    clickAt(mIconArea.center(), 3);
-    QTest::qWait(300);
-    XTestDriver::key(XK_Down, true);
-    XTestDriver::key(XK_Down, false);
-    XTestDriver::key(XK_Return, true);
-    XTestDriver::key(XK_Return, false);
+    // The menu's only entry is the quit action.
+    mTray.pickOnlyMenuEntry();
 
     QVERIFY2(program.waitForFinished(10000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -231,7 +186,7 @@ void TestMainWindowTray::quitFromTheMenuEndsTheProgram()
     QFile log(qEnvironmentVariable("SLIDEWAND_HOME") + QStringLiteral("/Log/SlidewandLog.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("quit app"));
-    QTRY_VERIFY_WITH_TIMEOUT(!looksLikeOurIcon(mIconArea.adjusted(4, 4, -4, -4)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 5000);
 }
 
 QTEST_MAIN(TestMainWindowTray)

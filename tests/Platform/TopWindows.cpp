@@ -1,0 +1,51 @@
+#include "TopWindows.h"
+
+#include <X11/Xlib.h>
+
+namespace TopWindows {
+
+QList<TopWindow> viewable()
+{
+    QList<TopWindow> found;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return found;
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            // Tiny windows are input-only helpers, never something shown.
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.width < 2
+                || a.height < 2)
+                continue;
+            TopWindow w;
+            w.id = children[i];
+            w.rect = QRect(a.x, a.y, a.width, a.height);
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                w.name = QString::fromLocal8Bit(name);
+                XFree(name);
+            }
+            found.append(w);
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+QList<TopWindow> viewable(const QSize& size)
+{
+    QList<TopWindow> at;
+    for (const TopWindow& w : viewable()) {
+        if (w.rect.size() == size)
+            at.append(w);
+    }
+    return at;
+}
+
+} // namespace TopWindows

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// The top-level windows that the test's X server shows, bottom to top, read
+// on a connection of our own: what a user sees, whichever process drew it.
+struct TopWindow
+{
+    unsigned long id = 0;
+    QString name;
+    QRect rect;
+};
+
+namespace TopWindows {
+
+QList<TopWindow> viewable();
+// Those of one size.
+QList<TopWindow> viewable(const QSize& size);
+
+} // namespace TopWindows
