@@ -48,4 +48,12 @@ QList<TopWindow> viewable(const QSize& size)
     return at;
 }
 
+QList<QPoint> origins(const QSize& size)
+{
+    QList<QPoint> at;
+    for (const TopWindow& w : viewable(size))
+        at.append(w.rect.topLeft());
+    return at;
+}
+
 } // namespace TopWindows

@@ -18,5 +18,7 @@ namespace TopWindows {
 QList<TopWindow> viewable();
 // Those of one size.
 QList<TopWindow> viewable(const QSize& size);
+// The top-left corners of those.
+QList<QPoint> origins(const QSize& size);
 
 } // namespace TopWindows

@@ -7,6 +7,7 @@
 #include "KProxyStyle.h"
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
+#include "TopWindows.h"
 #include "ViewLangButtonMenuBase.h"
 #include "XTestDriver.h"
 
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -25,33 +25,6 @@
 namespace {
 
 // Mapped top-level windows of the given size, by their place on the screen.
-QList<QPoint> mappedWindowsOfSize(const QSize& size)
-{
-    QProcess tree;
-    tree.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-children") });
-    if (!tree.waitForFinished(5000))
-        return {};
-    const QRegularExpression line(QStringLiteral(R"((0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
-    QList<QPoint> found;
-    for (const QString& text :
-         QString::fromLocal8Bit(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const auto m = line.match(text);
-        if (!m.hasMatch() || QSize(m.captured(2).toInt(), m.captured(3).toInt()) != size)
-            continue;
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), { QStringLiteral("-id"), m.captured(1) });
-        if (!info.waitForFinished(5000))
-            continue;
-        const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
-        if (!out.contains(QLatin1String("Map State: IsViewable")))
-            continue;
-        const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(out);
-        const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(out);
-        found << QPoint(x.captured(1).toInt(), y.captured(1).toInt());
-    }
-    return found;
-}
-
 // Share of pixels that differ clearly between two pictures of one size.
 double difference(const QImage& a, const QImage& b)
 {
@@ -140,13 +113,14 @@ void TestLanguageProgram::initTestCase()
     mReference->window->hide();
     const QSize windowSize = mReference->window->size();
 
-    // The program starts in the tray; a second launch brings its window up.
+    // The stored model brings the window up once start-up is over; a second
+    // launch does too, whichever comes first.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
     QList<QPoint> windows;
     for (int attempt = 0; attempt < 5 && windows.isEmpty(); ++attempt) {
         QVERIFY(mRig.launchAgain() != -1);
         QTest::qWait(500);
-        windows = mappedWindowsOfSize(windowSize);
+        windows = TopWindows::origins(windowSize);
     }
     QCOMPARE(windows.size(), 1);
     mWindowPos = windows.first();
@@ -202,12 +176,12 @@ void TestLanguageProgram::chooseLanguage(const char* button)
     const QPoint expected = mWindowPos
         + QPoint(arrow->x() + arrow->width() / 2 - menu->width() / 2 + (is2k ? 25 : 16),
                  mReference->ui.mButtonSelectViewLanguage->height() - 1 + (is2k ? 291 : 188));
-    QTRY_COMPARE_WITH_TIMEOUT(mappedWindowsOfSize(menu->size()), QList<QPoint> { expected }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(TopWindows::origins(menu->size()), QList<QPoint> { expected }, 5000);
 
     auto* choice = menu->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(choice);
     clickAt(expected + choice->mapTo(menu, choice->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(mappedWindowsOfSize(menu->size()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(TopWindows::origins(menu->size()).isEmpty(), 5000);
 }
 
 void TestLanguageProgram::switchToEnglishAndBack()

@@ -5,11 +5,11 @@
 #include "KeySink.h"
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
+#include "TopWindows.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
@@ -111,7 +111,8 @@ void TestMainWindowRemote::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
 
-    // The program starts in the tray; a second launch brings its window up.
+    // The stored model brings the window up once start-up is over; a second
+    // launch does too, whichever comes first.
     QCOMPARE(mRig.launchAgain(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
     mOrigin = windowOrigin();
@@ -129,18 +130,8 @@ void TestMainWindowRemote::cleanupTestCase()
 QPoint TestMainWindowRemote::windowOrigin()
 {
     // The program's main window is its only top-level window of the form's size.
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-children") });
-    if (!info.waitForFinished(5000))
-        return QPoint(-1, -1);
-    const QString size = QStringLiteral("%1x%2").arg(mLayout->window->width()).arg(mLayout->window->height());
-    const QRegularExpression row(QStringLiteral("\"Slidewand\".*\\s%1\\+(-?\\d+)\\+(-?\\d+)").arg(size));
-    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
-        const QRegularExpressionMatch m = row.match(line);
-        if (m.hasMatch())
-            return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
-    }
-    return QPoint(-1, -1);
+    const QList<TopWindow> at = TopWindows::viewable(mLayout->window->size());
+    return at.size() == 1 ? at.first().rect.topLeft() : QPoint(-1, -1);
 }
 
 QRect TestMainWindowRemote::inWindow(QWidget* widget)
