@@ -2,6 +2,7 @@
 #include "CrashHandler.h"
 #include "DataManager.h"
 #include "GlIntegration.h"
+#include "HeapTuning.h"
 #include "KProxyStyle.h"
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    HeapTuning::returnLargeBlocks();
     GlIntegration::skipUnlessChosen();
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {

@@ -47,6 +47,7 @@ void DigitalLaserView::show()
     else
         clearMask();
     QWidget::show();
+    OverlayFrame::toolShown(this);
     mRepaintTimer.start();
     update();
     qDebug() << "DigitalLaserView show" << mPosition.x() << mPosition.y() << ", screens num " << screenCount;
@@ -60,6 +61,7 @@ void DigitalLaserView::hide()
     update();
     OverlayFrame::putCursor(target);
     QWidget::hide();
+    OverlayFrame::toolHidden(this);
 }
 
 void DigitalLaserView::clearPos()

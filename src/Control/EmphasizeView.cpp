@@ -50,6 +50,7 @@ void EmphasizeView::show()
         mDesktopBrush = OverlayFrame::desktopBrush(DesktopGrab::grab(mCoveredArea));
     }
     QWidget::show();
+    OverlayFrame::toolShown(this);
     mRepaintTimer.start();
     update();
     qDebug() << "EmphasizeView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
@@ -65,7 +66,12 @@ void EmphasizeView::hide()
     OverlayFrame::putCursor(target);
     QWidget::hide();
     // The picture is as large as the desktop; the next show takes a new one.
+    // The paint engine of the window's buffer still holds on to it, so the
+    // buffer goes too: a new grab costs more than a new buffer anyway.
+    const bool paintedDesktop = mDesktopBrush.style() != Qt::NoBrush;
     mDesktopBrush = QBrush();
+    OverlayFrame::toolHidden(this,
+                             paintedDesktop ? OverlayFrame::Buffer::Release : OverlayFrame::Buffer::Keep);
 }
 
 void EmphasizeView::clearPos()

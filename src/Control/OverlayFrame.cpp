@@ -3,7 +3,9 @@
 #include "CursorPosition.h"
 #include "ScreenLayout.h"
 
+#include <QBackingStore>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QTransform>
 #include <QWidget>
@@ -77,6 +79,62 @@ QBrush desktopBrush(const QPixmap& picture)
     transform.scale(1.0 / ratio, 1.0 / ratio);
     brush.setTransform(transform);
     return brush;
+}
+
+namespace {
+int sBufferKeepMs = 5000;
+QPointer<QWidget> sKeeping; // the hidden tool that still has its buffer
+int sKeepGeneration = 0;
+
+void releaseBuffer(QWidget* window)
+{
+    if (!window || !window->isHidden())
+        return;
+    if (QBackingStore* store = window->backingStore())
+        store->resize(QSize(0, 0));
+}
+} // namespace
+
+void toolShown(QWidget* window)
+{
+    if (sKeeping != window)
+        releaseBuffer(sKeeping);
+    sKeeping = nullptr;
+    ++sKeepGeneration;
+}
+
+void toolHidden(QWidget* window, Buffer buffer)
+{
+    // A hide of a tool that was hidden already changes nothing.
+    const QBackingStore* store = window->backingStore();
+    if (sKeeping != window && (!store || store->size().isEmpty()))
+        return;
+    if (sKeeping != window)
+        releaseBuffer(sKeeping);
+    if (buffer == Buffer::Release) {
+        releaseBuffer(window);
+        sKeeping = nullptr;
+        ++sKeepGeneration;
+        return;
+    }
+    sKeeping = window;
+    const int generation = ++sKeepGeneration;
+    QTimer::singleShot(sBufferKeepMs, window, [window, generation] {
+        if (generation != sKeepGeneration)
+            return;
+        releaseBuffer(window);
+        sKeeping = nullptr;
+    });
+}
+
+int bufferKeepMs()
+{
+    return sBufferKeepMs;
+}
+
+void setBufferKeepMs(int ms)
+{
+    sBufferKeepMs = ms;
 }
 
 QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds)

@@ -43,6 +43,18 @@ QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area);
 // area's origin), whatever the picture's device pixel ratio.
 QBrush desktopBrush(const QPixmap& picture);
 
+// The window-sized pixel buffers of hidden tools. The tool hidden last may
+// keep its buffer for a while, so that showing it again soon costs no new one
+// (a presenter toggles the laser often); it gives it back once that time is
+// over or another tool shows. A tool shown after giving its buffer back gets
+// a new one with its first paint, which paints all of the window.
+enum class Buffer { Keep, Release };
+void toolShown(QWidget* window);
+void toolHidden(QWidget* window, Buffer buffer = Buffer::Keep);
+// How long the tool hidden last keeps its buffer; tests shorten it.
+int bufferKeepMs();
+void setBufferKeepMs(int ms);
+
 // The repaint bookkeeping of a tool whose only moving part is one shape
 // drawn within bounds around its position: each tick repaints where the
 // shape was last drawn and where it is now, the rest of the window keeps its

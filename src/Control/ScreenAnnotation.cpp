@@ -63,6 +63,7 @@ void ScreenAnnotation::toShow(bool drawing)
     else
         clearMask();
     QWidget::show();
+    OverlayFrame::toolShown(this);
     if (!mRepaintTimer)
         mRepaintTimer = startTimer(20, Qt::PreciseTimer);
     update();
@@ -80,6 +81,7 @@ void ScreenAnnotation::toHide()
     OverlayFrame::putCursor(target);
     qDebug() << "ScreenAnnotation::toHide";
     QWidget::hide();
+    OverlayFrame::toolHidden(this);
 }
 
 void ScreenAnnotation::setMode(int mode)

@@ -46,6 +46,7 @@ void ZoomView::showNow()
     mPosition = OverlayFrame::cursorPosition();
     mDesktopBrush = OverlayWindow::hasCompositor() ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
     QWidget::show();
+    OverlayFrame::toolShown(this);
     mRepaintTimer.start();
     update();
     qDebug() << "ZoomView show" << mCoveredArea << mPosition.x() << mPosition.y() << ", screens num "
@@ -67,6 +68,12 @@ void ZoomView::hide()
     update();
     OverlayFrame::putCursor(target);
     QWidget::hide();
+    // The picture is as large as the desktop; the next show takes a new one.
+    // The paint engine of the window's buffer may still hold on to it, so the
+    // buffer goes too: a new grab costs more than a new buffer anyway.
+    mDesktopBrush = QBrush();
+    mDesktopPicture = QPixmap();
+    OverlayFrame::toolHidden(this, OverlayFrame::Buffer::Release);
 }
 
 void ZoomView::clearPos()

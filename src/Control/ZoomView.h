@@ -41,6 +41,7 @@ public:
     qreal scale() const { return mScale; }
     int transparency() const { return mAlpha; }
     QRect coveredArea() const { return mCoveredArea; }
+    // Null while hidden: the next show takes a new picture.
     QPixmap desktopPicture() const { return mDesktopPicture; }
     // Whether the shown magnifier paints the desktop picture under its veil.
     bool paintsDesktop() const { return mDesktopBrush.style() != Qt::NoBrush; }

@@ -3,6 +3,7 @@
 #include "OverlayTestKit.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<QRect>)
@@ -28,6 +29,9 @@ private slots:
     void noScreen();
     void laserClampWhenAreaNarrowerThanDot();
     void repeatedShowTakesCursorAfresh();
+    void hiddenToolKeepsBufferAWhile();
+    void desktopPaintingToolsReleaseAtOnce_data();
+    void desktopPaintingToolsReleaseAtOnce();
 };
 
 void TstOverlayFrame::layout_data()
@@ -212,6 +216,87 @@ void TstOverlayFrame::repeatedShowTakesCursorAfresh()
     QCOMPARE(laser.position(), QPoint(2500, 300));
     QCOMPARE(laser.coveredArea(), QRect(0, 0, 3840, 1080));
     QCOMPARE(laser.geometry(), QRect(1, 0, 3839, 1080));
+}
+
+namespace {
+// The window-sized buffer the tool paints into; empty once given back.
+QSize bufferSize(QWidget* w)
+{
+    return w->backingStore() ? w->backingStore()->size() : QSize();
+}
+
+struct ShortKeep
+{
+    explicit ShortKeep(int ms)
+        : saved(OverlayFrame::bufferKeepMs())
+    {
+        OverlayFrame::setBufferKeepMs(ms);
+    }
+    ~ShortKeep() { OverlayFrame::setBufferKeepMs(saved); }
+    int saved;
+};
+} // namespace
+
+void TstOverlayFrame::hiddenToolKeepsBufferAWhile()
+{
+    TestDesk desk({ QRect(0, 0, 800, 600) });
+    ShortKeep keep(300);
+    AnyTool laser = AnyTool::make(QStringLiteral("laser"));
+    AnyTool pen = AnyTool::make(QStringLiteral("annotation"));
+    laser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get()));
+    QTRY_COMPARE(bufferSize(laser.widget.get()), laser.widget->size());
+
+    // Shown again right away, the laser still has its buffer.
+    laser.hide();
+    QCOMPARE(bufferSize(laser.widget.get()), laser.widget->size());
+    // Another tool shown: the hidden one gives its buffer back.
+    pen.show();
+    QVERIFY(bufferSize(laser.widget.get()).isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(pen.widget.get()));
+    QTRY_COMPARE(bufferSize(pen.widget.get()), pen.widget->size());
+
+    // Left hidden, the last tool gives it back once its time is over.
+    pen.hide();
+    QCOMPARE(bufferSize(pen.widget.get()), pen.widget->size());
+    QTRY_VERIFY(bufferSize(pen.widget.get()).isEmpty());
+
+    // The next show paints all of the window into a new buffer.
+    PaintCounter paints(laser.widget.get());
+    laser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get()));
+    QTRY_COMPARE(bufferSize(laser.widget.get()), laser.widget->size());
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(paints.lastRegion, QRegion(laser.widget->rect()));
+}
+
+void TstOverlayFrame::desktopPaintingToolsReleaseAtOnce_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("spotlight") << "spotlight";
+    QTest::newRow("magnifier") << "magnifier";
+}
+
+void TstOverlayFrame::desktopPaintingToolsReleaseAtOnce()
+{
+    QFETCH(QString, tool);
+    // Without a compositing manager these paint a desktop picture.
+    TestDesk desk({ QRect(0, 0, 800, 600) }, 1.0, QPoint(100, 100), 0);
+    DesktopGrab::setTestSource(
+        [](const QRect& area) { return QPixmap::fromImage(testPicture(area.size())); });
+    AnyTool t = AnyTool::make(tool);
+    auto* spot = qobject_cast<EmphasizeView*>(t.widget.get());
+    auto* zoom = qobject_cast<ZoomView*>(t.widget.get());
+    t.show();
+    QVERIFY(spot ? spot->paintsDesktop() : zoom->paintsDesktop());
+    QVERIFY(QTest::qWaitForWindowExposed(t.widget.get()));
+    QTRY_COMPARE(bufferSize(t.widget.get()), t.widget->size());
+
+    t.hide();
+    QVERIFY(spot ? !spot->paintsDesktop() : !zoom->paintsDesktop());
+    if (zoom)
+        QVERIFY(zoom->desktopPicture().isNull());
+    QVERIFY(bufferSize(t.widget.get()).isEmpty());
 }
 
 QTEST_MAIN(TstOverlayFrame)

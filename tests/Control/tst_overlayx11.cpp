@@ -3,14 +3,18 @@
 #include "CursorPosition.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
+#include "OverlayFrame.h"
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
@@ -22,6 +26,8 @@ private slots:
     void initTestCase();
     void inputGoesOnToTheDesktop_data();
     void inputGoesOnToTheDesktop();
+    void showAfterBufferGivenBackPaintsAfresh_data();
+    void showAfterBufferGivenBackPaintsAfresh();
 };
 
 void TstOverlayX11::initTestCase()
@@ -117,6 +123,114 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     // Far from the tool, too.
     QVERIFY(OverlayProbe::click(QPoint(1500, 900)));
     expectPresses(clickPasses ? 2 : (masked ? 1 : 0));
+}
+
+namespace {
+QRgb screenPixel(const QPoint& p)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
+        && std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+QRgb veiled(QRgb c, int alpha)
+{
+    const auto f = [alpha](int v) {
+        return v * (255 - alpha) / 255;
+    };
+    return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
+}
+} // namespace
+
+void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("laser") << "laser";
+    QTest::newRow("spotlight") << "spotlight";
+}
+
+// A tool shown again after it gave its window buffer (and the spotlight its
+// desktop picture) back draws itself over the desktop as it is now.
+void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
+{
+    QFETCH(QString, tool);
+    QVERIFY(!OverlayWindow::hasCompositor());
+    const int keepMs = OverlayFrame::bufferKeepMs();
+    OverlayFrame::setBufferKeepMs(0);
+    const auto restore = qScopeGuard([keepMs] { OverlayFrame::setBufferKeepMs(keepMs); });
+
+    const QRgb before = qRgb(200, 40, 40), now = qRgb(40, 200, 40);
+    QWidget desktop;
+    desktop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    desktop.setGeometry(0, 0, 1920, 1080);
+    desktop.setAutoFillBackground(true);
+    const auto paintDesktop = [&desktop](QRgb c) {
+        QPalette palette = desktop.palette();
+        palette.setColor(QPalette::Window, QColor(c));
+        desktop.setPalette(palette);
+    };
+    paintDesktop(before);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    const QPoint far(1500, 900);
+    QTRY_VERIFY(near(screenPixel(far), before));
+
+    QVERIFY(CursorPosition::set(QPoint(600, 400)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QPoint at;
+            return CursorPosition::get(&at) && at == QPoint(600, 400);
+        }(),
+        10000);
+
+    std::unique_ptr<QWidget> w;
+    std::function<void()> show, hide;
+    if (tool == QLatin1String("laser")) {
+        auto* laser = new DigitalLaserView;
+        w.reset(laser);
+        laser->setColor(QColor(0, 0, 255));
+        laser->setRadius(20);
+        show = [laser] {
+            laser->show();
+        };
+        hide = [laser] {
+            laser->hide();
+        };
+    } else {
+        auto* spot = new EmphasizeView;
+        w.reset(spot);
+        spot->setTransparency(155);
+        show = [spot] {
+            spot->show();
+        };
+        hide = [spot] {
+            spot->hide();
+        };
+    }
+    // The tool draws at window coordinates; the window stands one pixel right
+    // of the desktop's origin.
+    const QPoint centre = QPoint(600, 400) + QPoint(1, 0);
+    const auto shows = [&](QRgb desk) {
+        if (tool == QLatin1String("laser"))
+            return near(screenPixel(centre), qRgb(0, 0, 255)) && near(screenPixel(far), desk);
+        return near(screenPixel(centre), desk) && near(screenPixel(far), veiled(desk, 155));
+    };
+
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY(shows(before));
+    hide();
+    QTRY_VERIFY(!w->backingStore() || w->backingStore()->size().isEmpty());
+    paintDesktop(now);
+    QTRY_VERIFY(near(screenPixel(centre), now) && near(screenPixel(far), now));
+
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY(shows(now));
 }
 
 QTEST_MAIN(TstOverlayX11)
