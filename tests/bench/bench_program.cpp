@@ -7,7 +7,10 @@
 // program_idle_cpu_pct: CPU time of the whole process over 20 s in the tray
 // with the remote connected and no tool shown, in percent of one core.
 // program_rss_mib_startup / program_rss_mib: resident size after start-up,
-// and after every tool (spotlight, magnifier, laser, annotation) was shown.
+// and after every tool (spotlight, magnifier, laser, annotation) was shown,
+// the annotation still open. program_rss_mib_at_rest: once the annotation is
+// put away too and the last hidden tool has given its buffer back.
+#include "OverlayFrame.h"
 #include "ProgramRig.h"
 #include "ResidentSize.h"
 
@@ -340,6 +343,14 @@ int main(int argc, char** argv)
         std::printf("program_rss_mib: %.1f MiB\n", residentMib(pid));
     else
         std::printf("program_rss_mib: nan MiB\n");
+    std::fflush(stdout);
+
+    press(remote, 141); // any tool key but the pen's puts the pen away
+    spin(OverlayFrame::bufferKeepMs() + 1000);
+    if (allShown && running(*run))
+        std::printf("program_rss_mib_at_rest: %.1f MiB\n", residentMib(pid));
+    else
+        std::printf("program_rss_mib_at_rest: nan MiB\n");
     std::fflush(stdout);
 
     run.reset();
