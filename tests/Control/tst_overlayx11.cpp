@@ -18,6 +18,20 @@
 #include <QWindow>
 #include <QtTest>
 
+namespace {
+// Moves the pointer and waits until the server reports it there.
+bool moveCursorTo(const QPoint& target)
+{
+    return CursorPosition::set(target)
+        && QTest::qWaitFor(
+               [&] {
+                   QPoint at;
+                   return CursorPosition::get(&at) && at == target;
+               },
+               10000);
+}
+} // namespace
+
 class TstOverlayX11 : public QObject
 {
     Q_OBJECT
@@ -63,13 +77,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(QTest::qWaitForWindowExposed(&below));
     QTRY_COMPARE(QGuiApplication::focusWindow(), below.windowHandle());
 
-    QVERIFY(CursorPosition::set(QPoint(600, 400)));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [] {
-            QPoint at;
-            return CursorPosition::get(&at) && at == QPoint(600, 400);
-        }(),
-        10000);
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
     QPoint position;
@@ -179,13 +187,7 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     const QPoint far(1500, 900);
     QTRY_VERIFY(near(screenPixel(far), before));
 
-    QVERIFY(CursorPosition::set(QPoint(600, 400)));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [] {
-            QPoint at;
-            return CursorPosition::get(&at) && at == QPoint(600, 400);
-        }(),
-        10000);
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
     std::function<void()> show, hide;
