@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +25,6 @@
 
 namespace {
 
-// Mapped top-level windows of the given size, by their place on the screen.
 // Share of pixels that differ clearly between two pictures of one size.
 double difference(const QImage& a, const QImage& b)
 {
@@ -66,6 +66,7 @@ private:
     int storedLanguage() const;
     QImage programPage() const;
     QImage referencePage();
+    QImage withoutStatusStrip(QImage page) const;
     void chooseLanguage(const char* button);
 
     ProgramRig mRig;
@@ -152,15 +153,31 @@ QImage TestLanguageProgram::programPage() const
 {
     QStackedWidget* pages = mReference->ui.stackedWidget;
     const QPoint at = mWindowPos + pages->mapTo(mReference->window, QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), pages->width(), pages->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return withoutStatusStrip(QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, at.x(), at.y(), pages->width(), pages->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32));
 }
 
 QImage TestLanguageProgram::referencePage()
 {
-    return mReference->ui.stackedWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return withoutStatusStrip(
+        mReference->ui.stackedWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// The status strip stands over the pages on the screen, but a page's own
+// picture leaves it out; the strip is no page's text.
+QImage TestLanguageProgram::withoutStatusStrip(QImage page) const
+{
+    const QWidget* strip = mReference->ui.frameDongleRemind;
+    if (strip && strip->isVisibleTo(mReference->window)) {
+        // A sibling of the pages, so placed through the window.
+        const QPoint at = strip->mapTo(mReference->window, QPoint(0, 0))
+            - mReference->ui.stackedWidget->mapTo(mReference->window, QPoint(0, 0));
+        QPainter painter(&page);
+        painter.fillRect(QRect(at, strip->size()), Qt::black);
+    }
+    return page;
 }
 
 // Opens the drop-down with the language button, checks where it hangs, and
@@ -186,30 +203,64 @@ void TestLanguageProgram::chooseLanguage(const char* button)
 
 void TestLanguageProgram::switchToEnglishAndBack()
 {
-    // Both languages of the support page, as this process draws them.
-    mReference->ui.mRadioButtonSupportAndService->click();
-    const QImage chinese = referencePage();
-    static_cast<MainWindowView*>(mReference->window)->changeViewLanguage(1);
-    const QImage english = referencePage();
-    static_cast<MainWindowView*>(mReference->window)->changeViewLanguage(0);
-    // The screen matches a language when it is much nearer to it than the
-    // two languages are to each other (a little is lost to the screen grab).
-    const double apart = difference(english, chinese);
-    QVERIFY(apart > 0.005);
-    auto shows = [&](const QImage& expected) {
-        return difference(programPage(), expected) < apart / 4;
-    };
+    // A countdown runs through both switches, here and in the program.
+    QVERIFY(mReference->ui.mRadioButtonGeneralSettings->isChecked());
+    mReference->ui.mButtonStartCountdown->click();
+    clickAt(centerOf(mReference->ui.mButtonStartCountdown));
 
-    clickAt(centerOf(mReference->ui.mRadioButtonSupportAndService));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(chinese), 5000);
+    // Every page in both languages, as this process draws them.
+    const QList<QRadioButton*> pages { mReference->ui.mRadioButtonGeneralSettings,
+                                       mReference->ui.mRadioButtonFunction,
+                                       mReference->ui.mRadioButtonFileShare,
+                                       mReference->ui.mRadioButtonSupportAndService };
+    // Switched here the way the program is, through the drop-down's buttons
+    // (the manual picture follows the stored language, not the window's).
+    ViewLangButtonMenuBase* menu = mReference->window->family().viewLangButtonMenu();
+    auto* toEnglish = menu->findChild<QPushButton*>(QStringLiteral("mButtonEnglish"));
+    auto* toChinese = menu->findChild<QPushButton*>(QStringLiteral("mButtonSimChinese"));
+    QVERIFY(toEnglish && toChinese);
+    QList<QImage> chinese;
+    QList<QImage> english;
+    for (QRadioButton* page : pages) {
+        page->click();
+        chinese << referencePage();
+        toEnglish->click();
+        english << referencePage();
+        toChinese->click();
+    }
+    QCOMPARE(mReference->ui.mButtonStartCountdown->text(), QStringLiteral("关闭倒计时"));
+
+    // The screen shows a page in a language when it is much nearer to it
+    // than the page's two languages are to each other (a little is lost to
+    // the screen grab).
+    auto showsEveryPage = [&](const QList<QImage>& expected, const QList<QImage>& other) {
+        for (int i = 0; i < pages.size(); ++i) {
+            const double apart = difference(expected.at(i), other.at(i));
+            if (apart < 0.0002) {
+                qWarning("page %d reads alike in both languages", i);
+                return false;
+            }
+            // The same page here, for where the status strip stands.
+            pages.at(i)->click();
+            clickAt(centerOf(pages.at(i)));
+            if (!QTest::qWaitFor([&] { return difference(programPage(), expected.at(i)) < apart / 4; },
+                                 5000)) {
+                qWarning("page %d: %f off, the languages %f apart", i,
+                         difference(programPage(), expected.at(i)), apart);
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(showsEveryPage(chinese, english));
 
     chooseLanguage("mButtonEnglish");
     QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(shows(english), 5000);
+    QVERIFY(showsEveryPage(english, chinese));
 
     chooseLanguage("mButtonSimChinese");
     QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 0, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(shows(chinese), 5000);
+    QVERIFY(showsEveryPage(chinese, english));
     QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 
