@@ -1,7 +1,8 @@
-// The program itself switches its language from the support page's
-// drop-down and back, on a 1920x1080 or a 2560x1440 screen (the family
-// follows the screen). The program's window is compared with a window of
-// the same family built in this process, switched the same way.
+// The program itself switches its language from the window's drop-down and
+// back, every page and a running countdown following, on a 1920x1080 or a
+// 2560x1440 screen (the family follows the screen). The program's window is
+// compared with a window of the same family built in this process, switched
+// the same way.
 
 #include "AppFont.h"
 #include "KProxyStyle.h"
