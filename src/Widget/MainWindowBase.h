@@ -222,6 +222,8 @@ protected:
     void onKeyFuncExpanded(int key);
     void setBatteryStyle(int levelClass);
     void placeBleButton();
+    // The status line in one of its two colours, translated for the family.
+    void showStatusText(const char* colour, const char* text);
     int currentLanguage() const;
     void showManual(int productType, int language);
 

@@ -88,24 +88,25 @@ void MainWindowBase::updateBatteryLevel(int unused, double level)
     bar->show();
 }
 
+void MainWindowBase::showStatusText(const char* colour, const char* text)
+{
+    mUi.mLabelDeviceStatus->setStyleSheet(statusSheet(statusLook(mFamily.is2k), colour));
+    mUi.mLabelDeviceStatus->setText(familyText(text));
+}
+
 void MainWindowBase::updateDeviceStatus(int status)
 {
     mUi.mButtonUseBleConnect->hide();
     mDeviceStatus = status;
-    const StatusLook& look = statusLook(mFamily.is2k);
-    QLabel* label = mUi.mLabelDeviceStatus;
     switch (status) {
     case 0:
-        label->setStyleSheet(statusSheet(look, kOrange));
-        label->setText(familyText("接收器未连接，请插入接收器"));
+        showStatusText(kOrange, "接收器未连接，请插入接收器");
         break;
     case 1:
-        label->setStyleSheet(statusSheet(look, kOrange));
-        label->setText(familyText("接收器已连接，请按任意键连接翻页笔"));
+        showStatusText(kOrange, "接收器已连接，请按任意键连接翻页笔");
         break;
     case 2:
-        label->setStyleSheet(statusSheet(look, kGreen));
-        label->setText(familyText("翻页笔已连接"));
+        showStatusText(kGreen, "翻页笔已连接");
         break;
     default:
         break;
@@ -115,29 +116,23 @@ void MainWindowBase::updateDeviceStatus(int status)
 void MainWindowBase::updateDeviceStatus1(int status, bool bluetooth)
 {
     mDeviceStatus = status;
-    const StatusLook& look = statusLook(mFamily.is2k);
-    QLabel* label = mUi.mLabelDeviceStatus;
     switch (status) {
     case 0:
-        label->setStyleSheet(statusSheet(look, kOrange));
-        label->setText(familyText("翻页笔未连接，请插入接收器或"));
+        showStatusText(kOrange, "翻页笔未连接，请插入接收器或");
         placeBleButton();
         break;
     case 1:
         mUi.mButtonUseBleConnect->hide();
-        label->setStyleSheet(statusSheet(look, kOrange));
-        label->setText(bluetooth ? familyText("蓝牙已配对，请按任意键连接翻页笔")
-                                 : familyText("接收器已连接，请按任意键连接翻页笔"));
+        showStatusText(kOrange,
+                       bluetooth ? "蓝牙已配对，请按任意键连接翻页笔" : "接收器已连接，请按任意键连接翻页笔");
         break;
     case 2:
         mUi.mButtonUseBleConnect->hide();
-        label->setStyleSheet(statusSheet(look, kGreen));
-        label->setText(familyText("翻页笔已连接"));
+        showStatusText(kGreen, "翻页笔已连接");
         break;
     case 3:
         mUi.mButtonUseBleConnect->hide();
-        label->setStyleSheet(statusSheet(look, kOrange));
-        label->setText(familyText("接收器已连接，请按任意键连接翻页笔"));
+        showStatusText(kOrange, "接收器已连接，请按任意键连接翻页笔");
         break;
     default:
         break;
@@ -158,9 +153,7 @@ void MainWindowBase::updateDeviceStatus2(int status)
     };
     if (status < 0 || status > 4)
         return;
-    const StatusLook& look = statusLook(mFamily.is2k);
-    mUi.mLabelDeviceStatus->setStyleSheet(statusSheet(look, status == 4 ? kGreen : kOrange));
-    mUi.mLabelDeviceStatus->setText(familyText(texts[status]));
+    showStatusText(status == 4 ? kGreen : kOrange, texts[status]);
     if (status == 1)
         placeBleButton();
 }

@@ -2,6 +2,7 @@
 // follow the language, the dialogs it reaches, the language drop-down, the
 // countdown's unit and state, and the stored language at start-up.
 
+#include "LogCapture.h"
 #include "MainWindowRig.h"
 
 #include "AppFont.h"
@@ -29,16 +30,6 @@ const QString ArrowClosed
     = QStringLiteral("QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }");
 const QString ArrowOpen
     = QStringLiteral("QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_green.svg); }");
-
-QStringList gLog;
-QtMessageHandler gPrevious = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    gLog.append(message);
-    if (gPrevious)
-        gPrevious(type, context, message);
-}
 
 QString familyOf(bool is2k)
 {
@@ -197,8 +188,8 @@ class TestMainWindowLanguage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { gPrevious = qInstallMessageHandler(captureLog); }
-    void init() { gLog.clear(); }
+    void initTestCase() { LogCapture::install(); }
+    void init() { LogCapture::lines().clear(); }
 
     void startupCreatesDialogsHidden_data();
     void startupCreatesDialogsHidden();
@@ -601,7 +592,7 @@ void TestMainWindowLanguage::choosingLanguage()
     QVERIFY(menu->isVisible());
     menu->findChild<QPushButton*>(QStringLiteral("mButtonEnglish"))->click();
     QVERIFY(menu->isHidden());
-    QVERIFY(gLog.contains(QStringLiteral("signalEnlish")));
+    QVERIFY(LogCapture::lines().contains(QStringLiteral("signalEnlish")));
     QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 1);
     QCOMPARE(rig.ui.mButtonSelectViewLanguage->text(), QStringLiteral("English  "));
     QCOMPARE(rig.ui.mButtonSelectViewLanguage1->styleSheet(), ArrowClosed);
@@ -610,7 +601,7 @@ void TestMainWindowLanguage::choosingLanguage()
     QVERIFY(menu->isVisible());
     QCOMPARE(rig.ui.mButtonSelectViewLanguage1->styleSheet(), ArrowOpen);
     menu->findChild<QPushButton*>(QStringLiteral("mButtonSimChinese"))->click();
-    QVERIFY(gLog.contains(QStringLiteral("signalSimChinese")));
+    QVERIFY(LogCapture::lines().contains(QStringLiteral("signalSimChinese")));
     QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 0);
     QCOMPARE(rig.ui.mButtonSelectViewLanguage->text(), QStringLiteral("中文"));
 

@@ -3,6 +3,7 @@ sw_add_test(tst_messagehandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_messagehand
 sw_add_test(tst_customtimer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_customtimer.cpp LIBS sw_frame LABELS frame)
 sw_add_test(tst_frame SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_frame.cpp LIBS sw_frame LABELS frame)
 sw_add_test(tst_mainwindowframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindowframe.cpp LIBS sw_ui sw_resources LABELS frame)
+target_include_directories(tst_mainwindowframe PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 # Runs the real program, so it needs it built.
 sw_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp LIBS sw_frame LABELS frame x11)
 add_dependencies(tst_startup Slidewand)

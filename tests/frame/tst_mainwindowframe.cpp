@@ -1,4 +1,5 @@
 #include "DataManager.h"
+#include "LogCapture.h"
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 
@@ -9,16 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList gMessages;
-QtMessageHandler gPrevious = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    gMessages.append(message);
-    if (gPrevious)
-        gPrevious(type, context, message);
-}
 
 using Accessor = QMainWindow* (*)();
 QMainWindow* window1920()
@@ -39,7 +30,7 @@ class TestMainWindowFrame : public QObject
 private slots:
     void initTestCase()
     {
-        gPrevious = qInstallMessageHandler(capture);
+        LogCapture::install();
         // A first start takes the installer's language, which is English when
         // none is recorded; these windows are to start in Chinese.
         DataManager::instance()->setValue(QStringLiteral("IsAppFirstStart"), false);
@@ -86,12 +77,12 @@ private slots:
         }
         QVERIFY(quit);
         QPointer<QSystemTrayIcon> guard(tray);
-        gMessages.clear();
+        LogCapture::lines().clear();
 
         QTimer::singleShot(0, quit, &QAction::trigger);
         QTimer::singleShot(30000, [] { QCoreApplication::exit(7); }); // never hang
         QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(gMessages.contains("quit app"));
+        QVERIFY(LogCapture::lines().contains("quit app"));
         QTRY_VERIFY(!guard);
     }
 };
