@@ -16,6 +16,23 @@ QString executableDir()
     return self.exists() ? QFileInfo(self.symLinkTarget()).absolutePath() : QDir::currentPath();
 }
 
+// res/ beside the executable (a build tree or a copied folder) wins over the
+// installed layout, <prefix>/share/slidewand beside <prefix>/bin.
+QString findResDir(const QString& exeDir, bool* installed)
+{
+    const QString beside = exeDir + QStringLiteral("/res");
+    *installed = false;
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/slidewand"));
+    if (QFileInfo(shared).isDir()) {
+        *installed = true;
+        return shared;
+    }
+    // Neither: readers then name the usual place in their failure line.
+    return beside;
+}
+
 } // namespace
 
 namespace AppPaths {
@@ -26,7 +43,10 @@ QString baseDir()
     if (!home.isEmpty())
         return QDir(home).absolutePath();
     const QString exeDir = executableDir();
-    if (QFileInfo(exeDir).isWritable())
+    // An installed program never writes into bin/, even one the user may write.
+    bool installed = false;
+    findResDir(exeDir, &installed);
+    if (!installed && QFileInfo(exeDir).isWritable())
         return exeDir;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return data.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/Slidewand") : data;
@@ -58,7 +78,8 @@ QString downloadDir()
 }
 QString resDir()
 {
-    return executableDir() + QStringLiteral("/res");
+    bool installed = false;
+    return findResDir(executableDir(), &installed);
 }
 
 } // namespace AppPaths

@@ -3,12 +3,12 @@
 #include <QString>
 
 // Where the program keeps its files. Writable files (Data/, Log/, dumps/,
-// Download/) live under one base folder; read-only shipped files under res/
-// beside the executable.
+// Download/) live under one base folder; the read-only shipped files in one
+// folder that every reader asks resDir() for.
 namespace AppPaths {
 
-// SLIDEWAND_HOME when set; else the executable's folder when writable; else
-// the per-user data folder.
+// SLIDEWAND_HOME when set; else the executable's folder when writable and not
+// an installed bin/; else the per-user data folder.
 QString baseDir();
 
 QString dataDir(); // <base>/Data
@@ -17,6 +17,8 @@ QString logDir(); // <base>/Log
 QString logFile(); // <base>/Log/SlidewandLog.txt
 QString dumpsDir(); // <base>/dumps
 QString downloadDir(); // <base>/Download
-QString resDir(); // <executable folder>/res
+// <executable folder>/res when it exists, else <executable folder>/../share/slidewand
+// when that exists, else <executable folder>/res.
+QString resDir();
 
 } // namespace AppPaths

@@ -1,4 +1,5 @@
 #include "WinUtils.h"
+#include "AppPaths.h"
 
 #include "BluetoothSettings.h"
 #include "KeyInjector.h"
@@ -58,7 +59,7 @@ void WinUtils::hideCursor()
         return;
     qDebug() << "hideCursor";
     mCursorReplaced = true;
-    if (!SystemCursor::replaceArrow(QStringLiteral("./res/hide.cur")))
+    if (!SystemCursor::replaceArrow(AppPaths::resDir() + QStringLiteral("/hide.cur")))
         qDebug() << "loadHideCursor Error:" << -1;
 }
 
@@ -68,7 +69,7 @@ void WinUtils::loadPenCursor()
         return;
     qDebug() << "loadPenCursor";
     mCursorReplaced = true;
-    if (!SystemCursor::replaceArrow(QStringLiteral("./res/cross_black1.cur")))
+    if (!SystemCursor::replaceArrow(AppPaths::resDir() + QStringLiteral("/cross_black1.cur")))
         qDebug() << "loadPenCursor Error:" << -1;
 }
 

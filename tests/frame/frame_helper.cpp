@@ -1,5 +1,6 @@
 // Helper process for the crash and exit tests: crashes in the way its
-// argument names, or checks WinUtils at exit.
+// argument names, checks WinUtils at exit, or tells where it finds its files.
+#include "AppPaths.h"
 #include "CrashHandler.h"
 #include "CrashSignals.h"
 #include "CustomTimer.h"
@@ -74,7 +75,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Before and after the application object: the two ways to the executable's folder.
+    const bool paths = mode == "paths";
+    if (paths)
+        printf("early %s\n%s\n", qPrintable(AppPaths::resDir()), qPrintable(AppPaths::baseDir()));
     QCoreApplication app(argc, argv);
+    if (paths) {
+        printf("late %s\n%s\n", qPrintable(AppPaths::resDir()), qPrintable(AppPaths::baseDir()));
+        return 0;
+    }
     qInstallMessageHandler(logToStderr);
     const rlimit noCore { 0, 0 };
     setrlimit(RLIMIT_CORE, &noCore);
