@@ -1,4 +1,5 @@
 #include "AppFont.h"
+#include "AppPaths.h"
 #include "CrashHandler.h"
 #include "DataManager.h"
 #include "GlIntegration.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     }
 
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the windows to the installed launcher (its name and icon in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral(SLIDEWAND_APP_ID));
     QApplication::setStyle(new KProxyStyle);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 
@@ -47,6 +50,8 @@ int main(int argc, char** argv)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect deskRect = screen ? screen->geometry() : QRect();
     qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();
+    // Where the read-only files come from: beside the program or its installed share/.
+    qDebug().noquote() << "shipped files:" << AppPaths::resDir();
 
     QMainWindow* window = nullptr;
     if (chooseWindowLayout(deskRect.width()) == WindowLayout::Layout2k)

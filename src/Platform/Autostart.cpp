@@ -75,7 +75,7 @@ QString unescapeString(const QString& text)
 QString entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/autostart/Slidewand.desktop");
+        + QStringLiteral("/autostart/") + QStringLiteral(SLIDEWAND_APP_ID ".desktop");
 }
 
 QString execValue(const QString& program)
@@ -150,7 +150,9 @@ bool writeProgram(const QString& program)
 {
     const QString path = entryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Slidewand\n");
+    // The launcher's id and icon, so the desktop shows the login entry as the same program.
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Slidewand\n"
+                                  "Icon=" SLIDEWAND_APP_ID "\nTerminal=false\n");
     if (program.isEmpty())
         text += QStringLiteral("Exec=\nHidden=true\n");
     else

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Start at login through an XDG autostart entry of our own,
-// $XDG_CONFIG_HOME/autostart/Slidewand.desktop.
+// $XDG_CONFIG_HOME/autostart/<SLIDEWAND_APP_ID>.desktop, named and drawn like
+// the installed launcher.
 namespace Autostart {
 
 QString entryPath();

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 // The start-at-login switch over the XDG autostart entry (the test runner
@@ -117,6 +119,23 @@ private slots:
         QCOMPARE(emitted.join(' '), signalled);
         QCOMPARE(utils->isAutoRun(), finallyOn);
         QCOMPARE(QFile::exists(Autostart::entryPath()), hadEntry || !signalled.isEmpty());
+    }
+
+    // Switched on, the entry carries the installed launcher's id and icon, and
+    // is a valid desktop entry.
+    void onEntryIsTheLaunchers()
+    {
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(true));
+        QCOMPARE(QFileInfo(Autostart::entryPath()).fileName(), QStringLiteral(SLIDEWAND_APP_ID ".desktop"));
+        QVERIFY(entry().contains("\nIcon=" SLIDEWAND_APP_ID "\n"));
+        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate (scripts/install-deps.sh) is needed");
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(validator, { Autostart::entryPath() });
+        QVERIFY(check.waitForFinished(30000));
+        const QByteArray said = check.readAll();
+        QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
     }
 
     // Switched off, our entry stays, starts nothing and is hidden.
