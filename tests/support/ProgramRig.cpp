@@ -43,7 +43,7 @@ ProgramRig::~ProgramRig()
 
 QString ProgramRig::programPath() const
 {
-    return mScratch.filePath(QStringLiteral("Slidewand"));
+    return mInPlace.isEmpty() ? mScratch.filePath(QStringLiteral("Slidewand")) : mInPlace;
 }
 
 QString ProgramRig::home() const

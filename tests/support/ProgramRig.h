@@ -27,6 +27,8 @@ public:
     bool prepare(const QString& executable);
     // The same from wherever the three are built.
     bool prepare(const QString& executable, const QString& bridgeLibrary, const QString& resources);
+    // Runs an executable where it lies (an installed one) instead of a copy.
+    void runInPlace(const QString& executable) { mInPlace = executable; }
     // Settings of the "config" group, as an earlier run stored them.
     void writeSettings(const QVariantMap& config);
     // A simulated remote behind the bridge, on a socket in the scratch folder.
@@ -61,4 +63,5 @@ private:
     QByteArray mPending;
     SimulatedRemote mRemote;
     QProcess mProgram;
+    QString mInPlace;
 };

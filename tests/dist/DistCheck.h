@@ -1,0 +1,78 @@
+#pragma once
+
+// What an install puts where, relative to the install root (DESTDIR), for
+// prefix /usr: the same list for cmake --install and for the Debian package;
+// and the outside tools that build and check them.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace DistCheck {
+
+struct Run
+{
+    int code = -1; // -1: not found, not started or not ended in time
+    QByteArray output; // stdout and stderr together
+};
+
+// Runs a tool found on PATH (scripts/install-deps.sh installs them).
+inline Run run(const QString& tool, const QStringList& args, int timeoutMs = 60000,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    Run result;
+    const QString path = QDir::isAbsolutePath(tool) ? tool : QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        result.output = tool.toUtf8() + " not found (scripts/install-deps.sh installs it)";
+        return result;
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, args);
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        result.code = process.exitCode();
+    else
+        process.kill();
+    result.output = process.readAll();
+    return result;
+}
+
+inline QString udevRulesDir()
+{
+    const QString dir = QStringLiteral(SW_UDEV_RULES_DIR);
+    return QDir::isAbsolutePath(dir) ? dir.mid(1) : QStringLiteral("usr/") + dir;
+}
+
+inline QStringList expected()
+{
+    const QString id = QStringLiteral(SW_APP_ID);
+    QStringList files { QStringLiteral("usr/bin/Slidewand"),
+                        udevRulesDir() + QStringLiteral("/70-slidewand.rules"),
+                        QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
+                        QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
+                        QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),
+                        QStringLiteral("usr/share/icons/hicolor/48x48/apps/") + id + QStringLiteral(".png") };
+    // Every file of the source's res/, in share/slidewand.
+    const QDir res(QStringLiteral(SW_SOURCE_RES));
+    QDirIterator it(res.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QStringLiteral("usr/share/slidewand/") + res.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Every file below `root`, relative to it.
+inline QStringList under(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace DistCheck

@@ -1,0 +1,209 @@
+// The program installed the way a user installs it from source (cmake
+// --install, prefix /usr, into a scratch DESTDIR): the files a Linux desktop
+// expects, each where it looks for it and valid by its own checker, and the
+// installed executable docking in a real tray while it reads its files from
+// share/slidewand.
+
+#include "Autostart.h"
+#include "DistCheck.h"
+#include "ProgramRig.h"
+#include "TrayHost.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+const QString kId = QStringLiteral(SW_APP_ID);
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The keys of a desktop entry's main group.
+QMap<QString, QString> desktopKeys(const QString& path)
+{
+    QMap<QString, QString> keys;
+    bool inMain = false;
+    for (const QString& line : QString::fromUtf8(readAll(path)).split('\n')) {
+        if (line.startsWith('['))
+            inMain = line == QLatin1String("[Desktop Entry]");
+        else if (inMain && line.contains('='))
+            keys.insert(line.section('=', 0, 0), line.section('=', 1));
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void layout();
+    void desktopEntry();
+    void metainfo();
+    void icons();
+    void installedProgramDocksInTheTray();
+    void installedProgramAuthenticatesTheRemote();
+
+private:
+    QString installed(const QString& path) const { return mRoot.filePath(QStringLiteral("usr/") + path); }
+    QString logFile() const { return mRig.home() + QStringLiteral("/Log/SlidewandLog.txt"); }
+
+    QTemporaryDir mRoot;
+    TrayHost mTray;
+    ProgramRig mRig;
+};
+
+void TestInstall::initTestCase()
+{
+    QVERIFY(mRoot.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), mRoot.path());
+    const DistCheck::Run install = DistCheck::run(QStringLiteral(SW_CMAKE),
+                                                  { "--install", SW_BUILD_DIR, "--prefix", "/usr" }, 120000, env);
+    QVERIFY2(install.code == 0, install.output.constData());
+}
+
+void TestInstall::cleanupTestCase()
+{
+    mRig.stop();
+    mTray.stop();
+}
+
+// Exactly the expected files: nothing left in bin/ but the program (no res/
+// beside it), nothing of the tests or the build tools.
+void TestInstall::layout()
+{
+    QCOMPARE(DistCheck::under(mRoot.path()), DistCheck::expected());
+    QVERIFY(QFileInfo(installed("bin/Slidewand")).isExecutable());
+    const QDir res(QStringLiteral(SW_SOURCE_RES));
+    for (const QString& name : res.entryList(QDir::Files))
+        QCOMPARE(readAll(installed("share/slidewand/") + name), readAll(res.filePath(name)));
+}
+
+void TestInstall::desktopEntry()
+{
+    const QString entry = installed("share/applications/") + kId + ".desktop";
+    const DistCheck::Run check = DistCheck::run("desktop-file-validate", { entry });
+    QVERIFY2(check.code == 0 && check.output.isEmpty(), check.output.constData());
+
+    const QMap<QString, QString> keys = desktopKeys(entry);
+    // Exec names the installed program, found on PATH under the prefix.
+    QVERIFY2(QFileInfo(installed("bin/") + keys.value("Exec")).isExecutable(), qPrintable(keys.value("Exec")));
+    QCOMPARE(keys.value("Icon"), kId);
+    QCOMPARE(keys.value("Name"), QStringLiteral("Slidewand"));
+    QCOMPARE(keys.value("Terminal"), QStringLiteral("false"));
+    QVERIFY(keys.value("Categories").split(';').contains("Office"));
+    QVERIFY(!keys.value("Comment").isEmpty());
+    const QString chinese = keys.value("Comment[zh_CN]");
+    QVERIFY(std::any_of(chinese.cbegin(), chinese.cend(), [](QChar c) { return c.unicode() >= 0x4e00; }));
+}
+
+void TestInstall::metainfo()
+{
+    const QString file = installed("share/metainfo/") + kId + ".metainfo.xml";
+    const DistCheck::Run check = DistCheck::run("appstreamcli", { "validate", "--no-net", file });
+    QVERIFY2(check.code == 0, check.output.constData());
+
+    QString id, launchable, version;
+    QStringList summaryLanguages;
+    QXmlStreamReader xml(readAll(file));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("id"))
+            id = xml.readElementText();
+        else if (name == QLatin1String("launchable"))
+            launchable = xml.readElementText();
+        else if (name == QLatin1String("release"))
+            version = xml.attributes().value("version").toString();
+        else if (name == QLatin1String("summary"))
+            summaryLanguages << xml.attributes().value("xml:lang").toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(id, kId);
+    // The launcher it describes is the one installed beside it.
+    QCOMPARE(launchable, kId + ".desktop");
+    QVERIFY(QFile::exists(installed("share/applications/") + launchable));
+    QCOMPARE(version, QStringLiteral(SW_VERSION));
+    QCOMPARE(summaryLanguages, QStringList({ "", "zh_CN" }));
+}
+
+// The scalable icon renders, and the 48x48 one is that drawing, not a stale copy.
+void TestInstall::icons()
+{
+    QSvgRenderer svg(installed("share/icons/hicolor/scalable/apps/") + kId + ".svg");
+    QVERIFY(svg.isValid());
+    QImage drawn(48, 48, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+
+    const QString pngPath = installed("share/icons/hicolor/48x48/apps/") + kId + ".png";
+    const QImage png(pngPath);
+    QCOMPARE(png.size(), QSize(48, 48));
+    QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), drawn);
+    QVERIFY(!QIcon(pngPath).pixmap(48).isNull());
+}
+
+void TestInstall::installedProgramDocksInTheTray()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(mTray.start());
+    // The installed icon, shown by this process, marks the tray's first place
+    // (and looks like the program's own icon there), then leaves it.
+    QSystemTrayIcon probe(QIcon(installed("share/icons/hicolor/48x48/apps/") + kId + ".png"));
+    probe.show();
+    QVERIFY(mTray.learnFirstPlace(&probe, true));
+
+    QVERIFY(!QFileInfo::exists(installed("bin/res")));
+    const QString program = installed("bin/Slidewand");
+    mRig.runInPlace(program);
+    QVERIFY(mRig.start());
+    QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 30000);
+    QCOMPARE(mRig.process().state(), QProcess::Running);
+
+    const QByteArray log = readAll(logFile());
+    QVERIFY2(log.contains("shipped files: " + installed("share/slidewand").toUtf8() + "\r\n"), log.constData());
+    // A first start turns the start at login on: the entry starts this very
+    // installed program, under the launcher's id.
+    QTRY_COMPARE_WITH_TIMEOUT(Autostart::readProgram(), program, 10000);
+    QVERIFY(Autostart::entryPath().endsWith("/autostart/" + kId + ".desktop"));
+    QCOMPARE(desktopKeys(Autostart::entryPath()).value("Icon"), kId);
+    mRig.stop();
+}
+
+// A simulated remote behind the fake bridge, put beside the installed program,
+// authenticates only against the values of share/slidewand/device-auth.ini.
+void TestInstall::installedProgramAuthenticatesTheRemote()
+{
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/libRavelink.so", installed("bin/libRavelink.so")));
+    mRig.runInPlace(installed("bin/Slidewand"));
+    QVERIFY(mRig.listenForRemote());
+    QVERIFY(mRig.start());
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile()).contains("onDeviceAuthResult : "), 30000);
+    const QByteArray log = readAll(logFile());
+    QVERIFY2(log.contains("onDeviceAuthResult : 1\r\n") && !log.contains("onDeviceAuthResult : 0"), log.constData());
+    QCOMPARE(mRig.process().state(), QProcess::Running);
+    mRig.stop();
+}
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
