@@ -48,8 +48,10 @@ QString baseDir()
     findResDir(exeDir, &installed);
     if (!installed && QFileInfo(exeDir).isWritable())
         return exeDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return data.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/Slidewand") : data;
+    // Named here rather than after the application, which may not exist yet.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return (data.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : data)
+        + QStringLiteral("/Slidewand");
 }
 
 QString dataDir()

@@ -53,7 +53,8 @@ inline QStringList expected()
                         udevRulesDir() + QStringLiteral("/70-slidewand.rules"),
                         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
                         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
-                        QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),
+                        QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id
+                            + QStringLiteral(".svg"),
                         QStringLiteral("usr/share/icons/hicolor/48x48/apps/") + id + QStringLiteral(".png") };
     // Every file of the source's res/, in share/slidewand.
     const QDir res(QStringLiteral(SW_SOURCE_RES));

@@ -74,8 +74,8 @@ void TestInstall::initTestCase()
     QVERIFY(mRoot.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), mRoot.path());
-    const DistCheck::Run install = DistCheck::run(QStringLiteral(SW_CMAKE),
-                                                  { "--install", SW_BUILD_DIR, "--prefix", "/usr" }, 120000, env);
+    const DistCheck::Run install = DistCheck::run(
+        QStringLiteral(SW_CMAKE), { "--install", SW_BUILD_DIR, "--prefix", "/usr" }, 120000, env);
     QVERIFY2(install.code == 0, install.output.constData());
 }
 
@@ -104,7 +104,8 @@ void TestInstall::desktopEntry()
 
     const QMap<QString, QString> keys = desktopKeys(entry);
     // Exec names the installed program, found on PATH under the prefix.
-    QVERIFY2(QFileInfo(installed("bin/") + keys.value("Exec")).isExecutable(), qPrintable(keys.value("Exec")));
+    QVERIFY2(QFileInfo(installed("bin/") + keys.value("Exec")).isExecutable(),
+             qPrintable(keys.value("Exec")));
     QCOMPARE(keys.value("Icon"), kId);
     QCOMPARE(keys.value("Name"), QStringLiteral("Slidewand"));
     QCOMPARE(keys.value("Terminal"), QStringLiteral("false"));
@@ -181,7 +182,8 @@ void TestInstall::installedProgramDocksInTheTray()
     QCOMPARE(mRig.process().state(), QProcess::Running);
 
     const QByteArray log = readAll(logFile());
-    QVERIFY2(log.contains("shipped files: " + installed("share/slidewand").toUtf8() + "\r\n"), log.constData());
+    QVERIFY2(log.contains("shipped files: " + installed("share/slidewand").toUtf8() + "\r\n"),
+             log.constData());
     // A first start turns the start at login on: the entry starts this very
     // installed program, under the launcher's id.
     QTRY_COMPARE_WITH_TIMEOUT(Autostart::readProgram(), program, 10000);
@@ -194,13 +196,15 @@ void TestInstall::installedProgramDocksInTheTray()
 // authenticates only against the values of share/slidewand/device-auth.ini.
 void TestInstall::installedProgramAuthenticatesTheRemote()
 {
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/libRavelink.so", installed("bin/libRavelink.so")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/libRavelink.so",
+                        installed("bin/libRavelink.so")));
     mRig.runInPlace(installed("bin/Slidewand"));
     QVERIFY(mRig.listenForRemote());
     QVERIFY(mRig.start());
     QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile()).contains("onDeviceAuthResult : "), 30000);
     const QByteArray log = readAll(logFile());
-    QVERIFY2(log.contains("onDeviceAuthResult : 1\r\n") && !log.contains("onDeviceAuthResult : 0"), log.constData());
+    QVERIFY2(log.contains("onDeviceAuthResult : 1\r\n") && !log.contains("onDeviceAuthResult : 0"),
+             log.constData());
     QCOMPARE(mRig.process().state(), QProcess::Running);
     mRig.stop();
 }

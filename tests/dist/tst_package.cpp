@@ -80,9 +80,12 @@ void TestPackage::postinst_data()
 {
     QTest::addColumn<QString>("udevadm"); // the fake's body; empty: none on PATH
     QTest::addColumn<QString>("calls");
-    QTest::newRow("udev there") << "echo \"$*\" >>\"$CALLS\"" << "control --reload-rules\ntrigger --subsystem-match=hidraw\n";
-    QTest::newRow("udev failing, as in a container") << "echo \"$*\" >>\"$CALLS\"; exit 1" << "control --reload-rules\n";
-    QTest::newRow("no udev") << "" << "";
+    QTest::newRow("udev there") << "echo \"$*\" >>\"$CALLS\""
+                                << "control --reload-rules\ntrigger --subsystem-match=hidraw\n";
+    QTest::newRow("udev failing, as in a container") << "echo \"$*\" >>\"$CALLS\"; exit 1"
+                                                     << "control --reload-rules\n";
+    QTest::newRow("no udev") << ""
+                             << "";
 }
 
 void TestPackage::postinst()

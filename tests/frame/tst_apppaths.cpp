@@ -69,14 +69,12 @@ private slots:
         QCOMPARE(lines.size(), 5); // early res, base, late res, base, ""
 
         const QString res = root.filePath(expectedRes);
-        const QString base = expectedBase == "data" ? root.filePath("xdg-data/frame_helper")
-                                                    : root.filePath(expectedBase);
+        const QString base
+            = expectedBase == "data" ? root.filePath("xdg-data/Slidewand") : root.filePath(expectedBase);
         QCOMPARE(lines.at(0), "early " + res);
+        QCOMPARE(lines.at(1), base);
         QCOMPARE(lines.at(2), "late " + res);
         QCOMPARE(lines.at(3), base);
-        // No data folder is known before the application names itself.
-        if (expectedBase != "data")
-            QCOMPARE(lines.at(1), base);
     }
 };
 
