@@ -162,6 +162,8 @@ bool writeProgram(const QString& program)
         qDebug() << "Autostart: cannot write" << path << file.errorString();
         return false;
     }
+    // Earlier versions named the entry after the program; left, it would start a second copy.
+    QFile::remove(QFileInfo(path).absolutePath() + QStringLiteral("/Slidewand.desktop"));
     return true;
 }
 

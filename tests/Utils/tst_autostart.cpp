@@ -138,6 +138,30 @@ private slots:
         QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
     }
 
+    // The entry of earlier versions, named after the program, goes with the
+    // first switch either way, so that no second copy starts at login.
+    void earlierEntryGoes_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void earlierEntryGoes()
+    {
+        QFETCH(bool, on);
+        const QString earlier = QFileInfo(Autostart::entryPath()).absolutePath() + "/Slidewand.desktop";
+        QVERIFY(earlier != Autostart::entryPath());
+        QVERIFY(Autostart::writeProgram(on ? QString() : self())); // the opposite, so the switch writes
+        QFile old(earlier);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[Desktop Entry]\nType=Application\nName=Slidewand\nExec="
+                  + Autostart::execValue(self()).toUtf8() + "\n");
+        old.close();
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(on));
+        QVERIFY(!QFile::exists(earlier));
+        QCOMPARE(AppAutoRunUtils::instance()->isAutoRun(), on);
+    }
+
     // Switched off, our entry stays, starts nothing and is hidden.
     void offEntryIsHidden()
     {
