@@ -49,13 +49,19 @@ QWidget* showPage(bool is2k, const char* tab, const char* tool = nullptr)
 MW_SHOTS(1920, false)
 MW_SHOTS(2k, true)
 
-// The function page of each model, the laser models with either laser kind
-// (no remote here, so the physical kind is set as the remote would report it).
-QWidget* modelFunctionPage(bool is2k, int model, bool physicalLaser)
+MainWindowBase* shownWindow(bool is2k, int model)
 {
     MainWindowBase* w = newWindow(is2k, { { QStringLiteral("SelectDeviceType"), model } });
     w->move(0, 0);
     w->show();
+    return w;
+}
+
+// The function page of each model, the laser models with either laser kind
+// (no remote here, so the physical kind is set as the remote would report it).
+QWidget* modelFunctionPage(bool is2k, int model, bool physicalLaser)
+{
+    MainWindowBase* w = shownWindow(is2k, model);
     if (physicalLaser)
         w->setPhysicalLaserMode(true);
     click(w, "mRadioButtonFunction");
@@ -65,9 +71,7 @@ QWidget* modelFunctionPage(bool is2k, int model, bool physicalLaser)
 // The laser panel open when the remote reports its physical laser.
 QWidget* physicalLaserPanel(bool is2k, int model)
 {
-    MainWindowBase* w = newWindow(is2k, { { QStringLiteral("SelectDeviceType"), model } });
-    w->move(0, 0);
-    w->show();
+    MainWindowBase* w = shownWindow(is2k, model);
     click(w, "mButtonModeSettingsDigitalLaserV1");
     w->setPhysicalLaserMode(true);
     return w;

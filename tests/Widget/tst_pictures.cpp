@@ -21,14 +21,16 @@
 namespace {
 
 const char* const kAllManuals[] = {
-    ":/res2/manual_tx100_zh.svg",         ":/res2/manual_tx100_en.svg",        ":/res2/manual_tx200_zh.svg",
-    ":/res2/manual_tx200_en.svg",         ":/res2/manual_tx300_zh_red.svg",    ":/res2/manual_tx300_en_red.svg",
-    ":/res2/manual_tx300_zh_digital.svg", ":/res2/manual_tx300_en_digital.svg", ":/res2/manual_tx400_en_green.svg",
+    ":/res2/manual_tx100_zh.svg",         ":/res2/manual_tx100_en.svg",
+    ":/res2/manual_tx200_zh.svg",         ":/res2/manual_tx200_en.svg",
+    ":/res2/manual_tx300_zh_red.svg",     ":/res2/manual_tx300_en_red.svg",
+    ":/res2/manual_tx300_zh_digital.svg", ":/res2/manual_tx300_en_digital.svg",
+    ":/res2/manual_tx400_en_green.svg",
 };
 
 struct SvgTexts
 {
-    QStringList texts;    // every <text>, in document order
+    QStringList texts; // every <text>, in document order
     QStringList families; // the font-family of each
 };
 
@@ -185,7 +187,8 @@ void TestPictures::manualsDiffer()
         pictures << render(QString::fromLatin1(path), QSize(400, 240));
     for (int i = 0; i < pictures.size(); ++i) {
         for (int j = i + 1; j < pictures.size(); ++j)
-            QVERIFY2(pictures[i] != pictures[j], qPrintable(QStringLiteral("%1 = %2").arg(kAllManuals[i], kAllManuals[j])));
+            QVERIFY2(pictures[i] != pictures[j],
+                     qPrintable(QStringLiteral("%1 = %2").arg(kAllManuals[i], kAllManuals[j])));
     }
 }
 
@@ -220,8 +223,9 @@ void TestPictures::keyTagsMeetTheirFrames()
     QFETCH(bool, physicalLaser);
     QFETCH(QString, picture);
 
-    MainWindowRig rig(family, { { QStringLiteral("SelectDeviceType"), model },
-                                { QStringLiteral("ViewLanguage"), language } });
+    MainWindowRig rig(
+        family,
+        { { QStringLiteral("SelectDeviceType"), model }, { QStringLiteral("ViewLanguage"), language } });
     rig.devices.physicalLaserOn = physicalLaser;
     if (language == 0)
         rig.window->showManualZh(model);
@@ -271,7 +275,8 @@ void TestPictures::keyTagsMeetTheirFrames()
         QVERIFY2(leader.right() >= frame.left() - 1, qPrintable(where));
         QVERIFY2(tag.top() >= frame.top() && tag.bottom() <= frame.bottom() + 1, qPrintable(where));
         // The tag really is drawn there, in the accent colour.
-        const QPoint inTag = (QPointF(tag.left() + tag.width() * 0.12, tag.center().y()) - label->pos()).toPoint();
+        const QPoint inTag
+            = (QPointF(tag.left() + tag.width() * 0.12, tag.center().y()) - label->pos()).toPoint();
         const QColor seen = shot.pixelColor(inTag);
         QVERIFY2(qAbs(seen.red() - 1) < 24 && qAbs(seen.green() - 214) < 24 && qAbs(seen.blue() - 192) < 24,
                  qPrintable(where + QStringLiteral(", colour ") + seen.name()));
@@ -301,7 +306,8 @@ void TestPictures::laserBeamEndsInItsDot()
         const QPointF a = beam[i];
         const QPointF b = beam[(i + 1) % beam.size()];
         const QPointF ab = b - a;
-        const qreal t = std::clamp(QPointF::dotProduct(dot.center() - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+        const qreal t
+            = std::clamp(QPointF::dotProduct(dot.center() - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
         const QPointF d = dot.center() - (a + t * ab);
         nearest = std::min(nearest, std::hypot(d.x(), d.y()));
     }
@@ -317,7 +323,8 @@ void TestPictures::badgeSparkleStaysOnTheDisc()
     const QPointF centre(30, 30);
     // Corners with the stroke's half width and a clear margin to the rim.
     const qreal reach = 30 - 3;
-    for (const QPointF& corner : { sparkle.topLeft(), sparkle.topRight(), sparkle.bottomLeft(), sparkle.bottomRight() }) {
+    for (const QPointF& corner :
+         { sparkle.topLeft(), sparkle.topRight(), sparkle.bottomLeft(), sparkle.bottomRight() }) {
         const QPointF d = corner - centre;
         QVERIFY2(std::hypot(d.x(), d.y()) + 0.6 <= reach,
                  qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
@@ -354,7 +361,8 @@ void TestPictures::magnifierLensEnlargesDetail()
                 continue;
             ++inside;
             const int here = luminance(shot.pixel(x, y));
-            if (qAbs(here - luminance(shot.pixel(x + 1, y))) > 40 || qAbs(here - luminance(shot.pixel(x, y + 1))) > 40)
+            if (qAbs(here - luminance(shot.pixel(x + 1, y))) > 40
+                || qAbs(here - luminance(shot.pixel(x, y + 1))) > 40)
                 ++edges;
         }
     }
