@@ -105,8 +105,11 @@ bool MainWindowBase::eventFilter(QObject* watched, QEvent* event)
 
     // A press elsewhere ends an edit of the countdown field. Only then is the
     // focus moved: a press that gives another field the focus must keep it.
+    // The field is asked as the window's focus child, not for the focus: a
+    // press in another window of the program has made that one active, and
+    // coming back the field would have the focus again.
     QLineEdit* countdown = mUi.mEditCountdownTime;
-    if (countdown && watched != countdown && countdown->hasFocus()) {
+    if (countdown && watched != countdown && focusWidget() == countdown) {
         countdown->clearFocus();
         setFocus(Qt::OtherFocusReason);
     }

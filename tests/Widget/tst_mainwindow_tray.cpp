@@ -4,6 +4,7 @@
 
 #include "MainWindowRig.h"
 #include "SelectDeviceDialogBase.h"
+#include "ShowQRCodeDialogBase.h"
 #include "TrayHost.h"
 #include "WorkModeDialogBase.h"
 #include "XTestDriver.h"
@@ -33,6 +34,8 @@ private slots:
     void trayClickOpensAndCloseButtonHides();
     void pressElsewhereKeepsTheFocusItGives();
     void sliderJumpsToTheLeftPress();
+    void pressInAnotherWindowEndsTheCountdownEdit();
+    void cursorTestOnlyOnTheButtonsPage();
     void workModeNoticeShows();
     void quitFromTheMenuEndsTheProgram();
 
@@ -146,6 +149,67 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
     rig.window->hide();
     QVERIFY(!rig.window->isCursorOnBlackScreenButton());
+}
+
+// The program's other windows take the activation; back in the main window
+// the countdown field must not have the focus again.
+void TestMainWindowTray::pressInAnotherWindowEndsTheCountdownEdit()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        rig.window->move(0, 40);
+        rig.window->show();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QLineEdit* countdown = rig.ui.mEditCountdownTime;
+        QTest::mouseClick(countdown, Qt::LeftButton);
+        QTRY_VERIFY(countdown->hasFocus());
+
+        QWidget* other = rig.window->family().showQRCodeDialog();
+        other->move(rig.window->frameGeometry().right() + 20, 40);
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QCOMPARE(rig.window->focusWidget(), countdown);
+        QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(rig.window->focusWidget() != countdown);
+
+        other->hide();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QVERIFY(!countdown->hasFocus());
+        rig.window->hide();
+    }
+}
+
+// The button counts only while it is on screen: not on another page.
+void TestMainWindowTray::cursorTestOnlyOnTheButtonsPage()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        rig.window->move(0, 40);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+        QPushButton* blackScreen = rig.ui.mButtonShowBlackScreen;
+        QTRY_VERIFY(blackScreen->isVisible());
+        const QPoint onButton = blackScreen->mapToGlobal(QPoint(2, 2));
+        QCursor::setPos(onButton);
+        QTRY_COMPARE(QCursor::pos(), onButton);
+        QVERIFY(rig.window->isCursorOnBlackScreenButton());
+
+        for (QAbstractButton* tab : { static_cast<QAbstractButton*>(rig.ui.mRadioButtonFunction),
+                                      static_cast<QAbstractButton*>(rig.ui.mRadioButtonFileShare),
+                                      static_cast<QAbstractButton*>(rig.ui.mRadioButtonSupportAndService) }) {
+            tab->click();
+            QVERIFY2(!rig.window->isCursorOnBlackScreenButton(), qPrintable(tab->objectName()));
+        }
+        rig.ui.mRadioButtonGeneralSettings->click();
+        QVERIFY(rig.window->isCursorOnBlackScreenButton());
+        rig.window->showMinimized();
+        QTRY_VERIFY(rig.window->isMinimized());
+        QVERIFY(!rig.window->isCursorOnBlackScreenButton());
+        rig.window->hide();
+    }
 }
 
 void TestMainWindowTray::workModeNoticeShows()
