@@ -34,7 +34,6 @@ private slots:
     void trayClickOpensAndCloseButtonHides();
     void pressElsewhereKeepsTheFocusItGives();
     void sliderJumpsToTheLeftPress();
-    void pressInAnotherWindowEndsTheCountdownEdit();
     void cursorTestOnlyOnTheButtonsPage();
     void workModeNoticeShows();
     void quitFromTheMenuEndsTheProgram();
@@ -104,6 +103,23 @@ void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
         QTest::mouseClick(rig.ui.mLabelTitle, Qt::LeftButton);
         QVERIFY(!countdown->hasFocus());
 
+        // So does a press in another window of the program, which took the
+        // activation: back in the main window the field has not the focus.
+        QTest::mouseClick(countdown, Qt::LeftButton);
+        QTRY_VERIFY(countdown->hasFocus());
+        QWidget* other = rig.window->family().showQRCodeDialog();
+        other->move(rig.window->frameGeometry().right() + 20, 40);
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QCOMPARE(rig.window->focusWidget(), countdown);
+        QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(rig.window->focusWidget() != countdown);
+        other->hide();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QVERIFY(!countdown->hasFocus());
+
         // A press on the file path field gives it the focus and it keeps it.
         rig.ui.mRadioButtonFileShare->click();
         QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->isVisible());
@@ -149,37 +165,6 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
     rig.window->hide();
     QVERIFY(!rig.window->isCursorOnBlackScreenButton());
-}
-
-// The program's other windows take the activation; back in the main window
-// the countdown field must not have the focus again.
-void TestMainWindowTray::pressInAnotherWindowEndsTheCountdownEdit()
-{
-    for (const char* family : { "1920", "2k" }) {
-        MainWindowRig rig(family);
-        rig.window->move(0, 40);
-        rig.window->show();
-        rig.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.window));
-        QLineEdit* countdown = rig.ui.mEditCountdownTime;
-        QTest::mouseClick(countdown, Qt::LeftButton);
-        QTRY_VERIFY(countdown->hasFocus());
-
-        QWidget* other = rig.window->family().showQRCodeDialog();
-        other->move(rig.window->frameGeometry().right() + 20, 40);
-        other->show();
-        other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other));
-        QCOMPARE(rig.window->focusWidget(), countdown);
-        QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QVERIFY(rig.window->focusWidget() != countdown);
-
-        other->hide();
-        rig.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.window));
-        QVERIFY(!countdown->hasFocus());
-        rig.window->hide();
-    }
 }
 
 // The button counts only while it is on screen: not on another page.
