@@ -29,7 +29,7 @@ bool hasCompositor();
 // draws opaque, so that the desktop stays visible around it; with one, the
 // window is shown whole. Returns whether it cut. An empty `shown` hides all.
 bool cutUnlessComposited(QWidget* window, const QRegion& shown);
-// The same cut, whatever runs.
+// The same cut without asking again, for a window already known to need it.
 void cutTo(QWidget* window, const QRegion& shown);
 
 // Tests: -1 checks for real, 0 forces "none", 1 forces "running".
