@@ -61,26 +61,33 @@ private slots:
         QTest::newRow("none, bare zh") << unset << unset << unset << unset << QByteArray("zh") << 2052;
         QTest::newRow("none, zh_TW with modifier")
             << unset << unset << unset << unset << QByteArray("zh_TW.UTF-8@radical") << 2052;
-        QTest::newRow("none, LC_ALL Chinese over LANG English") << unset << unset << zh << unset << en << 2052;
-        QTest::newRow("none, LC_ALL English over LC_MESSAGES Chinese") << unset << unset << en << zh << zh << 1033;
-        QTest::newRow("none, LC_MESSAGES Chinese over LANG English") << unset << unset << unset << zh << en << 2052;
-        QTest::newRow("none, LC_MESSAGES English over LANG Chinese") << unset << unset << unset << en << zh << 1033;
+        QTest::newRow("none, LC_ALL Chinese over LANG English")
+            << unset << unset << zh << unset << en << 2052;
+        QTest::newRow("none, LC_ALL English over LC_MESSAGES Chinese")
+            << unset << unset << en << zh << zh << 1033;
+        QTest::newRow("none, LC_MESSAGES Chinese over LANG English")
+            << unset << unset << unset << zh << en << 2052;
+        QTest::newRow("none, LC_MESSAGES English over LANG Chinese")
+            << unset << unset << unset << en << zh << 1033;
         QTest::newRow("none, empty LC_ALL is skipped")
             << unset << unset << QByteArray("") << zh << en << 2052;
-        QTest::newRow("none, empty LC_ALL and LC_MESSAGES") << unset << unset << QByteArray("")
-                                                            << QByteArray("") << zh << 2052;
+        QTest::newRow("none, empty LC_ALL and LC_MESSAGES")
+            << unset << unset << QByteArray("") << QByteArray("") << zh << 2052;
         QTest::newRow("none, a name that only starts like zh")
             << unset << unset << unset << unset << QByteArray("zhx_XX.UTF-8") << 1033;
-        QTest::newRow("ours") << QByteArray("[Installer]\nLanguage=2052\n") << unset << unset << unset << en << 2052;
+        QTest::newRow("ours") << QByteArray("[Installer]\nLanguage=2052\n") << unset << unset << unset << en
+                              << 2052;
         QTest::newRow("ours English on a Chinese desktop")
             << QByteArray("[Installer]\nLanguage=1033\n") << unset << zh << zh << zh << 1033;
-        QTest::newRow("system only") << unset << QByteArray("Language=1033\n") << unset << unset << zh << 1033;
-        QTest::newRow("ours wins")
-            << QByteArray("Language=2052\n") << QByteArray("Language=1033\n") << unset << unset << en << 2052;
+        QTest::newRow("system only") << unset << QByteArray("Language=1033\n") << unset << unset << zh
+                                     << 1033;
+        QTest::newRow("ours wins") << QByteArray("Language=2052\n") << QByteArray("Language=1033\n") << unset
+                                   << unset << en << 2052;
         QTest::newRow("not a number")
             << QByteArray("Language=zh\n") << QByteArray("Language=1033\n") << unset << unset << zh << 0;
         QTest::newRow("ours without the key")
-            << QByteArray("[Installer]\nOther=1\n") << QByteArray("Language=1033\n") << unset << unset << zh << 1033;
+            << QByteArray("[Installer]\nOther=1\n") << QByteArray("Language=1033\n") << unset << unset << zh
+            << 1033;
         QTest::newRow("ours without the key, none system-wide")
             << QByteArray("[Installer]\nOther=1\n") << unset << unset << unset << zh << 2052;
     }

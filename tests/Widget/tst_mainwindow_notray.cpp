@@ -81,7 +81,8 @@ void TestMainWindowNoTray::closeButtonFollowsTheTray()
     // settings stay as they were.
     SystemTray::setTestAvailable(0);
     LogCapture::lines().clear();
-    QTimer::singleShot(0, rig.ui.mButtonClose, [&rig] { QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton); });
+    QTimer::singleShot(0, rig.ui.mButtonClose,
+                       [&rig] { QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton); });
     // Only reached when the loop would not end by itself.
     QTimer deadline;
     deadline.setSingleShot(true);

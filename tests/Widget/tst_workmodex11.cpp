@@ -143,8 +143,12 @@ void TestWorkModeX11::slideStaysVisible()
     below.show();
     QVERIFY(QTest::qWaitForWindowExposed(&below));
     const QPoint corner(5, 5);
-    auto read = [](const QImage& shot, const QPoint& at) { return shot.pixel(at); };
-    auto grab = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    auto read = [](const QImage& shot, const QPoint& at) {
+        return shot.pixel(at);
+    };
+    auto grab = [] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    };
     QTRY_VERIFY_WITH_TIMEOUT(isWhite(read(grab(), screen.center())), 10000);
 
     QVERIFY(CursorPosition::set(QPoint(300, 200)));
@@ -182,8 +186,8 @@ void TestWorkModeX11::slideStaysVisible()
             + describe("disc", disc, onDisc);
         const QString shots = qEnvironmentVariable("SW_WORKMODE_SHOTS");
         if (ok && !shots.isEmpty())
-            shot.save(QDir(shots).filePath(QStringLiteral("workmode-%1-%2.png")
-                                               .arg(family, composited ? "xcompmgr" : "plain")));
+            shot.save(QDir(shots).filePath(
+                QStringLiteral("workmode-%1-%2.png").arg(family, composited ? "xcompmgr" : "plain")));
         return ok;
     };
     QVERIFY2(QTest::qWaitFor(showsSlideAroundBadge, 10000), qPrintable(seen));
