@@ -181,9 +181,9 @@ void TestInstall::installedProgramDocksInTheTray()
     QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 30000);
     QCOMPARE(mRig.process().state(), QProcess::Running);
 
-    const QByteArray log = readAll(logFile());
-    QVERIFY2(log.contains("shipped files: " + installed("share/slidewand").toUtf8() + "\r\n"),
-             log.constData());
+    const QByteArray shipped = "shipped files: " + installed("share/slidewand").toUtf8() + "\r\n";
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile()).contains("shipped files: "), 10000);
+    QVERIFY2(readAll(logFile()).contains(shipped), readAll(logFile()).constData());
     // A first start turns the start at login on: the entry starts this very
     // installed program, under the launcher's id.
     QTRY_COMPARE_WITH_TIMEOUT(Autostart::readProgram(), program, 10000);
