@@ -16,3 +16,9 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(tst_mainwindow_forms_written PROPERTIES LABELS mainwindow TIMEOUT 120)
 endif()
 
+# Every text of every window state in English, against one table of the
+# English of the Chinese texts; and back in Chinese.
+sw_add_test(tst_english_walker SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_english_walker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h LIBS sw_testsupport sw_resources LABELS mainwindow)
+target_compile_definitions(tst_english_walker PRIVATE
+    SW_ENGLISH_TEXTS="${CMAKE_CURRENT_LIST_DIR}/english_texts.txt")
