@@ -338,6 +338,9 @@ QVector<Step> walk()
     steps.append({ "support page", [](MainWindowRig& rig) { click(rig.ui.mRadioButtonSupportAndService); } });
     steps.append({ "language menu", [](MainWindowRig& rig) { click(rig.ui.mButtonSelectViewLanguage); } });
     steps.append({ "language menu closed", [](MainWindowRig& rig) { click(rig.ui.mButtonSelectViewLanguage); } });
+    // Up to date or the check failed: no version record came.
+    for (int page : { 0, 3 })
+        steps.append({ "update dialog", [page](MainWindowRig& rig) { rig.view()->showUpdateDialog(page); } });
     steps.append({ "version", [](MainWindowRig& rig) { rig.view()->setVersionInfo(newerVersion()); } });
     for (int page = 0; page <= 3; ++page)
         steps.append({ "update dialog", [page](MainWindowRig& rig) { rig.view()->showUpdateDialog(page); } });
