@@ -310,6 +310,15 @@ QVector<Step> walk()
                           rig.view()->setS6LongPressIndex(index);
                       } });
     }
+    steps.append({ "custom shortcuts", [](MainWindowRig& rig) {
+                      MainWindowView* view = rig.view();
+                      view->setS5ClickIndex(2);
+                      view->setS5LongPressIndex(2);
+                      view->setS6ClickIndex(2);
+                      view->setS5ClickShortcut(QStringLiteral("Ctrl+Alt+A"));
+                      view->setS5LongPressShortcut(QStringLiteral("Shift+F5"));
+                      view->setS6ClickShortcut(QStringLiteral("Ctrl+B"));
+                  } });
     steps.append({ "choosers reset", [](MainWindowRig& rig) {
                       for (auto set : { &MainWindowView::setS5ClickIndex, &MainWindowView::setS5LongPressIndex,
                                         &MainWindowView::setS6ClickIndex, &MainWindowView::setS6LongPressIndex })
