@@ -18,13 +18,13 @@
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -189,8 +189,8 @@ QString englishOf(const QString& place, const QString& zh, const Screen& chinese
 {
     // The countdown's unit follows the number of minutes in English only.
     if (place.endsWith(QLatin1String("/mLabelTime text"))) {
-        const QString edit = chineseScreen.value(QString(place).replace(QLatin1String("/mLabelTime text"),
-                                                                         QLatin1String("/mEditCountdownTime text")));
+        const QString edit = chineseScreen.value(QString(place).replace(
+            QLatin1String("/mLabelTime text"), QLatin1String("/mEditCountdownTime text")));
         return edit.toInt() < 2 ? QStringLiteral("min") : QStringLiteral("mins");
     }
     const Catalogue& c = catalogue();
@@ -225,9 +225,13 @@ void click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
-KeyFuncChooser* chooserIn(QStackedWidget* host)
+// The chooser of S5 short press, S5 long press, S6 short press or S6 long
+// press (0 to 3).
+KeyFuncChooser* chooserAt(const MainWindowRig& rig, int host)
 {
-    return host ? qobject_cast<KeyFuncChooser*>(host->currentWidget()) : nullptr;
+    QStackedWidget* hosts[] = { rig.ui.stackedWidgetS5Click, rig.ui.stackedWidgetS5LongPress,
+                                rig.ui.stackedWidgetS6Click, rig.ui.stackedWidgetS6LongPress };
+    return hosts[host] ? qobject_cast<KeyFuncChooser*>(hosts[host]->currentWidget()) : nullptr;
 }
 
 void typeMinutes(MainWindowRig& rig, const QString& minutes)
@@ -261,7 +265,8 @@ QPixmap qrPicture()
 QVector<Step> walk()
 {
     QVector<Step> steps;
-    steps.append({ "start", [](MainWindowRig&) {} });
+    steps.append({ "start", [](MainWindowRig&) {
+                  } });
     for (int model : { 1, 3 }) {
         steps.append({ model == 1 ? "model 1 spotlight" : "model 3 spotlight", [model](MainWindowRig& rig) {
                           rig.view()->setProductTypePage(model);
@@ -277,31 +282,63 @@ QVector<Step> walk()
                                            : rig.ui.mButtonModeSettingsDigitalLaserV1);
                       } });
     }
-    steps.append({ "physical laser", [](MainWindowRig& rig) { rig.view()->setPhysicalLaserMode(true); } });
-    steps.append({ "pointer laser", [](MainWindowRig& rig) { rig.view()->setPhysicalLaserMode(false); } });
+    steps.append({ "physical laser", [](MainWindowRig& rig) {
+                      rig.view()->setPhysicalLaserMode(true);
+                  } });
+    steps.append({ "pointer laser", [](MainWindowRig& rig) {
+                      rig.view()->setPhysicalLaserMode(false);
+                  } });
     for (int status = 0; status <= 4; ++status)
-        steps.append({ "status", [status](MainWindowRig& rig) { rig.view()->updateDeviceStatus2(status); } });
+        steps.append({ "status", [status](MainWindowRig& rig) {
+                          rig.view()->updateDeviceStatus2(status);
+                      } });
     for (int status = 0; status <= 2; ++status)
-        steps.append({ "receiver status", [status](MainWindowRig& rig) { rig.view()->updateDeviceStatus(status); } });
+        steps.append({ "receiver status", [status](MainWindowRig& rig) {
+                          rig.view()->updateDeviceStatus(status);
+                      } });
     for (int status = 0; status <= 3; ++status) {
         for (bool bluetooth : { false, true })
             steps.append({ "remote status", [status, bluetooth](MainWindowRig& rig) {
                               rig.view()->updateDeviceStatus1(status, bluetooth);
                           } });
     }
-    steps.append({ "no remote", [](MainWindowRig& rig) { rig.view()->updateDeviceStatus2(1); } });
-    steps.append({ "countdown 1", [](MainWindowRig& rig) { typeMinutes(rig, QStringLiteral("1")); } });
-    steps.append({ "countdown running", [](MainWindowRig& rig) { click(rig.ui.mButtonStartCountdown); } });
-    steps.append({ "countdown stopped", [](MainWindowRig& rig) { click(rig.ui.mButtonStartCountdown); } });
-    steps.append({ "black screen", [](MainWindowRig& rig) { click(rig.ui.mButtonShowBlackScreen); } });
-    steps.append({ "black screen put away", [](MainWindowRig& rig) { rig.view()->hideBlackScreen(); } });
-    steps.append({ "cover screen", [](MainWindowRig& rig) { rig.view()->showBlackFullScreen(); } });
-    steps.append({ "countdown 5", [](MainWindowRig& rig) { typeMinutes(rig, QStringLiteral("5")); } });
-    steps.append({ "countdown cleared", [](MainWindowRig& rig) { typeMinutes(rig, QString()); } });
-    steps.append({ "countdown 30", [](MainWindowRig& rig) { typeMinutes(rig, QStringLiteral("30")); } });
-    steps.append({ "function page", [](MainWindowRig& rig) { click(rig.ui.mRadioButtonFunction); } });
+    steps.append({ "no remote", [](MainWindowRig& rig) {
+                      rig.view()->updateDeviceStatus2(1);
+                  } });
+    steps.append({ "countdown 1", [](MainWindowRig& rig) {
+                      typeMinutes(rig, QStringLiteral("1"));
+                  } });
+    steps.append({ "countdown running", [](MainWindowRig& rig) {
+                      click(rig.ui.mButtonStartCountdown);
+                  } });
+    steps.append({ "countdown stopped", [](MainWindowRig& rig) {
+                      click(rig.ui.mButtonStartCountdown);
+                  } });
+    steps.append({ "black screen", [](MainWindowRig& rig) {
+                      click(rig.ui.mButtonShowBlackScreen);
+                  } });
+    steps.append({ "black screen put away", [](MainWindowRig& rig) {
+                      rig.view()->hideBlackScreen();
+                  } });
+    steps.append({ "cover screen", [](MainWindowRig& rig) {
+                      rig.view()->showBlackFullScreen();
+                  } });
+    steps.append({ "countdown 5", [](MainWindowRig& rig) {
+                      typeMinutes(rig, QStringLiteral("5"));
+                  } });
+    steps.append({ "countdown cleared", [](MainWindowRig& rig) {
+                      typeMinutes(rig, QString());
+                  } });
+    steps.append({ "countdown 30", [](MainWindowRig& rig) {
+                      typeMinutes(rig, QStringLiteral("30"));
+                  } });
+    steps.append({ "function page", [](MainWindowRig& rig) {
+                      click(rig.ui.mRadioButtonFunction);
+                  } });
     for (int model : { 1, 2, 3, 4 })
-        steps.append({ "manual", [model](MainWindowRig& rig) { rig.view()->setProductTypePage(model); } });
+        steps.append({ "manual", [model](MainWindowRig& rig) {
+                          rig.view()->setProductTypePage(model);
+                      } });
     for (int index = 0; index < 8; ++index) {
         steps.append({ "choosers", [index](MainWindowRig& rig) {
                           rig.view()->setS5ClickIndex(index);
@@ -320,41 +357,62 @@ QVector<Step> walk()
                       view->setS6ClickShortcut(QStringLiteral("Ctrl+B"));
                   } });
     steps.append({ "choosers reset", [](MainWindowRig& rig) {
-                      for (auto set : { &MainWindowView::setS5ClickIndex, &MainWindowView::setS5LongPressIndex,
-                                        &MainWindowView::setS6ClickIndex, &MainWindowView::setS6LongPressIndex })
+                      for (auto set :
+                           { &MainWindowView::setS5ClickIndex, &MainWindowView::setS5LongPressIndex,
+                             &MainWindowView::setS6ClickIndex, &MainWindowView::setS6LongPressIndex })
                           (rig.view()->*set)(0);
                   } });
     for (int host = 0; host < 4; ++host) {
         steps.append({ "chooser open", [host](MainWindowRig& rig) {
-                          QStackedWidget* hosts[] = { rig.ui.stackedWidgetS5Click, rig.ui.stackedWidgetS5LongPress,
-                                                      rig.ui.stackedWidgetS6Click, rig.ui.stackedWidgetS6LongPress };
-                          KeyFuncChooser* chooser = chooserIn(hosts[host]);
+                          KeyFuncChooser* chooser = chooserAt(rig, host);
                           QVERIFY(chooser);
                           chooser->showPopup();
                       } });
         steps.append({ "chooser closed", [host](MainWindowRig& rig) {
-                          QStackedWidget* hosts[] = { rig.ui.stackedWidgetS5Click, rig.ui.stackedWidgetS5LongPress,
-                                                      rig.ui.stackedWidgetS6Click, rig.ui.stackedWidgetS6LongPress };
-                          chooserIn(hosts[host])->hidePopup();
+                          chooserAt(rig, host)->hidePopup();
                       } });
     }
-    steps.append({ "file share page", [](MainWindowRig& rig) { click(rig.ui.mRadioButtonFileShare); } });
+    steps.append({ "file share page", [](MainWindowRig& rig) {
+                      click(rig.ui.mRadioButtonFileShare);
+                  } });
     for (int state : { 1, 0 })
-        steps.append({ "upload button", [state](MainWindowRig& rig) { rig.view()->setUploadButtonState(state); } });
+        steps.append({ "upload button", [state](MainWindowRig& rig) {
+                          rig.view()->setUploadButtonState(state);
+                      } });
     for (int status = 0; status <= 4; ++status)
-        steps.append({ "upload notice", [status](MainWindowRig& rig) { rig.view()->showUploadFileStatus(status); } });
-    steps.append({ "qr code", [](MainWindowRig& rig) { rig.view()->showQRCode(qrPicture()); } });
-    steps.append({ "support page", [](MainWindowRig& rig) { click(rig.ui.mRadioButtonSupportAndService); } });
-    steps.append({ "language menu", [](MainWindowRig& rig) { click(rig.ui.mButtonSelectViewLanguage); } });
-    steps.append({ "language menu closed", [](MainWindowRig& rig) { click(rig.ui.mButtonSelectViewLanguage); } });
+        steps.append({ "upload notice", [status](MainWindowRig& rig) {
+                          rig.view()->showUploadFileStatus(status);
+                      } });
+    steps.append({ "qr code", [](MainWindowRig& rig) {
+                      rig.view()->showQRCode(qrPicture());
+                  } });
+    steps.append({ "support page", [](MainWindowRig& rig) {
+                      click(rig.ui.mRadioButtonSupportAndService);
+                  } });
+    steps.append({ "language menu", [](MainWindowRig& rig) {
+                      click(rig.ui.mButtonSelectViewLanguage);
+                  } });
+    steps.append({ "language menu closed", [](MainWindowRig& rig) {
+                      click(rig.ui.mButtonSelectViewLanguage);
+                  } });
     // Up to date or the check failed: no version record came.
     for (int page : { 0, 3 })
-        steps.append({ "update dialog", [page](MainWindowRig& rig) { rig.view()->showUpdateDialog(page); } });
-    steps.append({ "version", [](MainWindowRig& rig) { rig.view()->setVersionInfo(newerVersion()); } });
+        steps.append({ "update dialog", [page](MainWindowRig& rig) {
+                          rig.view()->showUpdateDialog(page);
+                      } });
+    steps.append({ "version", [](MainWindowRig& rig) {
+                      rig.view()->setVersionInfo(newerVersion());
+                  } });
     for (int page = 0; page <= 3; ++page)
-        steps.append({ "update dialog", [page](MainWindowRig& rig) { rig.view()->showUpdateDialog(page); } });
-    steps.append({ "model choice", [](MainWindowRig& rig) { rig.view()->showSelectDeviceDialog(); } });
-    steps.append({ "pairing help", [](MainWindowRig& rig) { rig.window->family().bleConnectDialog()->show(); } });
+        steps.append({ "update dialog", [page](MainWindowRig& rig) {
+                          rig.view()->showUpdateDialog(page);
+                      } });
+    steps.append({ "model choice", [](MainWindowRig& rig) {
+                      rig.view()->showSelectDeviceDialog();
+                  } });
+    steps.append({ "pairing help", [](MainWindowRig& rig) {
+                      rig.window->family().bleConnectDialog()->show();
+                  } });
     steps.append({ "work mode", [](MainWindowRig& rig) {
                       // In the program the notice reads the window's own store.
                       for (const char* key : { "ViewLanguage", "productType" })
@@ -362,7 +420,9 @@ QVector<Step> walk()
                                                             rig.settings->value(QLatin1String(key)));
                       rig.view()->showWorkModeDialog();
                   } });
-    steps.append({ "general page", [](MainWindowRig& rig) { click(rig.ui.mRadioButtonGeneralSettings); } });
+    steps.append({ "general page", [](MainWindowRig& rig) {
+                      click(rig.ui.mRadioButtonGeneralSettings);
+                  } });
     return steps;
 }
 
@@ -466,7 +526,8 @@ private slots:
     {
         QFETCH(bool, is2k);
         QFETCH(bool, stored);
-        const QVector<Screen> english = screensOf(is2k, stored ? Start::StoredEnglish : Start::SwitchedEnglish);
+        const QVector<Screen> english
+            = screensOf(is2k, stored ? Start::StoredEnglish : Start::SwitchedEnglish);
         QCOMPARE(english.size(), mChinese[is2k].size());
         QStringList faults;
         for (int i = 0; i < english.size(); ++i) {
@@ -542,12 +603,28 @@ private slots:
                  { "BlackScreenDialog", "UploadFileStatusDialog", "UpdateDialog", "ShowQRCodeDialog",
                    "SelectDeviceDialog", "BleConnectDialog", "WorkModeDialog", "ViewLangButtonMenu" })
                 QVERIFY2(seen.contains(QLatin1String(window) + family), window);
-            for (const char* name :
-                 { "BlackFullScreenDialog", "mLabelDeviceStatus", "mButtonUseBleConnect", "label_13", "label_19",
-                   "label_23", "label_24", "mButtonModeSettingsSplotlight", "mButtonModeSettingsSplotlightV1",
-                   "label_52", "label_28", "mButtonLocalFileUpload", "mButtonStartCountdown", "mLabelTime",
-                   "mButtonSimChinese", "mLabelNewestVersion", "mLabelUpdatableNewVersion", "label_7",
-                   "mLabelCheckFailed", "mLabelScan", "label", "label_5" })
+            for (const char* name : { "BlackFullScreenDialog",
+                                      "mLabelDeviceStatus",
+                                      "mButtonUseBleConnect",
+                                      "label_13",
+                                      "label_19",
+                                      "label_23",
+                                      "label_24",
+                                      "mButtonModeSettingsSplotlight",
+                                      "mButtonModeSettingsSplotlightV1",
+                                      "label_52",
+                                      "label_28",
+                                      "mButtonLocalFileUpload",
+                                      "mButtonStartCountdown",
+                                      "mLabelTime",
+                                      "mButtonSimChinese",
+                                      "mLabelNewestVersion",
+                                      "mLabelUpdatableNewVersion",
+                                      "label_7",
+                                      "mLabelCheckFailed",
+                                      "mLabelScan",
+                                      "label",
+                                      "label_5" })
                 QVERIFY2(seen.contains(QLatin1String(name)), name);
         }
     }

@@ -160,8 +160,8 @@ private slots:
             }
             const QRect g = widget->geometry();
             const Place& p = it.value();
-            const bool same = (!p.x || *p.x == g.x()) && (!p.y || *p.y == g.y()) && (!p.w || *p.w == g.width())
-                && (!p.h || *p.h == g.height());
+            const bool same = (!p.x || *p.x == g.x()) && (!p.y || *p.y == g.y())
+                && (!p.w || *p.w == g.width()) && (!p.h || *p.h == g.height());
             if (!same)
                 faults << QStringLiteral("%1 (line %2): at %3,%4 %5x%6, not %7,%8 %9x%10")
                               .arg(it.key())
