@@ -43,6 +43,11 @@ struct Step
 {
     const char* name;
     std::function<void(MainWindowRig&)> act;
+    // Whether a language switch keeps what the step showed. It re-derives
+    // the status text from the last status number (the numbering of
+    // updateDeviceStatus2), reloads the stored key functions and puts the
+    // countdown screen's form text back until its next tick.
+    bool keptBySwitch = true;
 };
 
 bool hasHan(const QString& text)
@@ -225,6 +230,12 @@ void click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
+void clickIn(QWidget* parent, const char* name)
+{
+    QVERIFY(parent);
+    click(parent->findChild<QAbstractButton*>(QLatin1String(name)));
+}
+
 // The chooser of S5 short press, S5 long press, S6 short press or S6 long
 // press (0 to 3).
 KeyFuncChooser* chooserAt(const MainWindowRig& rig, int host)
@@ -282,25 +293,26 @@ QVector<Step> walk()
                                            : rig.ui.mButtonModeSettingsDigitalLaserV1);
                       } });
     }
-    steps.append({ "physical laser", [](MainWindowRig& rig) {
-                      rig.view()->setPhysicalLaserMode(true);
-                  } });
-    steps.append({ "pointer laser", [](MainWindowRig& rig) {
-                      rig.view()->setPhysicalLaserMode(false);
-                  } });
+    // As the presenter passes on the remote's report.
+    for (bool physical : { true, false })
+        steps.append({ physical ? "physical laser" : "pointer laser", [physical](MainWindowRig& rig) {
+                          rig.devices.physicalLaserOn = physical;
+                          rig.view()->setPhysicalLaserMode(physical);
+                      } });
     for (int status = 0; status <= 4; ++status)
         steps.append({ "status", [status](MainWindowRig& rig) {
                           rig.view()->updateDeviceStatus2(status);
                       } });
     for (int status = 0; status <= 2; ++status)
-        steps.append({ "receiver status", [status](MainWindowRig& rig) {
-                          rig.view()->updateDeviceStatus(status);
-                      } });
+        steps.append({ "receiver status",
+                       [status](MainWindowRig& rig) { rig.view()->updateDeviceStatus(status); }, false });
     for (int status = 0; status <= 3; ++status) {
         for (bool bluetooth : { false, true })
-            steps.append({ "remote status", [status, bluetooth](MainWindowRig& rig) {
-                              rig.view()->updateDeviceStatus1(status, bluetooth);
-                          } });
+            steps.append({ "remote status",
+                           [status, bluetooth](MainWindowRig& rig) {
+                               rig.view()->updateDeviceStatus1(status, bluetooth);
+                           },
+                           false });
     }
     steps.append({ "no remote", [](MainWindowRig& rig) {
                       rig.view()->updateDeviceStatus2(1);
@@ -314,9 +326,7 @@ QVector<Step> walk()
     steps.append({ "countdown stopped", [](MainWindowRig& rig) {
                       click(rig.ui.mButtonStartCountdown);
                   } });
-    steps.append({ "black screen", [](MainWindowRig& rig) {
-                      click(rig.ui.mButtonShowBlackScreen);
-                  } });
+    steps.append({ "black screen", [](MainWindowRig& rig) { click(rig.ui.mButtonShowBlackScreen); }, false });
     steps.append({ "black screen put away", [](MainWindowRig& rig) {
                       rig.view()->hideBlackScreen();
                   } });
@@ -340,37 +350,44 @@ QVector<Step> walk()
                           rig.view()->setProductTypePage(model);
                       } });
     for (int index = 0; index < 8; ++index) {
-        steps.append({ "choosers", [index](MainWindowRig& rig) {
-                          rig.view()->setS5ClickIndex(index);
-                          rig.view()->setS5LongPressIndex(index);
-                          rig.view()->setS6ClickIndex(index);
-                          rig.view()->setS6LongPressIndex(index);
-                      } });
+        steps.append({ "choosers",
+                       [index](MainWindowRig& rig) {
+                           rig.view()->setS5ClickIndex(index);
+                           rig.view()->setS5LongPressIndex(index);
+                           rig.view()->setS6ClickIndex(index);
+                           rig.view()->setS6LongPressIndex(index);
+                       },
+                       false });
     }
-    steps.append({ "custom shortcuts", [](MainWindowRig& rig) {
-                      MainWindowView* view = rig.view();
-                      view->setS5ClickIndex(2);
-                      view->setS5LongPressIndex(2);
-                      view->setS6ClickIndex(2);
-                      view->setS5ClickShortcut(QStringLiteral("Ctrl+Alt+A"));
-                      view->setS5LongPressShortcut(QStringLiteral("Shift+F5"));
-                      view->setS6ClickShortcut(QStringLiteral("Ctrl+B"));
-                  } });
-    steps.append({ "choosers reset", [](MainWindowRig& rig) {
-                      for (auto set :
-                           { &MainWindowView::setS5ClickIndex, &MainWindowView::setS5LongPressIndex,
-                             &MainWindowView::setS6ClickIndex, &MainWindowView::setS6LongPressIndex })
-                          (rig.view()->*set)(0);
-                  } });
+    steps.append({ "custom shortcuts",
+                   [](MainWindowRig& rig) {
+                       MainWindowView* view = rig.view();
+                       view->setS5ClickIndex(2);
+                       view->setS5LongPressIndex(2);
+                       view->setS6ClickIndex(2);
+                       view->setS5ClickShortcut(QStringLiteral("Ctrl+Alt+A"));
+                       view->setS5LongPressShortcut(QStringLiteral("Shift+F5"));
+                       view->setS6ClickShortcut(QStringLiteral("Ctrl+B"));
+                   },
+                   false });
+    steps.append({ "choosers reset",
+                   [](MainWindowRig& rig) {
+                       for (auto set :
+                            { &MainWindowView::setS5ClickIndex, &MainWindowView::setS5LongPressIndex,
+                              &MainWindowView::setS6ClickIndex, &MainWindowView::setS6LongPressIndex })
+                           (rig.view()->*set)(0);
+                   },
+                   false });
+    // The user's way: open a chooser, pick an option; then the default again.
     for (int host = 0; host < 4; ++host) {
-        steps.append({ "chooser open", [host](MainWindowRig& rig) {
-                          KeyFuncChooser* chooser = chooserAt(rig, host);
-                          QVERIFY(chooser);
-                          chooser->showPopup();
-                      } });
-        steps.append({ "chooser closed", [host](MainWindowRig& rig) {
-                          chooserAt(rig, host)->hidePopup();
-                      } });
+        for (const char* option : { "mButtonMenu2", "mButtonMenu1" }) {
+            steps.append({ "chooser open", [host](MainWindowRig& rig) {
+                              clickIn(chooserAt(rig, host), "mButtonOpenMenu");
+                          } });
+            steps.append({ "chooser option", [host, option](MainWindowRig& rig) {
+                              clickIn(chooserAt(rig, host), option);
+                          } });
+        }
     }
     steps.append({ "file share page", [](MainWindowRig& rig) {
                       click(rig.ui.mRadioButtonFileShare);
@@ -389,9 +406,9 @@ QVector<Step> walk()
     steps.append({ "support page", [](MainWindowRig& rig) {
                       click(rig.ui.mRadioButtonSupportAndService);
                   } });
-    steps.append({ "language menu", [](MainWindowRig& rig) {
-                      click(rig.ui.mButtonSelectViewLanguage);
-                  } });
+    // Choosing from it closes it.
+    steps.append(
+        { "language menu", [](MainWindowRig& rig) { click(rig.ui.mButtonSelectViewLanguage); }, false });
     steps.append({ "language menu closed", [](MainWindowRig& rig) {
                       click(rig.ui.mButtonSelectViewLanguage);
                   } });
@@ -414,10 +431,6 @@ QVector<Step> walk()
                       rig.window->family().bleConnectDialog()->show();
                   } });
     steps.append({ "work mode", [](MainWindowRig& rig) {
-                      // In the program the notice reads the window's own store.
-                      for (const char* key : { "ViewLanguage", "productType" })
-                          DataManager::instance()->setValue(QLatin1String(key),
-                                                            rig.settings->value(QLatin1String(key)));
                       rig.view()->showWorkModeDialog();
                   } });
     steps.append({ "general page", [](MainWindowRig& rig) {
@@ -426,11 +439,58 @@ QVector<Step> walk()
     return steps;
 }
 
-// The screens after each step of the walk, each step starting with only the
-// main window shown.
-QVector<Screen> walkScreens(MainWindowRig& rig)
+// Chooses a language as a user does: the language button, then its entry.
+void chooseLanguage(MainWindowRig& rig, bool english)
+{
+    ViewLangButtonMenuBase* menu = rig.window->family().viewLangButtonMenu();
+    // An open menu is chosen from at once; the button would close it.
+    if (menu->isHidden())
+        click(rig.ui.mButtonSelectViewLanguage);
+    QVERIFY(menu->isVisible());
+    click(menu->findChild<QPushButton*>(english ? QStringLiteral("mButtonEnglish")
+                                                : QStringLiteral("mButtonSimChinese")));
+    // The entry hides the menu itself; nothing else may run meanwhile.
+    QVERIFY(menu->isHidden());
+}
+
+// From wherever the user is: to the support page, the language chosen there,
+// and back to the page the user came from.
+void chooseLanguageFromHere(MainWindowRig& rig, bool english)
+{
+    QRadioButton* tabs[] = { rig.ui.mRadioButtonGeneralSettings, rig.ui.mRadioButtonFunction,
+                             rig.ui.mRadioButtonFileShare, rig.ui.mRadioButtonSupportAndService };
+    QRadioButton* current = nullptr;
+    for (QRadioButton* tab : tabs) {
+        if (tab->isChecked())
+            current = tab;
+    }
+    QVERIFY(current);
+    click(rig.ui.mRadioButtonSupportAndService);
+    chooseLanguage(rig, english);
+    if (QTest::currentTestFailed())
+        return;
+    click(current);
+}
+
+enum class Start {
+    Chinese,
+    StoredEnglish,
+    SwitchedEnglish,
+    SwitchedBack,
+    SwitchedAtEachStep, // each state reached in Chinese, then English chosen
+};
+
+struct Walked
 {
     QVector<Screen> screens;
+    QVector<Screen> back; // SwitchedAtEachStep: Chinese chosen again
+};
+
+// The screens after each step of the walk, each step starting with only the
+// main window shown.
+Walked walkScreens(MainWindowRig& rig, Start start)
+{
+    Walked walked;
     for (const Step& step : walk()) {
         hideOtherWindows(rig.window);
         // Cover screens and notices come up on the screen under the pointer.
@@ -438,32 +498,45 @@ QVector<Screen> walkScreens(MainWindowRig& rig)
         step.act(rig);
         if (QTest::currentTestFailed())
             return {};
-        screens.append(screen());
+        if (start == Start::SwitchedAtEachStep && !step.keptBySwitch) {
+            // Nothing to compare; an empty screen is never a real one, as
+            // the main window always shows.
+            walked.screens.append(Screen());
+            walked.back.append(Screen());
+            continue;
+        }
+        if (start == Start::SwitchedAtEachStep)
+            chooseLanguageFromHere(rig, true);
+        if (QTest::currentTestFailed())
+            return {};
+        walked.screens.append(screen());
+        if (start == Start::SwitchedAtEachStep) {
+            chooseLanguageFromHere(rig, false);
+            if (QTest::currentTestFailed())
+                return {};
+            walked.back.append(screen());
+        }
     }
     hideOtherWindows(rig.window);
-    return screens;
+    return walked;
 }
 
-enum class Start { Chinese, StoredEnglish, SwitchedEnglish, SwitchedBack };
-
-// Chooses a language as a user does: the language button, then its entry.
-void chooseLanguage(MainWindowRig& rig, bool english)
-{
-    click(rig.ui.mButtonSelectViewLanguage);
-    ViewLangButtonMenuBase* menu = rig.window->family().viewLangButtonMenu();
-    QVERIFY(menu->isVisible());
-    click(menu->findChild<QPushButton*>(english ? QStringLiteral("mButtonEnglish")
-                                                : QStringLiteral("mButtonSimChinese")));
-    QTRY_VERIFY(menu->isHidden());
-}
-
-QVector<Screen> screensOf(bool is2k, Start start)
+Walked screensOf(bool is2k, Start start)
 {
     QVariantMap stored { { QStringLiteral("ViewLanguage"), start == Start::StoredEnglish ? 1 : 0 },
                          { QStringLiteral("CountdownTime"), 30 },
                          // A TX300: its physical laser is the red one.
                          { QStringLiteral("productType"), 3 } };
     MainWindowRig rig(is2k, stored);
+    // In the program there is one store, which the work-mode notice reads
+    // and follows; here it follows the window's.
+    auto mirror = [](const QString& key, const QVariant& value) {
+        if (key == QLatin1String("ViewLanguage") || key == QLatin1String("productType"))
+            DataManager::instance()->setValue(key, value);
+    };
+    for (const QString& key : { QStringLiteral("ViewLanguage"), QStringLiteral("productType") })
+        mirror(key, rig.settings->value(key));
+    QObject::connect(rig.settings.get(), &DataManager::signalPropChanged, rig.window, mirror);
     rig.window->show();
     if (start == Start::SwitchedEnglish || start == Start::SwitchedBack)
         chooseLanguage(rig, true);
@@ -471,14 +544,73 @@ QVector<Screen> screensOf(bool is2k, Start start)
         chooseLanguage(rig, false);
     if (QTest::currentTestFailed())
         return {};
-    QVector<Screen> screens = walkScreens(rig);
+    Walked walked = walkScreens(rig, start);
     rig.window->hide();
-    return screens;
+    return walked;
 }
 
 QString stepName(int index)
 {
     return QStringLiteral("step %1 (%2)").arg(index).arg(QLatin1String(walk().at(index).name));
+}
+
+// Every text of the Chinese screens in English at the same place, and
+// nothing else.
+QStringList englishFaults(const QVector<Screen>& chinese, const QVector<Screen>& english)
+{
+    QStringList faults;
+    if (english.size() != chinese.size())
+        return { QStringLiteral("%1 screens, not %2").arg(english.size()).arg(chinese.size()) };
+    for (int i = 0; i < english.size(); ++i) {
+        const Screen& zh = chinese[i];
+        const Screen& en = english[i];
+        if (en.isEmpty())
+            continue; // a step that the switch does not keep
+        for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
+            const QString want = englishOf(it.key(), it.value(), zh);
+            if (want.isNull())
+                faults << QStringLiteral("%1: %2: no English known for \"%3\" (shows \"%4\")")
+                              .arg(stepName(i), it.key(), it.value(), en.value(it.key()));
+            else if (!en.contains(it.key()))
+                faults << QStringLiteral("%1: %2: shown in Chinese only").arg(stepName(i), it.key());
+            else if (en.value(it.key()) != want)
+                faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
+                              .arg(stepName(i), it.key(), en.value(it.key()), want);
+        }
+        for (auto it = en.cbegin(); it != en.cend(); ++it) {
+            if (!zh.contains(it.key()))
+                faults << QStringLiteral("%1: %2: shown in English only: \"%3\"")
+                              .arg(stepName(i), it.key(), it.value());
+            if (hasHan(it.value()) && !keptChinese().contains(it.value()))
+                faults << QStringLiteral("%1: %2: Chinese in English: \"%3\"")
+                              .arg(stepName(i), it.key(), it.value());
+        }
+    }
+    return faults;
+}
+
+// The same screens, text for text.
+QStringList sameFaults(const QVector<Screen>& chinese, const QVector<Screen>& back)
+{
+    QStringList faults;
+    if (back.size() != chinese.size())
+        return { QStringLiteral("%1 screens, not %2").arg(back.size()).arg(chinese.size()) };
+    for (int i = 0; i < back.size(); ++i) {
+        const Screen& zh = chinese[i];
+        if (back[i].isEmpty())
+            continue; // a step that the switch does not keep
+        for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
+            if (back[i].value(it.key()) != it.value())
+                faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
+                              .arg(stepName(i), it.key(), back[i].value(it.key()), it.value());
+        }
+        for (auto it = back[i].cbegin(); it != back[i].cend(); ++it) {
+            if (!zh.contains(it.key()))
+                faults << QStringLiteral("%1: %2: not shown at start: \"%3\"")
+                              .arg(stepName(i), it.key(), it.value());
+        }
+    }
+    return faults;
 }
 
 // One line per fault, so that none is cut off.
@@ -505,7 +637,7 @@ private slots:
     {
         QVERIFY2(catalogue().error.isEmpty(), qPrintable(catalogue().error));
         for (bool is2k : { false, true }) {
-            mChinese[is2k] = screensOf(is2k, Start::Chinese);
+            mChinese[is2k] = screensOf(is2k, Start::Chinese).screens;
             QCOMPARE(mChinese[is2k].size(), walk().size());
         }
     }
@@ -513,45 +645,27 @@ private slots:
     void walkInEnglish_data()
     {
         QTest::addColumn<bool>("is2k");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("1920 stored English") << false << true;
-        QTest::newRow("1920 switched to English") << false << false;
-        QTest::newRow("2k stored English") << true << true;
-        QTest::newRow("2k switched to English") << true << false;
+        QTest::addColumn<int>("start");
+        for (bool is2k : { false, true }) {
+            const char* family = is2k ? "2k" : "1920";
+            QTest::addRow("%s stored English", family) << is2k << int(Start::StoredEnglish);
+            QTest::addRow("%s switched to English", family) << is2k << int(Start::SwitchedEnglish);
+            QTest::addRow("%s switched at each step", family) << is2k << int(Start::SwitchedAtEachStep);
+        }
     }
 
     // Same widgets shown at every step, each with the English of its Chinese
-    // text, and no Chinese left.
+    // text, and no Chinese left; chosen at a step, English re-derives what
+    // that step showed. Chinese chosen again gives the Chinese screens back.
     void walkInEnglish()
     {
         QFETCH(bool, is2k);
-        QFETCH(bool, stored);
-        const QVector<Screen> english
-            = screensOf(is2k, stored ? Start::StoredEnglish : Start::SwitchedEnglish);
-        QCOMPARE(english.size(), mChinese[is2k].size());
-        QStringList faults;
-        for (int i = 0; i < english.size(); ++i) {
-            const Screen& zh = mChinese[is2k][i];
-            const Screen& en = english[i];
-            for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
-                const QString want = englishOf(it.key(), it.value(), zh);
-                if (want.isNull())
-                    faults << QStringLiteral("%1: %2: no English known for \"%3\" (shows \"%4\")")
-                                  .arg(stepName(i), it.key(), it.value(), en.value(it.key()));
-                else if (!en.contains(it.key()))
-                    faults << QStringLiteral("%1: %2: shown in Chinese only").arg(stepName(i), it.key());
-                else if (en.value(it.key()) != want)
-                    faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
-                                  .arg(stepName(i), it.key(), en.value(it.key()), want);
-            }
-            for (auto it = en.cbegin(); it != en.cend(); ++it) {
-                if (!zh.contains(it.key()))
-                    faults << QStringLiteral("%1: %2: shown in English only: \"%3\"")
-                                  .arg(stepName(i), it.key(), it.value());
-                if (hasHan(it.value()) && !keptChinese().contains(it.value()))
-                    faults << QStringLiteral("%1: %2: Chinese in English: \"%3\"")
-                                  .arg(stepName(i), it.key(), it.value());
-            }
+        QFETCH(int, start);
+        const Walked walked = screensOf(is2k, Start(start));
+        QStringList faults = englishFaults(mChinese[is2k], walked.screens);
+        if (Start(start) == Start::SwitchedAtEachStep) {
+            for (const QString& fault : sameFaults(mChinese[is2k], walked.back))
+                faults << QStringLiteral("back in Chinese: ") + fault;
         }
         report(faults);
     }
@@ -567,23 +681,7 @@ private slots:
     void walkSwitchedBack()
     {
         QFETCH(bool, is2k);
-        const QVector<Screen> back = screensOf(is2k, Start::SwitchedBack);
-        QCOMPARE(back.size(), mChinese[is2k].size());
-        QStringList faults;
-        for (int i = 0; i < back.size(); ++i) {
-            const Screen& zh = mChinese[is2k][i];
-            for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
-                if (back[i].value(it.key()) != it.value())
-                    faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
-                                  .arg(stepName(i), it.key(), back[i].value(it.key()), it.value());
-            }
-            for (auto it = back[i].cbegin(); it != back[i].cend(); ++it) {
-                if (!zh.contains(it.key()))
-                    faults << QStringLiteral("%1: %2: not shown at start: \"%3\"")
-                                  .arg(stepName(i), it.key(), it.value());
-            }
-        }
-        report(faults);
+        report(sameFaults(mChinese[is2k], screensOf(is2k, Start::SwitchedBack).screens));
     }
 
     // The walk reaches what it claims: every page, the dialogs, the states.
