@@ -22,6 +22,7 @@ namespace {
 
 struct Place
 {
+    QString parent; // "dialog": the form's window itself; "?": any
     std::optional<int> x, y, w, h; // empty: left to a layout
     int line = 0;
 };
@@ -52,14 +53,14 @@ FormTable readTable(QString* error)
         if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
             continue;
         const QStringList f = text.split(QRegularExpression(QStringLiteral("\\s+")));
-        bool ok = f.size() == 6;
-        for (int i = 2; ok && i < 6; ++i)
+        bool ok = f.size() == 7;
+        for (int i = 3; ok && i < 7; ++i)
             ok = number.match(f[i]).hasMatch();
         if (!ok || table[f[0]].contains(f[1])) {
             *error = QStringLiteral("line %1 is malformed or repeats a widget: %2").arg(line).arg(text);
             return {};
         }
-        table[f[0]][f[1]] = Place { value(f[2]), value(f[3]), value(f[4]), value(f[5]), line };
+        table[f[0]][f[1]] = Place { f[2], value(f[3]), value(f[4]), value(f[5]), value(f[6]), line };
     }
     return table;
 }
@@ -160,6 +161,15 @@ private slots:
             }
             const QRect g = widget->geometry();
             const Place& p = it.value();
+            QWidget* parent = widget->parentWidget();
+            const bool parentOk = p.parent == QLatin1String("?")
+                || (p.parent == QLatin1String("dialog") ? parent == root.get()
+                                                        : parent && parent->objectName() == p.parent);
+            if (!parentOk)
+                faults << QStringLiteral("%1 (line %2): a child of %3, not of %4")
+                              .arg(it.key())
+                              .arg(p.line)
+                              .arg(parent ? parent->objectName() : QStringLiteral("nothing"), p.parent);
             const bool same = (!p.x || *p.x == g.x()) && (!p.y || *p.y == g.y())
                 && (!p.w || *p.w == g.width()) && (!p.h || *p.h == g.height());
             if (!same)
