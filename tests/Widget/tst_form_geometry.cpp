@@ -115,6 +115,78 @@ QStringList namedWidgets(QWidget* root)
     return names;
 }
 
+// Siblings that overlap, lowest first: a click lands on the upper one and
+// the upper one is drawn over the lower. "*" in a form name: both families.
+struct Stack
+{
+    const char* form;
+    const char* parent; // "dialog": the form's window itself
+    QStringList children;
+};
+
+const QVector<Stack>& stacks()
+{
+    static const QVector<Stack> rows {
+        { "SelectDeviceDialog*",
+          "frame",
+          { "mButtonTX300", "mButtonTX100", "mButtonTX200", "label", "mButtonTX400" } },
+        { "BleConnectDialog*", "dialog", { "widget", "mButtonClose" } },
+        { "MainWindow*", "bg", { "frameNav", "frameFunc", "stackedWidget", "frameDongleRemind" } },
+        { "MainWindow*", "frame_2", { "mLabelBatteryImage1", "mLabelBatteryImage" } },
+        { "MainWindow*",
+          "pageGeneralSettings",
+          { "frameGSModeSettings", "frameMouseResolution", "frameCountdown", "stackedWidgetPenSettings" } },
+        { "MainWindow*", "frame_3", { "mLabelModeSettingsSplotlightBg", "mWidgetModeSettingsSplotlight" } },
+        { "MainWindow*", "frame_4", { "mLabelModeSettingMagnfierBg", "mWidgetModeSettingMagnfier" } },
+        { "MainWindow*",
+          "frame_6",
+          { "mLabelModeSettingsDigitalLaserBg", "mLabelModeSettingsDigitalLaser" } },
+        { "MainWindow1920", "frame_7", { "mLabelModeSettingsPhysicalLaserBg", "label_30" } },
+        { "MainWindow2k", "frame_7", { "mLabelModeSettingsPhysicalLaserBg", "label_46" } },
+        { "MainWindow2k", "pageModeSettingsMagnifier", { "frame_5", "frame_16" } },
+        { "MainWindow1920", "frame_14", { "label", "mButtonModeSettingsSplotlight" } },
+        { "MainWindow1920", "frame_15", { "label_2", "mButtonModeSettingsMagnifier" } },
+        { "MainWindow1920", "frame_16", { "label_3", "mButtonModeSettingsDigitalLaser" } },
+        { "MainWindow1920",
+          "frame_11",
+          { "label_5", "mButtonModeSettingsSplotlightV1", "mCheckBoxSplotlight" } },
+        { "MainWindow1920",
+          "frame_12",
+          { "label_6", "mButtonModeSettingsMagnifierV1", "mCheckBoxMagnifier" } },
+        { "MainWindow1920",
+          "frame_13",
+          { "label_7", "mButtonModeSettingsDigitalLaserV1", "mCheckBoxDigitalLaser" } },
+        { "MainWindow2k", "frame_9", { "label", "mButtonModeSettingsSplotlight" } },
+        { "MainWindow2k", "frame_10", { "label_2", "mButtonModeSettingsMagnifier" } },
+        { "MainWindow2k", "frame_11", { "label_3", "mButtonModeSettingsDigitalLaser" } },
+        { "MainWindow2k",
+          "frame_12",
+          { "label_5", "mButtonModeSettingsSplotlightV1", "mCheckBoxSplotlight" } },
+        { "MainWindow2k", "frame_13", { "label_6", "mButtonModeSettingsMagnifierV1", "mCheckBoxMagnifier" } },
+        { "MainWindow2k",
+          "frame_14",
+          { "label_7", "mButtonModeSettingsDigitalLaserV1", "mCheckBoxDigitalLaser" } },
+        { "MainWindow1920",
+          "frameMouseResolution",
+          { "label_8", "mSliderMouseResolution", "label_9", "label_10", "pushButton", "mEditCurValue",
+            "mEditSetValue2", "mEditCurValue2", "label1", "label2", "label3" } },
+        { "MainWindow*", "pageFunction", { "mLabelFunction", "frameS5", "frameS6" } },
+        { "MainWindow*", "pageLocalFile", { "frameLocalFile0", "frameLocalFile2", "frameLocalFile1" } },
+        { "MainWindow*", "frameLocalFile1", { "mTextEditLocalFileURL", "mButtonLocalFileAdd" } },
+        { "MainWindow*",
+          "pageSupportAndService",
+          { "frameSSCompanyInfo", "frameSSAutoStart", "frameSSViewLanguage", "frameSSVersionInfo" } },
+        { "MainWindow*",
+          "frameSSCompanyInfo",
+          { "label_35", "label_33", "label_34", "label_36", "mLabelTel1", "mLabelTel", "mLabelEmail1",
+            "mLabelEmail" } },
+        { "MainWindow*",
+          "frameSSViewLanguage",
+          { "mButtonSelectViewLanguage1", "mButtonSelectViewLanguage" } },
+    };
+    return rows;
+}
+
 QString describe(const std::optional<int>& v)
 {
     return v ? QString::number(*v) : QStringLiteral("?");
@@ -189,6 +261,41 @@ private slots:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void stacking_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QStringList>("children");
+        for (const Stack& row : stacks()) {
+            QString form = QLatin1String(row.form);
+            const QStringList forms = form.endsWith(QLatin1Char('*'))
+                ? QStringList { form.chopped(1) + QStringLiteral("1920"),
+                                form.chopped(1) + QStringLiteral("2k") }
+                : QStringList { form };
+            for (const QString& f : forms)
+                QTest::addRow("%s %s", qPrintable(f), row.parent)
+                    << f << QString::fromLatin1(row.parent) << row.children;
+        }
+    }
+
+    void stacking()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, parent);
+        QFETCH(QStringList, children);
+        std::unique_ptr<QWidget> root = build(form);
+        QVERIFY(root);
+        QWidget* holder = parent == QLatin1String("dialog") ? root.get() : root->findChild<QWidget*>(parent);
+        QVERIFY2(holder, qPrintable(parent));
+        // A widget's place among its siblings is its place in the stack.
+        QStringList order;
+        for (QObject* child : holder->children()) {
+            if (children.contains(child->objectName()) && child->isWidgetType())
+                order << child->objectName();
+        }
+        QCOMPARE(order, children);
     }
 
     // Both families of every dialog pair and both main windows are covered.
