@@ -554,59 +554,35 @@ QString stepName(int index)
     return QStringLiteral("step %1 (%2)").arg(index).arg(QLatin1String(walk().at(index).name));
 }
 
-// Every text of the Chinese screens in English at the same place, and
-// nothing else.
-QStringList englishFaults(const QVector<Screen>& chinese, const QVector<Screen>& english)
+// Every text of the Chinese screens at the same place of the other screens,
+// in English or (english false) unchanged, and nothing else shown there.
+QStringList screenFaults(const QVector<Screen>& chinese, const QVector<Screen>& other, bool english)
 {
     QStringList faults;
-    if (english.size() != chinese.size())
-        return { QStringLiteral("%1 screens, not %2").arg(english.size()).arg(chinese.size()) };
-    for (int i = 0; i < english.size(); ++i) {
+    if (other.size() != chinese.size())
+        return { QStringLiteral("%1 screens, not %2").arg(other.size()).arg(chinese.size()) };
+    for (int i = 0; i < other.size(); ++i) {
         const Screen& zh = chinese[i];
-        const Screen& en = english[i];
-        if (en.isEmpty())
+        const Screen& shown = other[i];
+        if (shown.isEmpty())
             continue; // a step that the switch does not keep
         for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
-            const QString want = englishOf(it.key(), it.value(), zh);
+            const QString want = english ? englishOf(it.key(), it.value(), zh) : it.value();
             if (want.isNull())
                 faults << QStringLiteral("%1: %2: no English known for \"%3\" (shows \"%4\")")
-                              .arg(stepName(i), it.key(), it.value(), en.value(it.key()));
-            else if (!en.contains(it.key()))
-                faults << QStringLiteral("%1: %2: shown in Chinese only").arg(stepName(i), it.key());
-            else if (en.value(it.key()) != want)
+                              .arg(stepName(i), it.key(), it.value(), shown.value(it.key()));
+            else if (!shown.contains(it.key()))
+                faults << QStringLiteral("%1: %2: no longer shown").arg(stepName(i), it.key());
+            else if (shown.value(it.key()) != want)
                 faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
-                              .arg(stepName(i), it.key(), en.value(it.key()), want);
+                              .arg(stepName(i), it.key(), shown.value(it.key()), want);
         }
-        for (auto it = en.cbegin(); it != en.cend(); ++it) {
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
             if (!zh.contains(it.key()))
-                faults << QStringLiteral("%1: %2: shown in English only: \"%3\"")
+                faults << QStringLiteral("%1: %2: not shown in Chinese: \"%3\"")
                               .arg(stepName(i), it.key(), it.value());
-            if (hasHan(it.value()) && !keptChinese().contains(it.value()))
+            if (english && hasHan(it.value()) && !keptChinese().contains(it.value()))
                 faults << QStringLiteral("%1: %2: Chinese in English: \"%3\"")
-                              .arg(stepName(i), it.key(), it.value());
-        }
-    }
-    return faults;
-}
-
-// The same screens, text for text.
-QStringList sameFaults(const QVector<Screen>& chinese, const QVector<Screen>& back)
-{
-    QStringList faults;
-    if (back.size() != chinese.size())
-        return { QStringLiteral("%1 screens, not %2").arg(back.size()).arg(chinese.size()) };
-    for (int i = 0; i < back.size(); ++i) {
-        const Screen& zh = chinese[i];
-        if (back[i].isEmpty())
-            continue; // a step that the switch does not keep
-        for (auto it = zh.cbegin(); it != zh.cend(); ++it) {
-            if (back[i].value(it.key()) != it.value())
-                faults << QStringLiteral("%1: %2: \"%3\", not \"%4\"")
-                              .arg(stepName(i), it.key(), back[i].value(it.key()), it.value());
-        }
-        for (auto it = back[i].cbegin(); it != back[i].cend(); ++it) {
-            if (!zh.contains(it.key()))
-                faults << QStringLiteral("%1: %2: not shown at start: \"%3\"")
                               .arg(stepName(i), it.key(), it.value());
         }
     }
@@ -662,9 +638,9 @@ private slots:
         QFETCH(bool, is2k);
         QFETCH(int, start);
         const Walked walked = screensOf(is2k, Start(start));
-        QStringList faults = englishFaults(mChinese[is2k], walked.screens);
+        QStringList faults = screenFaults(mChinese[is2k], walked.screens, true);
         if (Start(start) == Start::SwitchedAtEachStep) {
-            for (const QString& fault : sameFaults(mChinese[is2k], walked.back))
+            for (const QString& fault : screenFaults(mChinese[is2k], walked.back, false))
                 faults << QStringLiteral("back in Chinese: ") + fault;
         }
         report(faults);
@@ -681,7 +657,7 @@ private slots:
     void walkSwitchedBack()
     {
         QFETCH(bool, is2k);
-        report(sameFaults(mChinese[is2k], screensOf(is2k, Start::SwitchedBack).screens));
+        report(screenFaults(mChinese[is2k], screensOf(is2k, Start::SwitchedBack).screens, false));
     }
 
     // The walk reaches what it claims: every page, the dialogs, the states.
