@@ -53,10 +53,10 @@ inline QWidget* widgetAt(QWidget* control, const QPoint& local)
     return hit ? hit : top;
 }
 
-// A left click at the place a user aims at; returns the widget that got it.
-inline QWidget* click(QWidget* control, double along = -1)
+// A left click at `local` on control, received by the widget on top there;
+// returns that widget.
+inline QWidget* clickAt(QWidget* control, const QPoint& local)
 {
-    const QPoint local = aimAt(control, along);
     QWidget* hit = widgetAt(control, local);
     const QPoint inHit = hit->mapFrom(control->window(), control->mapTo(control->window(), local));
     // The pointer is where the click is: handlers that look at the cursor
@@ -64,6 +64,12 @@ inline QWidget* click(QWidget* control, double along = -1)
     QCursor::setPos(control->mapToGlobal(local));
     QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, inHit);
     return hit;
+}
+
+// A left click at the place a user aims at; returns the widget that got it.
+inline QWidget* click(QWidget* control, double along = -1)
+{
+    return clickAt(control, aimAt(control, along));
 }
 
 // A widget of a window's own form by name, never one inside a key-function
