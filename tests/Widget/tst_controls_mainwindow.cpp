@@ -46,12 +46,18 @@ QString yesNo(bool on)
     return on ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
+QWidget* familyWindow(const MainWindowRig& rig, const QString& name);
+
+// A form widget, "host/child" inside a chooser or inside one of the
+// family's windows.
 QWidget* find(const MainWindowRig& rig, const QString& name)
 {
     const int slash = name.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return UserClicks::formWidget(rig.window, name);
-    QWidget* host = UserClicks::formWidget(rig.window, name.left(slash));
+    QWidget* host = familyWindow(rig, name.left(slash));
+    if (!host)
+        host = UserClicks::formWidget(rig.window, name.left(slash));
     return host ? host->findChild<QWidget*>(name.mid(slash + 1)) : nullptr;
 }
 
@@ -340,7 +346,31 @@ void TestControlsMainWindow::clickEachControl_data()
         // Status strip: the pairing help of a Bluetooth model.
         { nullptr, model3, NoRemote, {}, "mButtonUseBleConnect", -1, { "open:pairingHelp=yes" } },
 
+        // The drop-down's and the model dialog's buttons, seen from the window
+        // (the switch puts the choosers' stored functions back, and with
+        // them S5's to the remote).
+        { nullptr, none, NoRemote, { supportTab, "mButtonSelectViewLanguage" }, "languageMenu/mButtonEnglish", -1,
+          { "stored:ViewLanguage=1", "open:languageMenu=no", "text:mButtonSelectViewLanguage=English  ",
+            "text:mButtonStartCountdown=Start", "calls=enableKeyS5OpenMouse(true)" } },
+        { nullptr, { { "ViewLanguage", 1 } }, NoRemote, { supportTab, "mButtonSelectViewLanguage" },
+          "languageMenu/mButtonSimChinese", -1,
+          { "stored:ViewLanguage=0", "open:languageMenu=no", "text:mButtonSelectViewLanguage=中文",
+            "text:mButtonStartCountdown=开启倒计时", "calls=enableKeyS5OpenMouse(true)" } },
+        { nullptr, none, NoRemote, { "@modelDialog" }, "modelDialog/mButtonTX100", -1,
+          { "stored:productType=1", "open:modelDialog=no", "page:stackedWidgetPenSettings=0",
+            "shown:mButtonUseBleConnect=no" } },
+        { nullptr, none, NoRemote, { "@modelDialog" }, "modelDialog/mButtonTX200", -1,
+          { "stored:productType=2", "open:modelDialog=no", "page:stackedWidgetPenSettings=0" } },
+        { nullptr, none, NoRemote, { "@modelDialog" }, "modelDialog/mButtonTX300", -1,
+          { "stored:productType=3", "open:modelDialog=no", "page:stackedWidgetPenSettings=1",
+            "shown:mButtonUseBleConnect=yes" } },
+        { nullptr, model1, NoRemote, { "@modelDialog" }, "modelDialog/mButtonTX400", -1,
+          { "stored:productType=4", "open:modelDialog=no", "page:stackedWidgetPenSettings=1" } },
+
         // Key-function choosers on the function page.
+        // The open-menu button spans the collapsed row, over the shown choice.
+        { nullptr, model3, NoRemote, { functionTab }, "stackedWidgetS5Click/mButtonContent", -1,
+          { "hit=mButtonOpenMenu", "popup:stackedWidgetS5Click=yes" } },
         { nullptr, model3, NoRemote, { functionTab }, "stackedWidgetS5Click/mButtonOpenMenu", -1,
           { "popup:stackedWidgetS5Click=yes", "popup:stackedWidgetS6Click=no" } },
         { nullptr, model3, NoRemote, { functionTab }, "stackedWidgetS6LongPress/mButtonOpenMenu", -1,
@@ -409,6 +439,11 @@ void TestControlsMainWindow::clickEachControl()
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
 
     for (const QString& step : route) {
+        if (step == QLatin1String("@modelDialog")) {
+            // What the presenter does when no model is known.
+            rig.view()->showSelectDeviceDialog();
+            continue;
+        }
         const int equals = step.indexOf(QLatin1Char('='));
         QWidget* widget = find(rig, equals < 0 ? step : step.left(equals));
         QVERIFY2(widget && widget->isVisible(), qPrintable(step));
@@ -461,7 +496,7 @@ void TestControlsMainWindow::clickEachControl()
             QVERIFY2(storedKeys.contains(it.key()), qPrintable(QStringLiteral("also stored: ") + it.key()));
     }
     if (!callsExpected)
-        QCOMPARE(rig.devices.calls, QStringList());
+        QCOMPARE(rig.devices.calls.join(QLatin1String("; ")), QString());
     // The pairing help is the only control that opens the Bluetooth settings.
     QCOMPARE(mBluetooth.opened - bluetoothBefore, control == QLatin1String("mButtonUseBleConnect") ? 1 : 0);
 }
