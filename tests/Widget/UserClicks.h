@@ -72,6 +72,14 @@ inline QWidget* click(QWidget* control, double along = -1)
     return clickAt(control, aimAt(control, along));
 }
 
+// Typing over a field's text as a user does: click in, select all, type.
+inline void typeInto(QWidget* field, const QString& text)
+{
+    click(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
 // A widget of a window's own form by name, never one inside a key-function
 // chooser (they reuse names such as "stackedWidget" and "lineEdit").
 inline QWidget* formWidget(QWidget* window, const QString& name)

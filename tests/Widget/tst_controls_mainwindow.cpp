@@ -153,14 +153,6 @@ void bringOnScreen(QWidget* control)
     window->move(window->pos() + screen.center() - place.center());
 }
 
-// Typing over a field's text as a user does: click in, select all, type.
-void typeInto(QWidget* field, const QString& text)
-{
-    UserClicks::click(field);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 // The family's windows outlive the main window: put them back as found.
 void putAway(const MainWindowFamily& family)
 {
@@ -450,7 +442,7 @@ void TestControlsMainWindow::clickEachControl()
         if (equals < 0)
             UserClicks::click(widget);
         else
-            typeInto(widget, step.mid(equals + 1));
+            UserClicks::typeInto(widget, step.mid(equals + 1));
     }
 
     QWidget* widget = find(rig, control);

@@ -8,12 +8,12 @@
 #include "KeyFuncChooser.h"
 #include "LocalHttpServer.h"
 #include "MainWindowRig.h"
+#include "PngBytes.h"
 #include "ShortcutKeyEdit.h"
 #include "ShowQRCodeDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
 #include "UserClicks.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,13 +41,6 @@ QStringList minuteMarks(int minutes)
     return marks;
 }
 
-void typeInto(QWidget* field, const QString& text)
-{
-    UserClicks::click(field);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 // Ctrl+C pressed into a chooser's shortcut recorder, with the key codes of
 // an X server.
 void recordCtrlC(ShortcutKeyEdit* recorder)
@@ -70,17 +63,6 @@ const char* const kSlotHosts[4]
 const char* const kSlotKeys[4] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
 const char* const kShortcutKeys[4]
     = { "ShortcutKeyS5Click", "ShortcutKeyS5LongPress", "ShortcutKeyS6Click", "ShortcutKeyS6LongPress" };
-
-QByteArray pngBytes()
-{
-    QImage image(21, 21, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 int requestsTo(const LocalHttpServer& server, const QByteArray& path)
 {
@@ -139,7 +121,7 @@ void TestSequences::countdownMinutesField()
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
     QLineEdit* field = rig.ui.mEditCountdownTime;
     QPushButton* start = rig.ui.mButtonStartCountdown;
-    typeInto(field, QString::number(minutes));
+    UserClicks::typeInto(field, QString::number(minutes));
     UserClicks::click(start);
     QVERIFY(screen->isCountdownRunning());
     rig.devices.calls.clear();
@@ -178,7 +160,7 @@ void TestSequences::oneRequestPerUploadClick()
     const QByteArray upload = "/Tavik/f/upload";
     const QByteArray qrCode = "/Tavik/f/dqrc/f1";
     server.setRoute(upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"a.txt"}})"));
-    server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(), "image/png"));
+    server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
