@@ -41,11 +41,7 @@ void DigitalLaserView::show()
     mCoveredArea = area;
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::cursorPosition();
-    mUseMask = !OverlayWindow::hasCompositor();
-    if (mUseMask)
-        updateMask();
-    else
-        clearMask();
+    mUseMask = OverlayWindow::cutUnlessComposited(this, dotRegion());
     QWidget::show();
     OverlayFrame::toolShown(this);
     mRepaintTimer.start();
@@ -108,13 +104,16 @@ QRect DigitalLaserView::dotBounds(const QPoint& position) const
     return QRect(position.x() - r, position.y() - r, 2 * r + 1, 2 * r + 1);
 }
 
+QRegion DigitalLaserView::dotRegion() const
+{
+    const int r = qAbs(mRadius);
+    return QRegion(QRect(mPosition.x() - r, mPosition.y() - r, 2 * r, 2 * r), QRegion::Ellipse);
+}
+
 void DigitalLaserView::updateMask()
 {
     // Without compositing only the dot itself may cover the desktop.
-    const int r = qAbs(mRadius);
-    QRegion dot(QRect(mPosition.x() - r, mPosition.y() - r, 2 * r, 2 * r), QRegion::Ellipse);
-    // An empty mask would mean "no mask" and show the whole window.
-    setMask(dot.isEmpty() ? QRegion(-2, -2, 1, 1) : dot);
+    OverlayWindow::cutTo(this, dotRegion());
 }
 
 void DigitalLaserView::onRepaintTick()

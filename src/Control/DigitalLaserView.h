@@ -37,6 +37,7 @@ protected:
 private:
     void onRepaintTick();
     QRect dotBounds(const QPoint& position) const;
+    QRegion dotRegion() const;
     void updateMask();
 
     QPoint mPosition;

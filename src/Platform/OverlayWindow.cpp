@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -66,6 +67,22 @@ bool hasCompositor()
                 << "OverlayWindow: no compositing manager, translucent parts of the tools are drawn opaque";
     }
     return running;
+}
+
+bool cutUnlessComposited(QWidget* window, const QRegion& shown)
+{
+    if (hasCompositor()) {
+        window->clearMask();
+        return false;
+    }
+    cutTo(window, shown);
+    return true;
+}
+
+void cutTo(QWidget* window, const QRegion& shown)
+{
+    // An empty mask would mean "no mask" and show the whole window.
+    window->setMask(shown.isEmpty() ? QRegion(-2, -2, 1, 1) : shown);
 }
 
 void setTestCompositor(int state)

@@ -1,5 +1,7 @@
 #include "AppLanguageUtils.h"
 
+#include "DesktopLanguage.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,7 @@ int AppLanguageUtils::getLanguage()
         if (readLanguage(dir + QLatin1String(kFileName), &value))
             return value;
     }
-    return 0;
+    return DesktopLanguage::isChinese() ? 2052 : 1033;
 }
 
 void AppLanguageUtils::setLanguage(int lcid)

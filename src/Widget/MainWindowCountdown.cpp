@@ -44,8 +44,9 @@ void MainWindowBase::hideBlackScreen()
 
 bool MainWindowBase::isCursorOnBlackScreenButton()
 {
-    // A button that is not on screen cannot be under the cursor.
-    if (!isVisible())
+    // A button that is not on screen cannot be under the cursor: the window
+    // is in the tray or minimised, or another page is current.
+    if (!mUi.mButtonShowBlackScreen->isVisible() || isMinimized())
         return false;
     const QPoint cursor = mUi.frameCountdown->mapFromGlobal(QCursor::pos());
     return mUi.mButtonShowBlackScreen->geometry().contains(cursor);

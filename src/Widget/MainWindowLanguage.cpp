@@ -242,7 +242,11 @@ void MainWindowBase::changeViewLanguage(int language)
 
 void MainWindowBase::retranslateAll()
 {
+    // The form's re-translation would put its designer title back, which
+    // task bars and window switchers show.
+    const QString title = windowTitle();
     ui->retranslate(this);
+    setWindowTitle(title);
     mQuitAction->setText(familyText("退出"));
     mUi.mLabelShowVersion->setText(QStringLiteral("%1").arg(QLatin1String(MainWindowPresenter::kAppVersion)));
 

@@ -5,6 +5,7 @@
 #include "HidDeviceMonitor.h"
 #include "KeyFuncChooser.h"
 #include "MainWindowPresenter.h"
+#include "SystemTray.h"
 #include "ViewLangButtonMenuBase.h"
 #include "WinUtils.h"
 
@@ -61,7 +62,7 @@ void MainWindowBase::initSystemTray()
             [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
 
     static bool sNoTrayLogged = false;
-    if (!sNoTrayLogged && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!sNoTrayLogged && !SystemTray::available()) {
         sNoTrayLogged = true;
         qDebug() << "no system tray: the window opens on a second launch of the program";
     }
@@ -84,6 +85,14 @@ void MainWindowBase::onQuitAction()
 
 void MainWindowBase::onCloseToTray()
 {
+    // Hidden into a tray that is not there, the window could only come back
+    // on a second launch and the program could not be ended at all. Asked at
+    // each close: a tray host may have come up since.
+    if (!SystemTray::available()) {
+        qDebug() << "no system tray: the close button ends the program";
+        onQuitAction();
+        return;
+    }
     mIsHideToTray = true;
     hide();
 }
@@ -105,8 +114,11 @@ bool MainWindowBase::eventFilter(QObject* watched, QEvent* event)
 
     // A press elsewhere ends an edit of the countdown field. Only then is the
     // focus moved: a press that gives another field the focus must keep it.
+    // The field is asked as the window's focus child, not for the focus: a
+    // press in another window of the program has made that one active, and
+    // coming back the field would have the focus again.
     QLineEdit* countdown = mUi.mEditCountdownTime;
-    if (countdown && watched != countdown && countdown->hasFocus()) {
+    if (countdown && watched != countdown && focusWidget() == countdown) {
         countdown->clearFocus();
         setFocus(Qt::OtherFocusReason);
     }

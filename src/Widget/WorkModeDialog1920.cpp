@@ -14,7 +14,7 @@ WorkModeDialog1920::WorkModeDialog1920(QWidget* parent)
     , ui(new Ui::WorkModeDialog1920)
 {
     ui->setupUi(this);
-    initNotice(ui->label);
+    initNotice(ui->frame, ui->label);
 }
 
 WorkModeDialog1920::~WorkModeDialog1920()

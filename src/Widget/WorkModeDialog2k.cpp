@@ -14,7 +14,7 @@ WorkModeDialog2k::WorkModeDialog2k(QWidget* parent)
     , ui(new Ui::WorkModeDialog2k)
 {
     ui->setupUi(this);
-    initNotice(ui->label);
+    initNotice(ui->frame, ui->label);
 }
 
 WorkModeDialog2k::~WorkModeDialog2k()

@@ -6,6 +6,7 @@
 #include "ScreenLayout.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QTimer>
 
 namespace {
@@ -21,8 +22,9 @@ WorkModeDialogBase::WorkModeDialogBase(QWidget* parent)
 
 WorkModeDialogBase::~WorkModeDialogBase() = default;
 
-void WorkModeDialogBase::initNotice(QLabel* label)
+void WorkModeDialogBase::initNotice(QWidget* badge, QLabel* label)
 {
+    mBadge = badge;
     mLabel = label;
     // Not a popup: on X11 a popup grabs the pointer and keyboard of the whole
     // desktop, and a presenter's click or key press during that second would
@@ -64,11 +66,23 @@ void WorkModeDialogBase::toShow()
         if (!screen.contains(pointer))
             continue;
         setGeometry(screen);
+        fitToDesktop();
         repaint();
         applyLaserText(storedInt("ViewLanguage"));
         show();
         mTimerClose->start();
     }
+}
+
+void WorkModeDialogBase::fitToDesktop()
+{
+    // Without compositing the see-through pixels around the badge would
+    // black out the slide; only the badge may cover it then.
+    // A hidden window places its badge only when shown; place it now.
+    layout()->invalidate();
+    layout()->activate();
+    const QRect badge(mBadge->mapTo(this, QPoint(0, 0)), mBadge->size());
+    OverlayWindow::cutUnlessComposited(this, QRegion(badge, QRegion::Ellipse));
 }
 
 void WorkModeDialogBase::retranslate()

@@ -7,7 +7,8 @@ class QTimer;
 
 // The one-second notice that the remote switched to its physical laser: a
 // badge with the laser's name in the middle of the screen under the mouse
-// pointer, over a transparent window the size of that screen.
+// pointer, over a transparent window the size of that screen. Without a
+// compositing manager the window is cut to the badge's circle.
 class WorkModeDialogBase : public QWidget
 {
     Q_OBJECT
@@ -24,13 +25,15 @@ public:
 
 protected:
     explicit WorkModeDialogBase(QWidget* parent);
-    // After the family's form is built.
-    void initNotice(QLabel* label);
+    // After the family's form is built: the round badge and its text.
+    void initNotice(QWidget* badge, QLabel* label);
     virtual void retranslateForm() = 0;
 
 private:
     void applyLaserText(int language);
+    void fitToDesktop();
 
+    QWidget* mBadge = nullptr;
     QLabel* mLabel = nullptr;
     QTimer* mTimerClose = nullptr;
 };

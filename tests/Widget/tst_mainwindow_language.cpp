@@ -215,6 +215,8 @@ private slots:
     void languageButtonToggles();
     void choosingLanguage_data();
     void choosingLanguage();
+    void titleKeptThroughSwitches_data();
+    void titleKeptThroughSwitches();
     void noTextClipped_data();
     void noTextClipped();
     void switchLoadsKeyFunctions_data();
@@ -609,6 +611,39 @@ void TestMainWindowLanguage::choosingLanguage()
     QVERIFY(menu->isVisible());
     rig.ui.mButtonSelectViewLanguage->click();
     QVERIFY(menu->isHidden());
+}
+
+void TestMainWindowLanguage::titleKeptThroughSwitches_data()
+{
+    QTest::addColumn<bool>("is2k");
+    QTest::addColumn<int>("stored");
+    for (bool is2k : { false, true }) {
+        QTest::addRow("%s from Chinese", is2k ? "2k" : "1920") << is2k << 0;
+        QTest::addRow("%s from English", is2k ? "2k" : "1920") << is2k << 1;
+    }
+}
+
+// Task bars show the window's title: the form's own "MainWindow" must never
+// come back, neither at start-up nor with a switch either way.
+void TestMainWindowLanguage::titleKeptThroughSwitches()
+{
+    QFETCH(bool, is2k);
+    QFETCH(int, stored);
+    MainWindowRig rig(familyOf(is2k), { { "ViewLanguage", stored } });
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("Slidewand"));
+
+    const QString title = QStringLiteral("Slidewand title");
+    rig.window->setWindowTitle(title);
+    ViewLangButtonMenuBase* menu = languageMenu(is2k);
+    const char* buttons[] = { "mButtonEnglish", "mButtonSimChinese" };
+    for (int step = 0; step < 4; ++step) {
+        const int language = (stored + step + 1) % 2;
+        rig.ui.mButtonSelectViewLanguage->click();
+        QVERIFY(menu->isVisible());
+        menu->findChild<QPushButton*>(QLatin1String(buttons[language == 1 ? 0 : 1]))->click();
+        QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), language);
+        QCOMPARE(rig.window->windowTitle(), title);
+    }
 }
 
 void TestMainWindowLanguage::noTextClipped_data()

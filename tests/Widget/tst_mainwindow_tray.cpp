@@ -4,6 +4,7 @@
 
 #include "MainWindowRig.h"
 #include "SelectDeviceDialogBase.h"
+#include "ShowQRCodeDialogBase.h"
 #include "TrayHost.h"
 #include "WorkModeDialogBase.h"
 #include "XTestDriver.h"
@@ -33,6 +34,7 @@ private slots:
     void trayClickOpensAndCloseButtonHides();
     void pressElsewhereKeepsTheFocusItGives();
     void sliderJumpsToTheLeftPress();
+    void cursorTestOnlyOnTheButtonsPage();
     void workModeNoticeShows();
     void quitFromTheMenuEndsTheProgram();
 
@@ -101,6 +103,23 @@ void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
         QTest::mouseClick(rig.ui.mLabelTitle, Qt::LeftButton);
         QVERIFY(!countdown->hasFocus());
 
+        // So does a press in another window of the program, which took the
+        // activation: back in the main window the field has not the focus.
+        QTest::mouseClick(countdown, Qt::LeftButton);
+        QTRY_VERIFY(countdown->hasFocus());
+        QWidget* other = rig.window->family().showQRCodeDialog();
+        other->move(rig.window->frameGeometry().right() + 20, 40);
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QCOMPARE(rig.window->focusWidget(), countdown);
+        QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(rig.window->focusWidget() != countdown);
+        other->hide();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QVERIFY(!countdown->hasFocus());
+
         // A press on the file path field gives it the focus and it keeps it.
         rig.ui.mRadioButtonFileShare->click();
         QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->isVisible());
@@ -146,6 +165,36 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
     rig.window->hide();
     QVERIFY(!rig.window->isCursorOnBlackScreenButton());
+}
+
+// The button counts only while it is on screen: not on another page.
+void TestMainWindowTray::cursorTestOnlyOnTheButtonsPage()
+{
+    for (const char* family : { "1920", "2k" }) {
+        MainWindowRig rig(family);
+        rig.window->move(0, 40);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+        QPushButton* blackScreen = rig.ui.mButtonShowBlackScreen;
+        QTRY_VERIFY(blackScreen->isVisible());
+        const QPoint onButton = blackScreen->mapToGlobal(QPoint(2, 2));
+        QCursor::setPos(onButton);
+        QTRY_COMPARE(QCursor::pos(), onButton);
+        QVERIFY(rig.window->isCursorOnBlackScreenButton());
+
+        for (QAbstractButton* tab : { static_cast<QAbstractButton*>(rig.ui.mRadioButtonFunction),
+                                      static_cast<QAbstractButton*>(rig.ui.mRadioButtonFileShare),
+                                      static_cast<QAbstractButton*>(rig.ui.mRadioButtonSupportAndService) }) {
+            tab->click();
+            QVERIFY2(!rig.window->isCursorOnBlackScreenButton(), qPrintable(tab->objectName()));
+        }
+        rig.ui.mRadioButtonGeneralSettings->click();
+        QVERIFY(rig.window->isCursorOnBlackScreenButton());
+        rig.window->showMinimized();
+        QTRY_VERIFY(rig.window->isMinimized());
+        QVERIFY(!rig.window->isCursorOnBlackScreenButton());
+        rig.window->hide();
+    }
 }
 
 void TestMainWindowTray::workModeNoticeShows()

@@ -1,15 +1,22 @@
 // Under a real X server: the work-mode notice must not take the input of
-// the slideshow below it.
+// the slideshow below it, and must leave the slide visible around its badge
+// with and without a compositing manager.
 
 #include "CursorPosition.h"
 #include "OverlayProbe.h"
+#include "OverlayWindow.h"
 #include "Slideshow.h"
 #include "WorkModeDialog1920.h"
 #include "WorkModeDialog2k.h"
 
+#include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -21,7 +28,34 @@ private slots:
     void initTestCase();
     void inputGoesThrough_data();
     void inputGoesThrough();
+    void slideStaysVisible_data();
+    void slideStaysVisible();
 };
+
+namespace {
+
+std::unique_ptr<WorkModeDialogBase> makeNotice(const QString& family)
+{
+    if (family == QLatin1String("2k"))
+        return std::make_unique<WorkModeDialog2k>();
+    return std::make_unique<WorkModeDialog1920>();
+}
+
+bool isWhite(QRgb c)
+{
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240;
+}
+
+QString describe(const char* what, const QPoint& at, QRgb c)
+{
+    return QStringLiteral("%1 at %2,%3 reads #%4; ")
+        .arg(QLatin1String(what))
+        .arg(at.x())
+        .arg(at.y())
+        .arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+} // namespace
 
 void TestWorkModeX11::initTestCase()
 {
@@ -50,11 +84,7 @@ void TestWorkModeX11::inputGoesThrough()
 
     QVERIFY(CursorPosition::set(QPoint(300, 200)));
     QTRY_COMPARE(QCursor::pos(), QPoint(300, 200));
-    std::unique_ptr<WorkModeDialogBase> notice;
-    if (family == QLatin1String("2k"))
-        notice = std::make_unique<WorkModeDialog2k>();
-    else
-        notice = std::make_unique<WorkModeDialog1920>();
+    std::unique_ptr<WorkModeDialogBase> notice = makeNotice(family);
     notice->toShow();
     QVERIFY(QTest::qWaitForWindowExposed(notice.get()));
     QCOMPARE(notice->geometry(), screen);
@@ -70,6 +100,100 @@ void TestWorkModeX11::inputGoesThrough()
     QVERIFY(notice->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
     QCOMPARE(QGuiApplication::focusWindow(), below.windowHandle());
+}
+
+void TestWorkModeX11::slideStaysVisible_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("composited");
+    for (const char* family : { "1920", "2k" }) {
+        QTest::addRow("%s plain X", family) << family << false;
+        QTest::addRow("%s xcompmgr", family) << family << true;
+    }
+}
+
+void TestWorkModeX11::slideStaysVisible()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, composited);
+
+    QProcess compositor;
+    auto stopCompositor = qScopeGuard([&compositor] {
+        compositor.kill();
+        compositor.waitForFinished();
+        // Later rows start from a plain server.
+        if (!QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 10000))
+            qWarning("the compositing manager is still running");
+    });
+    if (composited) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+        QVERIFY2(!program.isEmpty(), "xcompmgr (scripts/install-deps.sh)");
+        compositor.start(program, QStringList());
+        QVERIFY(compositor.waitForStarted());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(OverlayWindow::hasCompositor() == composited, 10000);
+
+    // A white slide over the whole screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Slideshow below;
+    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    below.setStyleSheet(QStringLiteral("background: white;"));
+    below.setAttribute(Qt::WA_StyledBackground);
+    below.setGeometry(screen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    const QPoint corner(5, 5);
+    auto read = [](const QImage& shot, const QPoint& at) {
+        return shot.pixel(at);
+    };
+    auto grab = [] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(isWhite(read(grab(), screen.center())), 10000);
+
+    QVERIFY(CursorPosition::set(QPoint(300, 200)));
+    QTRY_COMPARE(QCursor::pos(), QPoint(300, 200));
+    std::unique_ptr<WorkModeDialogBase> notice = makeNotice(family);
+    notice->toShow();
+    // Held up for as long as the screen takes to show it.
+    notice->closeTimer()->stop();
+    QVERIFY(QTest::qWaitForWindowExposed(notice.get()));
+    QCOMPARE(notice->geometry(), screen);
+    QCOMPARE(notice->mask().isEmpty(), composited);
+
+    const QWidget* frame = notice->findChild<QFrame*>(QStringLiteral("frame"));
+    QVERIFY(frame);
+    const QRect badge(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    QCOMPARE(badge.center(), screen.center());
+    // Beside the badge, in the corner of its square outside the circle, and
+    // on the badge's dark disc away from its picture and text.
+    const QPoint beside(badge.right() + 20, badge.center().y());
+    const QPoint squareCorner = badge.topLeft() + QPoint(4, 4);
+    const QPoint disc = badge.center() + QPoint(badge.width() / 4, badge.height() / 12);
+
+    QString seen;
+    auto showsSlideAroundBadge = [&] {
+        const QImage shot = grab();
+        const QRgb onDisc = read(shot, disc);
+        // See-through over white when composited, opaque black when not.
+        const bool discRight = composited
+            ? qRed(onDisc) > 60 && qRed(onDisc) < 160 && qGreen(onDisc) < 160 && qBlue(onDisc) < 160
+            : qRed(onDisc) < 50 && qGreen(onDisc) < 50 && qBlue(onDisc) < 50;
+        const bool ok = isWhite(read(shot, corner)) && isWhite(read(shot, beside))
+            && isWhite(read(shot, squareCorner)) && discRight;
+        seen = describe("corner", corner, read(shot, corner)) + describe("beside", beside, read(shot, beside))
+            + describe("square corner", squareCorner, read(shot, squareCorner))
+            + describe("disc", disc, onDisc);
+        const QString shots = qEnvironmentVariable("SW_WORKMODE_SHOTS");
+        if (ok && !shots.isEmpty())
+            shot.save(QDir(shots).filePath(
+                QStringLiteral("workmode-%1-%2.png").arg(family, composited ? "xcompmgr" : "plain")));
+        return ok;
+    };
+    QVERIFY2(QTest::qWaitFor(showsSlideAroundBadge, 10000), qPrintable(seen));
+
+    notice->close();
+    QTRY_VERIFY_WITH_TIMEOUT(isWhite(read(grab(), disc)), 10000);
 }
 
 QTEST_MAIN(TestWorkModeX11)

@@ -1,0 +1,186 @@
+// Without a tray host the window's close button ends the program, since a
+// window hidden into a tray that is not there could not be reached again;
+// once a tray host is there, the close button puts the window into it.
+
+#include "LogCapture.h"
+#include "MainWindowRig.h"
+#include "ProgramRig.h"
+#include "SelectDeviceDialogBase.h"
+#include "SystemTray.h"
+#include "TopWindows.h"
+#include "TrayHost.h"
+#include "XTestDriver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtTest>
+
+class TestMainWindowNoTray : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void closeButtonFollowsTheTray_data();
+    void closeButtonFollowsTheTray();
+    void programEndsOnCloseWithoutTray();
+    void programHidesOnceATrayIsThere();
+
+private:
+    QPoint waitForProgramWindow();
+    void clickClose(const QPoint& origin);
+    int logCount(const char* line) const;
+
+    ProgramRig mRig;
+    std::unique_ptr<MainWindowRig> mLayout;
+    TrayHost mTray;
+};
+
+void TestMainWindowNoTray::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(XTestDriver::available());
+    LogCapture::install();
+    // The server starts with no tray host.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(!SystemTray::available());
+    QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
+}
+
+void TestMainWindowNoTray::cleanupTestCase()
+{
+    SystemTray::setTestAvailable(-1);
+    mRig.stop();
+    mLayout.reset();
+    mTray.stop();
+}
+
+void TestMainWindowNoTray::closeButtonFollowsTheTray_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("1920") << "1920";
+    QTest::newRow("2k") << "2k";
+}
+
+void TestMainWindowNoTray::closeButtonFollowsTheTray()
+{
+    QFETCH(QString, family);
+    auto realTray = qScopeGuard([] { SystemTray::setTestAvailable(-1); });
+    MainWindowRig rig(family, { { "SelectDeviceType", 2 }, { "CountdownTime", 12 } });
+    rig.window->move(0, 0);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+
+    // No tray: the press ends the event loop through the quit path, and the
+    // settings stay as they were.
+    SystemTray::setTestAvailable(0);
+    LogCapture::lines().clear();
+    QTimer::singleShot(0, rig.ui.mButtonClose,
+                       [&rig] { QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton); });
+    // Only reached when the loop would not end by itself.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    deadline.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    deadline.stop();
+    QVERIFY(LogCapture::lines().contains(QStringLiteral("quit app")));
+    QCOMPARE(rig.stored("SelectDeviceType"), 2);
+    QCOMPARE(rig.stored("CountdownTime"), 12);
+
+    // A tray host came up: the same press puts the window into the tray, and
+    // a model choice no longer brings it back.
+    SystemTray::setTestAvailable(1);
+    LogCapture::lines().clear();
+    QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton);
+    QVERIFY(rig.window->isHidden());
+    QVERIFY(!LogCapture::lines().contains(QStringLiteral("quit app")));
+    emit rig.window->family().selectDeviceDialog()->signalDeviceType(1);
+    QVERIFY(rig.window->isHidden());
+}
+
+QPoint TestMainWindowNoTray::waitForProgramWindow()
+{
+    const QSize size = mLayout->window->size();
+    QList<QPoint> at;
+    // The stored model opens the window; a second launch does too, should
+    // start-up still be under way.
+    for (int attempt = 0; attempt < 4 && at.isEmpty(); ++attempt) {
+        if (!QTest::qWaitFor([&] { return !(at = TopWindows::origins(size)).isEmpty(); }, 5000))
+            mRig.launchAgain();
+    }
+    return at.size() == 1 ? at.first() : QPoint(-1, -1);
+}
+
+void TestMainWindowNoTray::clickClose(const QPoint& origin)
+{
+    QPushButton* close = mLayout->ui.mButtonClose;
+    const QPoint target = origin + close->mapTo(mLayout->window, close->rect().center());
+    QCursor::setPos(target);
+    QTRY_COMPARE(QCursor::pos(), target);
+    XTestDriver::click(1);
+}
+
+int TestMainWindowNoTray::logCount(const char* line) const
+{
+    QFile log(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
+}
+
+void TestMainWindowNoTray::programEndsOnCloseWithoutTray()
+{
+    mRig.writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                         { QStringLiteral("IsAutoStart"), false },
+                         { QStringLiteral("ViewLanguage"), 1 },
+                         { QStringLiteral("CountdownTime"), 17 },
+                         { QStringLiteral("SelectDeviceType"), 1 } });
+    // The same form in this process, hidden, for the place of the button.
+    mLayout = std::make_unique<MainWindowRig>("1920");
+    mLayout->window->hide();
+    QVERIFY(mRig.start());
+    const QPoint origin = waitForProgramWindow();
+    QVERIFY(origin.x() >= 0);
+
+    clickClose(origin);
+    QProcess& program = mRig.process();
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(logCount("quit app"), 1);
+    QCOMPARE(logCount("no system tray: the window opens on a second launch of the program"), 1);
+
+    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("config"));
+    QCOMPARE(ini.value(QStringLiteral("SelectDeviceType")).toInt(), 1);
+    QCOMPARE(ini.value(QStringLiteral("CountdownTime")).toInt(), 17);
+    QCOMPARE(ini.value(QStringLiteral("ViewLanguage")).toInt(), 1);
+}
+
+void TestMainWindowNoTray::programHidesOnceATrayIsThere()
+{
+    QVERIFY(mLayout);
+    QCOMPARE(mRig.process().state(), QProcess::NotRunning);
+    QVERIFY(mRig.start());
+    const QPoint origin = waitForProgramWindow();
+    QVERIFY(origin.x() >= 0);
+
+    // The tray host comes up while the program runs.
+    QVERIFY(mTray.start());
+    const int quitsBefore = logCount("quit app");
+    clickClose(origin);
+    QTRY_VERIFY_WITH_TIMEOUT(TopWindows::origins(mLayout->window->size()).isEmpty(), 10000);
+    // Still running: a second launch hands over to it and brings it back.
+    QCOMPARE(mRig.launchAgain(), 0);
+    QVERIFY(waitForProgramWindow().x() >= 0);
+    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QCOMPARE(logCount("quit app"), quitsBefore);
+}
+
+QTEST_MAIN(TestMainWindowNoTray)
+#include "tst_mainwindow_notray.moc"
