@@ -6,9 +6,11 @@
 #include "BlackScreenDialogBase.h"
 #include "BleConnectDialogBase.h"
 #include "LocalHttpServer.h"
+#include "LogCapture.h"
 #include "MainWindowRig.h"
 #include "RecordingBluetoothSettings.h"
 #include "SelectDeviceDialogBase.h"
+#include "SystemTray.h"
 #include "UpdateDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
 #include "UserClicks.h"
@@ -121,6 +123,8 @@ QString probe(const MainWindowRig& rig, const QString& what)
     }
     if (kind == QLatin1String("window"))
         return yesNo(rig.window->isVisible());
+    if (kind == QLatin1String("quit"))
+        return yesNo(LogCapture::lines().contains(QStringLiteral("quit app")));
     if (kind == QLatin1String("open")) {
         QWidget* window = familyWindow(rig, name);
         return window ? yesNo(window->isVisible()) : QStringLiteral("none");
@@ -192,6 +196,7 @@ void TestControlsMainWindow::initTestCase()
                      LocalHttpServer::Response::json(
                          R"({"errCode":0,"data":{"id":7,"updateId":7,"number":"2.0.4"}})"));
     BluetoothSettings::setInstance(&mBluetooth);
+    LogCapture::install();
 }
 
 void TestControlsMainWindow::cleanupTestCase()
@@ -223,8 +228,9 @@ void TestControlsMainWindow::clickEachControl_data()
     const QString laserPanel = QStringLiteral("mButtonModeSettingsDigitalLaserV1");
 
     const Row rows[] = {
-        // Title bar.
-        { nullptr, none, NoRemote, {}, "mButtonClose", -1, { "window=no" } },
+        // Title bar: into the tray, or, on a desktop without one, out.
+        { nullptr, none, NoRemote, {}, "mButtonClose", -1, { "window=no", "quit=no" } },
+        { nullptr, none, NoRemote, { "@noTray" }, "mButtonClose", -1, { "quit=yes" } },
 
         // Tabs, each reached from another one.
         { nullptr, none, NoRemote, { supportTab }, "mRadioButtonGeneralSettings", -1,
@@ -417,8 +423,12 @@ void TestControlsMainWindow::clickEachControl()
     QFETCH(double, along);
     QFETCH(QStringList, expected);
 
+    // A desktop with a tray, unless the row says otherwise.
+    SystemTray::setTestAvailable(1);
+    const auto realTray = qScopeGuard([] { SystemTray::setTestAvailable(-1); });
     MainWindowRig rig(family, stored);
     const auto cleanup = qScopeGuard([&rig] { putAway(rig.window->family()); });
+    LogCapture::lines().clear();
     // Start at login as stored, the way the program's start-up leaves it.
     QVERIFY(AppAutoRunUtils::instance()->setAutoRun(rig.settings->value("IsAutoStart").toBool()));
     if (remote != NoRemote) {
@@ -431,6 +441,10 @@ void TestControlsMainWindow::clickEachControl()
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
 
     for (const QString& step : route) {
+        if (step == QLatin1String("@noTray")) {
+            SystemTray::setTestAvailable(0);
+            continue;
+        }
         if (step == QLatin1String("@modelDialog")) {
             // What the presenter does when no model is known.
             rig.view()->showSelectDeviceDialog();
