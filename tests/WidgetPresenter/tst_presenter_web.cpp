@@ -1,13 +1,12 @@
 // Version check, file upload and the QR code, against the local test server.
 
 #include "LocalHttpServer.h"
+#include "PngBytes.h"
 #include "PresenterRig.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,17 +61,6 @@ QByteArray versionJson(int id, int updateId, const QString& number)
         .arg(updateId)
         .arg(number, QLatin1String(kSecret))
         .toUtf8();
-}
-
-QByteArray pngBytes(int size)
-{
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 const QString kFileRecord

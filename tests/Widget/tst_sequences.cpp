@@ -1,0 +1,400 @@
+// The main window's sequences followed step by step, both families: the
+// minutes field through a whole countdown, one request per upload click,
+// each of the four button-function slots to its own settings keys,
+// start-up with each stored model, and the language drop-down closed by a
+// press elsewhere and reopened by one click.
+
+#include "BlackScreenDialogBase.h"
+#include "KeyFuncChooser.h"
+#include "LocalHttpServer.h"
+#include "MainWindowRig.h"
+#include "PngBytes.h"
+#include "ShortcutKeyEdit.h"
+#include "ShowQRCodeDialogBase.h"
+#include "UploadFileStatusDialogBase.h"
+#include "UserClicks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+void addFamilies()
+{
+    QTest::addColumn<QString>("family");
+}
+
+// Where the minutes field changes during a countdown of `minutes`, as
+// "tick:text" (tick 0 is the start): the minutes still begun at each
+// minute boundary, 0 once the time is up.
+QStringList minuteMarks(int minutes)
+{
+    QStringList marks { QStringLiteral("0:%1").arg(minutes) };
+    for (int left = minutes - 1; left >= 1; --left)
+        marks << QStringLiteral("%1:%2").arg((minutes - left) * 60 + 1).arg(left);
+    marks << QStringLiteral("%1:0").arg(minutes * 60 + 1);
+    return marks;
+}
+
+// Ctrl+C pressed into a chooser's shortcut recorder, with the key codes of
+// an X server.
+void recordCtrlC(ShortcutKeyEdit* recorder)
+{
+    UserClicks::click(recorder);
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, 0);
+    QApplication::sendEvent(recorder, &ctrl);
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, 54, 0x63, 0);
+    QApplication::sendEvent(recorder, &c);
+}
+
+QString stored(const MainWindowRig& rig, const char* key)
+{
+    const QVariant value = rig.settings->value(QLatin1String(key));
+    return value.isValid() ? value.toString() : QStringLiteral("absent");
+}
+
+const char* const kSlotHosts[4]
+    = { "stackedWidgetS5Click", "stackedWidgetS5LongPress", "stackedWidgetS6Click", "stackedWidgetS6LongPress" };
+const char* const kSlotKeys[4] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
+const char* const kShortcutKeys[4]
+    = { "ShortcutKeyS5Click", "ShortcutKeyS5LongPress", "ShortcutKeyS6Click", "ShortcutKeyS6LongPress" };
+
+int requestsTo(const LocalHttpServer& server, const QByteArray& path)
+{
+    int count = 0;
+    for (const LocalHttpServer::Request& request : server.requests())
+        count += request.path() == path ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestSequences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countdownMinutesField_data();
+    void countdownMinutesField();
+    void oneRequestPerUploadClick_data();
+    void oneRequestPerUploadClick();
+    void eachSlotStoresItsOwnKeys_data();
+    void eachSlotStoresItsOwnKeys();
+    void startupWithEachStoredModel_data();
+    void startupWithEachStoredModel();
+    void languageMenuReopensAfterAPressElsewhere_data();
+    void languageMenuReopensAfterAPressElsewhere();
+};
+
+void TestSequences::countdownMinutesField_data()
+{
+    addFamilies();
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QStringList>("marks");
+    for (const char* family : { "1920", "2k" }) {
+        QTest::addRow("%s 1 minute", family) << family << 1 << QStringList { "0:1", "61:0" };
+        QTest::addRow("%s 3 minutes", family) << family << 3 << QStringList { "0:3", "61:2", "121:1", "181:0" };
+        QTest::addRow("%s 61 minutes", family) << family << 61 << minuteMarks(61);
+    }
+}
+
+// The screen's seconds are driven by hand (its timer only calls tick once a
+// second, and no event loop runs in between), so every second is seen.
+void TestSequences::countdownMinutesField()
+{
+    QFETCH(QString, family);
+    QFETCH(int, minutes);
+    QFETCH(QStringList, marks);
+
+    MainWindowRig rig(family, { { "productType", 3 } });
+    BlackScreenDialogBase* screen = rig.window->family().blackScreen();
+    const auto cleanup = qScopeGuard([screen] {
+        screen->stopCountdown();
+        screen->hide();
+    });
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QLineEdit* field = rig.ui.mEditCountdownTime;
+    QPushButton* start = rig.ui.mButtonStartCountdown;
+    UserClicks::typeInto(field, QString::number(minutes));
+    UserClicks::click(start);
+    QVERIFY(screen->isCountdownRunning());
+    rig.devices.calls.clear();
+
+    QStringList seen { QStringLiteral("0:") + field->text() };
+    const int seconds = minutes * 60 + 1;
+    for (int tick = 1; tick <= seconds; ++tick) {
+        const QString before = field->text();
+        screen->tick();
+        if (field->text() != before)
+            seen << QStringLiteral("%1:%2").arg(tick).arg(field->text());
+        // Running until the very last second, idle after it.
+        QCOMPARE(start->text(), tick < seconds ? QStringLiteral("关闭倒计时") : QStringLiteral("开启倒计时"));
+    }
+    QCOMPARE(seen, marks);
+    QVERIFY(!screen->isCountdownRunning());
+    QVERIFY(rig.devices.calls.contains(QStringLiteral("setCountDownShakeStatus(true, 10)")));
+    // The field keeps the 0 and the store the minutes that were started.
+    QCOMPARE(field->text(), QStringLiteral("0"));
+    QCOMPARE(stored(rig, "CountdownTime"), QString::number(minutes));
+}
+
+void TestSequences::oneRequestPerUploadClick_data()
+{
+    addFamilies();
+    QTest::newRow("1920") << "1920";
+    QTest::newRow("2k") << "2k";
+}
+
+void TestSequences::oneRequestPerUploadClick()
+{
+    QFETCH(QString, family);
+    LocalHttpServer server;
+    QVERIFY(server.listen());
+    qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+    const QByteArray upload = "/Tavik/f/upload";
+    const QByteArray qrCode = "/Tavik/f/dqrc/f1";
+    server.setRoute(upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"a.txt"}})"));
+    server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("slides");
+    }
+
+    MainWindowRig rig(family);
+    const MainWindowFamily& windows = rig.window->family();
+    const auto cleanup = qScopeGuard([&windows] {
+        windows.uploadFileStatusDialog()->hide();
+        windows.showQRCodeDialog()->hide();
+    });
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    UserClicks::click(rig.ui.mRadioButtonFileShare);
+    // What the file chooser puts there.
+    rig.ui.mTextEditLocalFileURL->setPlainText(path);
+    QPushButton* button = rig.ui.mButtonLocalFileUpload;
+    QPushButton* share = rig.ui.mButtonLocalFileShare;
+    QStackedWidget* status = windows.uploadFileStatusDialog()->findChild<QStackedWidget*>();
+
+    for (int click = 1; click <= 3; ++click) {
+        windows.uploadFileStatusDialog()->hide();
+        UserClicks::click(button);
+        QCOMPARE(button->text(), QStringLiteral("取消上传"));
+        QTRY_COMPARE(button->text(), QStringLiteral("上传"));
+        QTRY_VERIFY(windows.uploadFileStatusDialog()->isVisible());
+        QCOMPARE(status->currentIndex(), 0); // success
+        QVERIFY(share->isEnabled());
+        QCOMPARE(requestsTo(server, upload), click);
+    }
+
+    // Sharing fetches the code once and shows it; it uploads nothing.
+    UserClicks::click(share);
+    QTRY_VERIFY(windows.showQRCodeDialog()->isVisible());
+    QCOMPARE(requestsTo(server, qrCode), 1);
+
+    // An upload that never ends, cancelled by the second click: one request.
+    server.setRoute(upload, LocalHttpServer::Response::never());
+    UserClicks::click(button);
+    QVERIFY(server.waitForRequests(5));
+    QCOMPARE(button->text(), QStringLiteral("取消上传"));
+    UserClicks::click(button);
+    QCOMPARE(button->text(), QStringLiteral("上传"));
+
+    // The last word: every request the server saw, in order. A second
+    // request of any click has long arrived by now.
+    QStringList paths;
+    for (const LocalHttpServer::Request& request : server.requests())
+        paths << QString::fromLatin1(request.path());
+    const QString up = QString::fromLatin1(upload);
+    QCOMPARE(paths, QStringList({ up, up, up, QString::fromLatin1(qrCode), up }));
+}
+
+void TestSequences::eachSlotStoresItsOwnKeys_data()
+{
+    addFamilies();
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("functions"); // S5Click, S5LongPress, S6Click, S6LongPress afterwards
+    QTest::addColumn<QStringList>("remote"); // what the remote is told
+    const QStringList after[4] = {
+        // The three annotation functions leave their default together.
+        { "2", "1", "1", "absent" },
+        { "1", "2", "1", "absent" },
+        { "1", "1", "2", "absent" },
+        // Start-up with model 3 stored the three at their default.
+        { "0", "0", "0", "2" },
+    };
+    // The chosen slot reports its choice twice (from the recording and from
+    // the option); S5 click's function and S6 long press reach the remote.
+    const QString s5 = QStringLiteral("enableKeyS5OpenMouse(false)");
+    const QString s6 = QStringLiteral("enableKeyS6LongPress(false)");
+    const QStringList told[4] = { { s5, s5 }, { s5 }, { s5 }, { s6, s6 } };
+    for (const char* family : { "1920", "2k" }) {
+        for (int slot = 0; slot < 4; ++slot)
+            QTest::addRow("%s %s", family, kSlotKeys[slot]) << family << slot << after[slot] << told[slot];
+    }
+}
+
+// Ctrl+C recorded in one slot's chooser and chosen as its custom function.
+void TestSequences::eachSlotStoresItsOwnKeys()
+{
+    QFETCH(QString, family);
+    QFETCH(int, slot);
+    QFETCH(QStringList, functions);
+    QFETCH(QStringList, remote);
+
+    MainWindowRig rig(family, { { "SelectDeviceType", 3 } });
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    UserClicks::click(rig.ui.mRadioButtonFunction);
+    auto* host = qobject_cast<QStackedWidget*>(UserClicks::formWidget(rig.window, kSlotHosts[slot]));
+    QVERIFY(host);
+    auto* chooser = qobject_cast<KeyFuncChooser*>(host->widget(0));
+    QVERIFY(chooser);
+
+    rig.devices.calls.clear();
+    UserClicks::click(chooser->findChild<QPushButton*>(QStringLiteral("mButtonOpenMenu")));
+    QVERIFY(chooser->isPopupShown());
+    recordCtrlC(chooser->findChild<ShortcutKeyEdit*>(QStringLiteral("lineEdit")));
+    // The recorder covers the option's right part; its words are on the left.
+    QPushButton* custom = chooser->findChild<QPushButton*>(QStringLiteral("mButtonMenu3"));
+    QCOMPARE(UserClicks::clickAt(custom, QPoint(12, custom->height() / 2)), custom);
+    QVERIFY(!chooser->isPopupShown());
+
+    QCOMPARE(rig.devices.calls, remote);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(stored(rig, kSlotKeys[i]), functions[i]);
+        QCOMPARE(stored(rig, kShortcutKeys[i]), i == slot ? QStringLiteral("162+67") : QStringLiteral("absent"));
+    }
+    QCOMPARE(chooser->findChild<QPushButton*>(QStringLiteral("mButtonContent"))->text(), QStringLiteral("Ctrl+C"));
+}
+
+void TestSequences::startupWithEachStoredModel_data()
+{
+    addFamilies();
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("manual");
+    QTest::addColumn<QString>("laserButton");
+    const struct
+    {
+        int model;
+        int language;
+        const char* manual;
+        const char* laserButton;
+    } rows[] = {
+        { 1, 0, "manual_tx100_zh.svg", "数码激光" },         { 2, 0, "manual_tx200_zh.svg", "数码激光" },
+        { 3, 0, "manual_tx300_zh_digital.svg", "数码激光" }, { 4, 0, "manual_tx300_zh_digital.svg", "数码激光" },
+        { 1, 1, "manual_tx100_en.svg", "Digital Laser" },    { 2, 1, "manual_tx200_en.svg", "Digital Laser" },
+        { 3, 1, "manual_tx300_en_digital.svg", "Digital Laser" },
+        { 4, 1, "manual_tx300_en_digital.svg", "Digital Laser" },
+    };
+    for (const char* family : { "1920", "2k" }) {
+        for (const auto& row : rows) {
+            QTest::addRow("%s model %d %s", family, row.model, row.language ? "English" : "Chinese")
+                << family << row.model << row.language << row.manual << row.laserButton;
+        }
+    }
+}
+
+void TestSequences::startupWithEachStoredModel()
+{
+    QFETCH(QString, family);
+    QFETCH(int, model);
+    QFETCH(int, language);
+    QFETCH(QString, manual);
+    QFETCH(QString, laserButton);
+
+    MainWindowRig rig(family, { { "SelectDeviceType", model }, { "ViewLanguage", language } });
+    const MainWindowForm& ui = rig.ui;
+    const bool bluetooth = model > 2;
+
+    QCOMPARE(stored(rig, "productType"), QString::number(model));
+    QVERIFY(!rig.window->isHidden());
+    // The tool page: switches for models 3 and 4 only.
+    QCOMPARE(ui.stackedWidgetPenSettings->currentIndex(), bluetooth ? 1 : 0);
+    QCOMPARE(ui.stackedWidget->currentIndex(), 0);
+    // The function page: the key frames for models 3 and 4, the model's manual.
+    QCOMPARE(!ui.frameS5->isHidden(), bluetooth);
+    QCOMPARE(!ui.frameS6->isHidden(), bluetooth);
+    QCOMPARE(ui.mLabelFunction->styleSheet(), QStringLiteral("image: url(:/res2/%1);").arg(manual));
+    // The status strip: no receiver, or a remote that can pair by Bluetooth.
+    QCOMPARE(!ui.mButtonUseBleConnect->isHidden(), bluetooth);
+    if (language == 0) {
+        QCOMPARE(ui.mLabelDeviceStatus->text(),
+                 bluetooth ? QStringLiteral("翻页笔未连接，请插入接收器或") : QStringLiteral("接收器未连接，请插入接收器"));
+    }
+    if (bluetooth)
+        QCOMPARE(ui.mButtonModeSettingsDigitalLaserV1->text(), laserButton);
+
+    // What the user sees on the two pages once the window is up.
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QCOMPARE(ui.pageV1->isVisible(), bluetooth);
+    QCOMPARE(ui.pageV0->isVisible(), !bluetooth);
+    UserClicks::click(ui.mRadioButtonFunction);
+    QCOMPARE(ui.mLabelFunction->isVisible(), true);
+    QCOMPARE(ui.frameS5->isVisible(), bluetooth);
+    QCOMPARE(ui.frameS6->isVisible(), bluetooth);
+}
+
+void TestSequences::languageMenuReopensAfterAPressElsewhere_data()
+{
+    addFamilies();
+    QTest::addColumn<QString>("elsewhere"); // a widget of the window, or "desktop"
+    for (const char* family : { "1920", "2k" }) {
+        QTest::addRow("%s press on the page", family) << family << "label_33";
+        QTest::addRow("%s press on the title", family) << family << "mLabelTitle";
+        QTest::addRow("%s press on another program", family) << family << "desktop";
+    }
+}
+
+void TestSequences::languageMenuReopensAfterAPressElsewhere()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, elsewhere);
+
+    MainWindowRig rig(family);
+    QWidget* menu = rig.window->family().viewLangButtonMenu();
+    const auto cleanup = qScopeGuard([menu] { menu->hide(); });
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    UserClicks::click(rig.ui.mRadioButtonSupportAndService);
+    QPushButton* button = rig.ui.mButtonSelectViewLanguage;
+    QPushButton* arrow = rig.ui.mButtonSelectViewLanguage1;
+    const QString closedArrow = QStringLiteral(
+        "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }");
+
+    UserClicks::click(button);
+    QVERIFY(menu->isVisible());
+    QVERIFY(arrow->styleSheet().contains(QLatin1String("image_triagle_green.svg")));
+
+    if (elsewhere == QLatin1String("desktop")) {
+        // Another program's press reaches the window through the global
+        // mouse hook, which asks the window to close its drop-downs.
+        QCursor::setPos(rig.window->geometry().bottomRight() + QPoint(5, 5));
+        rig.view()->hidePopupMenus();
+    } else {
+        UserClicks::click(UserClicks::formWidget(rig.window, elsewhere));
+    }
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(arrow->styleSheet(), closedArrow);
+
+    // One click opens it again, a second one closes it.
+    UserClicks::click(button);
+    QVERIFY(menu->isVisible());
+    QVERIFY(arrow->styleSheet().contains(QLatin1String("image_triagle_green.svg")));
+    UserClicks::click(button);
+    QVERIFY(!menu->isVisible());
+}
+
+QTEST_MAIN(TestSequences)
+#include "tst_sequences.moc"
