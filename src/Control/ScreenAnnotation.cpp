@@ -64,8 +64,7 @@ void ScreenAnnotation::toShow(bool drawing)
         clearMask();
     QWidget::show();
     OverlayFrame::toolShown(this);
-    if (!mRepaintTimer)
-        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
+    startRepaintTimer();
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -140,6 +139,8 @@ void ScreenAnnotation::clear()
     mStrokeRegion = QRegion();
     mMaskStale = true;
     mDirty = QRegion();
+    if (isVisible())
+        startRepaintTimer();
     update();
 }
 
@@ -153,6 +154,14 @@ void ScreenAnnotation::markDirty(const QRect& rect)
     mDirty += rect;
     if (mUseMask)
         mMaskStale = true;
+    if (isVisible())
+        startRepaintTimer();
+}
+
+void ScreenAnnotation::startRepaintTimer()
+{
+    if (!mRepaintTimer)
+        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
 void ScreenAnnotation::updateMask()
@@ -169,8 +178,9 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    // Hidden, the window costs nothing: the next toShow starts the timer again.
-    if (isHidden()) {
+    // Hidden or still, the window costs nothing: the next toShow or move
+    // starts the timer again.
+    if (isHidden() || (mDirty.isEmpty() && !(mUseMask && mMaskStale))) {
         killTimer(mRepaintTimer);
         mRepaintTimer = 0;
         return;

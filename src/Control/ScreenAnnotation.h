@@ -27,6 +27,7 @@ public:
     QPoint penPosition() const { return mPenPosition; }
     QPainterPath strokes() const { return mStrokes; }
     QRect coveredArea() const { return mCoveredArea; }
+    bool isRepaintTimerActive() const { return mRepaintTimer != 0; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -40,6 +41,7 @@ protected:
 private:
     QRect penBounds(const QPoint& position) const;
     void markDirty(const QRect& rect);
+    void startRepaintTimer();
     void updateMask();
 
     int mMode = 0;
