@@ -64,7 +64,8 @@ void ScreenAnnotation::toShow(bool drawing)
         clearMask();
     QWidget::show();
     OverlayFrame::toolShown(this);
-    startRepaintTimer();
+    if (!mRepaintTimer)
+        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -139,8 +140,6 @@ void ScreenAnnotation::clear()
     mStrokeRegion = QRegion();
     mMaskStale = true;
     mDirty = QRegion();
-    if (isVisible())
-        startRepaintTimer();
     update();
 }
 
@@ -154,14 +153,6 @@ void ScreenAnnotation::markDirty(const QRect& rect)
     mDirty += rect;
     if (mUseMask)
         mMaskStale = true;
-    if (isVisible())
-        startRepaintTimer();
-}
-
-void ScreenAnnotation::startRepaintTimer()
-{
-    if (!mRepaintTimer)
-        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
 void ScreenAnnotation::updateMask()
@@ -178,9 +169,8 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    // Hidden or still, the window costs nothing: the next toShow or move
-    // starts the timer again.
-    if (isHidden() || (mDirty.isEmpty() && !(mUseMask && mMaskStale))) {
+    // Hidden, the window costs nothing: the next toShow starts the timer again.
+    if (isHidden()) {
         killTimer(mRepaintTimer);
         mRepaintTimer = 0;
         return;

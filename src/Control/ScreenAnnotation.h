@@ -41,7 +41,6 @@ protected:
 private:
     QRect penBounds(const QPoint& position) const;
     void markDirty(const QRect& rect);
-    void startRepaintTimer();
     void updateMask();
 
     int mMode = 0;

@@ -76,7 +76,9 @@ void TstOverlayTiming::manyMovesPaintOnce()
 
 void TstOverlayTiming::stillToolStopsItsTimer_data()
 {
-    manyMovesPaintOnce_data();
+    QTest::addColumn<QString>("tool");
+    for (const char* name : { "laser", "spotlight", "magnifier" })
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 // A shown tool that does not move stops its timer; the first move after the
@@ -86,10 +88,7 @@ void TstOverlayTiming::stillToolStopsItsTimer()
     QFETCH(QString, tool);
     TestDesk desk(oneScreen(), 1.0, QPoint(300, 300));
     AnyTool t = AnyTool::make(tool);
-    if (auto* pen = qobject_cast<ScreenAnnotation*>(t.widget.get()))
-        pen->toShow(true);
-    else
-        t.show();
+    t.show();
     QVERIFY(QTest::qWaitForWindowExposed(t.widget.get()));
     QTRY_VERIFY(!t.repaintTimerActive());
 

@@ -7,6 +7,7 @@
 // first_show_ms_nocompositor_<screen> / first_show_ms_compositor_<screen>:
 // first_show_ms on an Xvfb of its own at 1080p and at 2160p, without and with
 // the xcompmgr compositing manager.
+#include "BenchQuiet.h"
 #include "BenchXvfb.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
@@ -204,6 +205,7 @@ bool screenRows(const char* name, const char* size)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return child(argc, argv);
 

@@ -14,6 +14,7 @@
 // idle window (voluntary context switches of every thread, per second);
 // program_wakeups_per_s_still: the same over 10 s with the spotlight shown
 // and still. SW_BENCH_THREADS=1 writes each thread's share to stderr.
+#include "BenchQuiet.h"
 #include "OverlayFrame.h"
 #include "ProgramRig.h"
 #include "ResidentSize.h"
@@ -322,6 +323,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     QCoreApplication app(argc, argv);
 
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
