@@ -81,6 +81,7 @@ void DigitalLaserView::moveBy(int dx, int dy)
     else if (y > h - mRadius)
         y = h - mRadius;
     mPosition = QPoint(x, y);
+    OverlayFrame::MovingShape::moved(this, &mRepaintTimer);
 }
 
 void DigitalLaserView::setRadius(int radius)

@@ -27,6 +27,7 @@ public:
     void setColor(const QColor& color);
 
     QPoint position() const { return mPosition; }
+    bool isRepaintTimerActive() const { return mRepaintTimer.isActive(); }
     int radius() const { return mRadius; }
     QColor color() const { return mColor; }
     QRect coveredArea() const { return mCoveredArea; }

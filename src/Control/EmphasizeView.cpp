@@ -83,6 +83,7 @@ void EmphasizeView::clearPos()
 void EmphasizeView::moveBy(int dx, int dy)
 {
     mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
+    OverlayFrame::MovingShape::moved(this, &mRepaintTimer);
 }
 
 void EmphasizeView::setRadius(int radius)

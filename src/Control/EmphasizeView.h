@@ -31,6 +31,7 @@ public:
     void setCentered(bool centered);
 
     QPoint position() const { return mPosition; }
+    bool isRepaintTimerActive() const { return mRepaintTimer.isActive(); }
     int radius() const { return mRadius; }
     int transparency() const { return mAlpha; }
     QRect coveredArea() const { return mCoveredArea; }

@@ -143,10 +143,18 @@ QRect MovingShape::tick(const QWidget* window, QTimer* timer, const QPoint& posi
         timer->stop();
         return QRect();
     }
-    if (position == mLastPaintedPoint)
+    if (position == mLastPaintedPoint) {
+        timer->stop();
         return QRect();
+    }
     mLastPaintedPoint = position;
     return mPaintedRect.united(bounds);
+}
+
+void MovingShape::moved(const QWidget* window, QTimer* timer)
+{
+    if (!timer->isActive() && window->isVisible())
+        timer->start();
 }
 
 void MovingShape::painted(const QRect& paintRect, const QRect& bounds)

@@ -62,10 +62,13 @@ void setBufferKeepMs(int ms);
 class MovingShape
 {
 public:
-    // One repaint tick. Hidden, the window costs nothing: the timer stops
-    // (the next show starts it again). Returns the rectangle to repaint,
-    // empty when the window is hidden or the shape has not moved.
+    // One repaint tick. Hidden or still, the window costs nothing: the timer
+    // stops (the next show or move starts it again). Returns the rectangle to
+    // repaint, empty when the window is hidden or the shape has not moved.
     QRect tick(const QWidget* window, QTimer* timer, const QPoint& position, const QRect& bounds);
+    // After each move: a stopped timer starts, so the move is painted at the
+    // next tick as if the timer had run all along.
+    static void moved(const QWidget* window, QTimer* timer);
 
     // At the start of each paint, with the paint's rectangle and the shape's
     // bounds now.

@@ -27,6 +27,7 @@ public:
     QPoint penPosition() const { return mPenPosition; }
     QPainterPath strokes() const { return mStrokes; }
     QRect coveredArea() const { return mCoveredArea; }
+    bool isRepaintTimerActive() const { return mRepaintTimer != 0; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -85,6 +85,7 @@ void ZoomView::clearPos()
 void ZoomView::moveBy(int dx, int dy)
 {
     mPosition = OverlayFrame::movedWithin(mPosition, dx, dy, mCoveredArea);
+    OverlayFrame::MovingShape::moved(this, &mRepaintTimer);
 }
 
 void ZoomView::setRadius(int radius)

@@ -37,6 +37,7 @@ public:
     bool isShowPending() const { return mShowTimer.isActive(); }
 
     QPoint position() const { return mPosition; }
+    bool isRepaintTimerActive() const { return mRepaintTimer.isActive(); }
     int radius() const { return mRadius; }
     qreal scale() const { return mScale; }
     int transparency() const { return mAlpha; }

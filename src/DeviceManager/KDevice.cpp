@@ -66,6 +66,13 @@ void KDevice::appendMessage(std::unique_ptr<Message> message)
     message->serial = mNextSerial++;
     logPut(message->type);
     mQueue.push_back(std::move(message));
+    // A thread asleep beyond the next tick has to learn of it; one that
+    // ticks anyway finds it there.
+    std::lock_guard<std::mutex> wakeLock(mWakeMutex);
+    if (mSleepingLong) {
+        mRequestPut = true;
+        mWake.notify_all();
+    }
 }
 
 void KDevice::putMessage(MessageInfo::MessageInfoType type, const unsigned char* data)
@@ -157,7 +164,10 @@ void KDevice::startWriteWorker()
     {
         std::lock_guard<std::mutex> lock(mWakeMutex);
         mWakeSet = false;
+        mRequestPut = false;
+        mSleepingLong = false;
     }
+    mWakes.store(0);
     mHeartbeatTick.store(0);
     mHeartbeatFailures.store(0);
     mRunning.store(true);
@@ -184,24 +194,70 @@ void KDevice::destoryWriteWorker()
     qDebug() << "destoryWriteWorker end";
 }
 
+// The thread ticks as if it woke every tick, each tick counted from the end
+// of the one before, but it only wakes for a tick with something to do: a
+// queued request (written or re-sent on every tick) or a heartbeat. A
+// request put while it sleeps longer moves its wake-up to the next tick.
 void KDevice::onWriteThread()
 {
+    using SteadyClock = std::chrono::steady_clock;
     CrashSignals::installThreadStack();
     qDebug() << "writeThread run...";
     const TickPlan plan = tickPlan(productType(), connectType());
-    const int tickMs = qMax(1, plan.tickMs * gTickPercent.load() / 100);
+    const std::chrono::milliseconds tick(qMax(1, plan.tickMs * gTickPercent.load() / 100));
+    SteadyClock::time_point last = SteadyClock::now();
     while (mRunning.load()) {
+        // Raised before the queue is looked at, so a request put meanwhile
+        // is either seen there or wakes the wait below.
+        {
+            std::lock_guard<std::mutex> lock(mWakeMutex);
+            mSleepingLong = true;
+        }
+        int ahead = ticksUntilWork();
         {
             std::unique_lock<std::mutex> lock(mWakeMutex);
-            mWake.wait_for(lock, std::chrono::milliseconds(tickMs), [this] { return mWakeSet; });
+            for (;;) {
+                mSleepingLong = ahead != 1;
+                const auto woken = [this] { return mWakeSet || mRequestPut; };
+                bool signalled = true;
+                if (ahead > 0)
+                    signalled = mWake.wait_until(lock, last + ahead * tick, woken);
+                else
+                    mWake.wait(lock, woken);
+                ++mWakes;
+                if (!signalled || mWakeSet)
+                    break;
+                // A request: it goes at the first tick still to come.
+                mRequestPut = false;
+                const int next = int((SteadyClock::now() - last) / tick) + 1;
+                ahead = ahead > 0 ? qMin(ahead, next) : next;
+            }
+            mSleepingLong = false;
+            mRequestPut = false;
             mWakeSet = false;
         }
         // Stopping wakes the thread: nothing is written after close asked for it.
         if (!mRunning.load())
             break;
+        // The ticks slept through had nothing to do but count towards the heartbeat.
+        if (productType() > 3)
+            mHeartbeatTick += ahead - 1;
         runWriteTick();
+        last = SteadyClock::now();
     }
     qDebug() << "writeThread end...";
+}
+
+int KDevice::ticksUntilWork() const
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        if (!mQueue.empty())
+            return 1;
+    }
+    if (productType() > 3)
+        return qMax(1, tickPlan(productType(), connectType()).heartbeatEvery - mHeartbeatTick.load());
+    return 0;
 }
 
 void KDevice::runWriteTick()

@@ -75,6 +75,8 @@ public:
     MessageInfo::MessageInfoType currentMessageType() const;
     int heartbeatFailures() const { return mHeartbeatFailures.load(); }
     bool isWriteWorkerRunning() const { return mRunning.load(); }
+    // How often the write thread has come out of a wait since it started.
+    int writeThreadWakes() const { return mWakes.load(); }
 
 protected:
     void setLinkInfo(const QString& path, int productType, int connectType);
@@ -87,6 +89,9 @@ protected:
 
 private:
     void onWriteThread();
+    // Ticks from the last one until one has something to do: 1 while a
+    // request waits, the heartbeat's tick for model 4, 0 when none will.
+    int ticksUntilWork() const;
     void messageWorker();
     void heartbeatWorker();
     void appendMessage(std::unique_ptr<Message> message);
@@ -114,7 +119,10 @@ private:
     std::atomic<bool> mRunning { false };
     std::mutex mWakeMutex;
     std::condition_variable mWake;
-    bool mWakeSet = false;
+    bool mWakeSet = false;    // stop
+    bool mRequestPut = false; // a request was put while the thread slept past the next tick
+    bool mSleepingLong = false;
+    std::atomic<int> mWakes { 0 };
     std::atomic<int> mHeartbeatTick { 0 };
     std::atomic<int> mHeartbeatFailures { 0 };
 };

@@ -128,6 +128,7 @@ struct AnyTool
     std::function<QPoint()> position;
     std::function<QRect()> coveredArea;
     std::function<void(int)> setRadius;
+    std::function<bool()> repaintTimerActive;
     QString logName; // as the tool writes it in its "no screen" line
 
     // The calls every tool answers alike; show, hide and position may differ.
@@ -146,6 +147,9 @@ struct AnyTool
         };
         t.coveredArea = [w] {
             return w->coveredArea();
+        };
+        t.repaintTimerActive = [w] {
+            return w->isRepaintTimerActive();
         };
         t.logName = logName;
         return t;

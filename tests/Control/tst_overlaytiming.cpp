@@ -30,6 +30,8 @@ private:
 private slots:
     void manyMovesPaintOnce_data();
     void manyMovesPaintOnce();
+    void stillToolStopsItsTimer_data();
+    void stillToolStopsItsTimer();
     void settersRepaintAtOnce_data();
     void settersRepaintAtOnce();
 
@@ -70,6 +72,43 @@ void TstOverlayTiming::manyMovesPaintOnce()
     QCOMPARE(paints.count, 1);
     // The frame covers the tool, not the whole window.
     QVERIFY(paints.lastRegion.boundingRect().width() < 640);
+}
+
+void TstOverlayTiming::stillToolStopsItsTimer_data()
+{
+    QTest::addColumn<QString>("tool");
+    for (const char* name : { "laser", "spotlight", "magnifier" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A shown tool that does not move stops its timer; the first move after the
+// pause starts it, and is painted at its next tick, not at the move.
+void TstOverlayTiming::stillToolStopsItsTimer()
+{
+    QFETCH(QString, tool);
+    TestDesk desk(oneScreen(), 1.0, QPoint(300, 300));
+    AnyTool t = AnyTool::make(tool);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.widget.get()));
+    QTRY_VERIFY(!t.repaintTimerActive());
+
+    for (int pause = 0; pause < 2; ++pause) {
+        PaintCounter paints(t.widget.get());
+        const QPoint before = t.position();
+        t.moveBy(7, 5);
+        QVERIFY(t.position() != before);
+        QVERIFY(t.repaintTimerActive());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(paints.count, 0);
+        QTRY_COMPARE(paints.count, 1);
+        QVERIFY(!paints.lastRegion.isEmpty());
+        QTRY_VERIFY(!t.repaintTimerActive());
+        QCOMPARE(paints.count, 1);
+    }
+    // A hidden tool is not woken by a move.
+    t.hide();
+    t.moveBy(3, 3);
+    QVERIFY(!t.repaintTimerActive());
 }
 
 void TstOverlayTiming::settersRepaintAtOnce_data()

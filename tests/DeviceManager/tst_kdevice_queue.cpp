@@ -439,6 +439,69 @@ private slots:
         QCOMPARE(device.writeAttemptCount(), after);
     }
 
+    // With nothing queued the thread sleeps: no empty ticks, only the
+    // heartbeat's for model 4. A request put meanwhile still goes at the next
+    // tick, and once it is answered the thread sleeps again. A second device
+    // re-sending an unanswered request on each 10 ms tick measures the windows.
+    void writeThreadSleepsWhileIdle_data()
+    {
+        QTest::addColumn<int>("productType");
+        QTest::addColumn<int>("connectType");
+        QTest::newRow("receiver model 1") << 1 << 1;
+        QTest::newRow("wireless model 2") << 2 << 2;
+        QTest::newRow("receiver model 4") << 4 << 1;
+        QTest::newRow("wireless model 4") << 4 << 2;
+    }
+    void writeThreadSleepsWhileIdle()
+    {
+        QFETCH(int, productType);
+        QFETCH(int, connectType);
+        KDevice::setTickPercent(10);
+        const auto restore = qScopeGuard([] { KDevice::setTickPercent(100); });
+        SimulatedRemote remote;
+        SimulatedLinkDevice idle(&remote, true);
+        SimulatedRemote silent;
+        silent.setSilent(true);
+        SimulatedLinkDevice pacer(&silent, true);
+        pacer.getCpi();
+        QVERIFY(idle.open("p", productType, connectType));
+        QVERIFY(pacer.open("q", 1, 1));
+        const QByteArray heartbeat = bytesOf(KDeviceHelper::heartbeatBytes());
+        const bool beats = productType == 4;
+        auto heartbeats = [&] { return int(idle.writeAttempts().count(heartbeat)); };
+        // Wakes are counted before the heartbeat is written, so at most one ahead.
+        auto onlyHeartbeatWakes = [&](int wakes0, int beats0) {
+            const int wakes = idle.writeThreadWakes() - wakes0;
+            const int beatsSeen = heartbeats() - beats0;
+            return wakes >= beatsSeen && wakes <= beatsSeen + 1;
+        };
+
+        QTRY_VERIFY_WITH_TIMEOUT(pacer.writeAttemptCount() >= 30 && (!beats || heartbeats() >= 2), 20000);
+        QVERIFY2(onlyHeartbeatWakes(0, 0),
+                 qPrintable(QStringLiteral("%1 wakes, %2 heartbeats").arg(idle.writeThreadWakes()).arg(heartbeats())));
+        if (!beats)
+            QCOMPARE(idle.writeAttemptCount(), 0);
+
+        const int wakesBefore = idle.writeThreadWakes();
+        const int beatsBefore = heartbeats();
+        idle.getModule();
+        QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetModule), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(idle.queuedCount(), 0, 10000);
+        // Woken by the put, then at the tick (and perhaps for a heartbeat between).
+        const int requestWakes = idle.writeThreadWakes() - wakesBefore - (heartbeats() - beatsBefore);
+        QVERIFY2(requestWakes >= 1 && requestWakes <= 3, qPrintable(QString::number(requestWakes)));
+
+        const int pacedTo = pacer.writeAttemptCount() + 30;
+        const int wakesAfter = idle.writeThreadWakes();
+        const int beatsAfter = heartbeats();
+        QTRY_VERIFY_WITH_TIMEOUT(pacer.writeAttemptCount() >= pacedTo && (!beats || heartbeats() >= beatsAfter + 2),
+                                 20000);
+        QVERIFY(onlyHeartbeatWakes(wakesAfter, beatsAfter));
+        QCOMPARE(remote.requestTypes().count(T::GetModule), 1);
+        idle.close();
+        pacer.close();
+    }
+
     void closeIsPromptWhileIdle()
     {
         SimulatedRemote remote;

@@ -1,6 +1,7 @@
 // decode_ns: one motion event through the receive dispatcher.
 // event_to_gui_us_*: an event handed to the dispatcher on a link thread until
 // its signal runs on the GUI thread, one event at a time, 10,000 events.
+#include "BenchQuiet.h"
 #include "KDevice.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ double decodeNs()
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     qInstallMessageHandler(quiet);
     QCoreApplication app(argc, argv);
 

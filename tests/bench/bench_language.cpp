@@ -1,5 +1,6 @@
 // language_switch_ms: one changeViewLanguage of a started main window, the
 // median over alternating switches to English and back, in both families.
+#include "BenchQuiet.h"
 #include "MainWindowRig.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ std::vector<double> switchTimes(bool is2k, int switches)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     QApplication app(argc, argv);
     const int switches = 60;
     const std::vector<double> small = switchTimes(false, switches);

@@ -4,6 +4,7 @@
 // Xvfb. The end is seen from outside: a second launch's knock on the
 // single-instance socket is answered (the socket closed) only by the
 // running event loop, which the program enters after building its window.
+#include "BenchXvfb.h"
 #include "SingleApplication.h"
 
 #include <QCoreApplication>
@@ -21,18 +22,6 @@
 
 namespace {
 
-// An Xvfb of the given size; its display name, empty when it did not start.
-QString startXvfb(QProcess& server, const QString& size)
-{
-    server.start(QStringLiteral("Xvfb"),
-                 { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp") });
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
-        return QString();
-    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
-}
-
 // One start of the program; -1 when it did not come up within 20 s.
 qint64 measureOnce(const QString& display)
 {
@@ -46,6 +35,8 @@ qint64 measureOnce(const QString& display)
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("SLIDEWAND_HOME"), home.path());
+    // Its warnings still show; its debug lines would bury the figures.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.info=false"));
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -90,7 +81,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const auto& screen : screens) {
         QProcess server;
-        const QString display = startXvfb(server, QString::fromLatin1(screen.size));
+        const QString display = startBenchXvfb(server, QString::fromLatin1(screen.size));
         if (display.size() < 2) {
             std::fprintf(stderr, "bench_mainwindow: Xvfb %s did not start\n", screen.size);
             return 1;

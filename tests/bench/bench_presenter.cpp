@@ -1,6 +1,7 @@
 // keypress_to_tool_shown_ms_median: a laser key pressed on a simulated remote
 // behind the simulated HID backend, through the device layer and the main
 // window presenter, until the laser window is shown and exposed.
+#include "BenchQuiet.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
 #include "FakeMainWindowView.h"
@@ -32,6 +33,7 @@ void spin(int ms)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     QApplication app(argc, argv);
 
     DataManager::instance()->setValue("IsAppFirstStart", false);

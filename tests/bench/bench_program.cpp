@@ -10,6 +10,11 @@
 // and after every tool (spotlight, magnifier, laser, annotation) was shown,
 // the annotation still open. program_rss_mib_at_rest: once the annotation is
 // put away too and the last hidden tool has given its buffer back.
+// program_wakeups_per_s_rest: how often the program's threads woke over the
+// idle window (voluntary context switches of every thread, per second);
+// program_wakeups_per_s_still: the same over 10 s with the spotlight shown
+// and still. SW_BENCH_THREADS=1 writes each thread's share to stderr.
+#include "BenchQuiet.h"
 #include "OverlayFrame.h"
 #include "ProgramRig.h"
 #include "ResidentSize.h"
@@ -26,8 +31,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QMap>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +44,7 @@
 namespace {
 const int kStartRuns = 5;
 const int kIdleSeconds = 20;
+const int kStillSeconds = 10;
 
 // The X side: map and reparent notices of top-level windows, read through
 // the bench's own connection while Qt's events (the bridge socket) keep going.
@@ -194,6 +204,56 @@ double cpuSeconds(long pid)
     return (f[11].toDouble() + f[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Voluntary context switches of each thread of the process, by thread id;
+// each is the thread going to sleep, so the count is its wake-ups.
+struct ThreadSwitches
+{
+    QMap<QString, qint64> count;
+    QMap<QString, QString> name;
+};
+
+ThreadSwitches threadSwitches(long pid)
+{
+    ThreadSwitches t;
+    const QString dir = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(dir + QLatin1Char('/') + tid + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Name:"))
+                t.name[tid] = QString::fromUtf8(line.mid(5).trimmed());
+            else if (line.startsWith("voluntary_ctxt_switches:"))
+                t.count[tid] = line.mid(24).trimmed().toLongLong();
+        }
+    }
+    return t;
+}
+
+// Wake-ups per second of the whole process while `wait` runs; -1 when the
+// process is gone.
+double wakeupsPerSecond(long pid, const char* what, const std::function<void()>& wait)
+{
+    const ThreadSwitches before = threadSwitches(pid);
+    QElapsedTimer clock;
+    clock.start();
+    wait();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const ThreadSwitches after = threadSwitches(pid);
+    if (after.count.isEmpty())
+        return -1;
+    const bool perThread = qEnvironmentVariableIntValue("SW_BENCH_THREADS") == 1;
+    qint64 total = 0;
+    for (auto it = after.count.cbegin(); it != after.count.cend(); ++it) {
+        const qint64 n = it.value() - before.count.value(it.key(), 0);
+        total += n;
+        if (perThread && n > 0)
+            std::fprintf(stderr, "%s: thread %s (%s): %.2f/s\n", what, qPrintable(it.key()),
+                         qPrintable(after.name.value(it.key())), double(n) / seconds);
+    }
+    return double(total) / seconds;
+}
+
 double residentMib(long pid)
 {
     return residentMib(QStringLiteral("/proc/%1/status").arg(pid));
@@ -263,6 +323,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     QCoreApplication app(argc, argv);
 
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
@@ -319,7 +380,7 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = cpuSeconds(pid);
-    spin(kIdleSeconds * 1000);
+    const double restWakeups = wakeupsPerSecond(pid, "rest", [] { spin(kIdleSeconds * 1000); });
     const double cpuAfter = cpuSeconds(pid);
     const double idlePct = (cpuAfter - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
     if (cpuBefore < 0 || cpuAfter < 0 || !running(*run))
@@ -327,9 +388,29 @@ int main(int argc, char** argv)
     else
         std::printf("program_idle_cpu_pct: %.2f %%\n", idlePct);
     std::printf("program_rss_mib_startup: %.1f MiB\n", startRss);
+    if (restWakeups < 0 || !running(*run))
+        std::printf("program_wakeups_per_s_rest: nan /s\n");
+    else
+        std::printf("program_wakeups_per_s_rest: %.2f /s\n", restWakeups);
     std::fflush(stdout);
 
     SimulatedRemote& remote = run->remote();
+    {
+        // The spotlight shown, painted and then left still.
+        x.drain();
+        press(remote, 140);
+        const bool mapped = x.waitFor(
+            [&](const XEvent& e) { return e.type == MapNotify && x.pidOf(e.xmap.window) == pidOf(*run); }, 10000);
+        spin(1000);
+        const double still = mapped ? wakeupsPerSecond(pid, "still", [] { spin(kStillSeconds * 1000); }) : -1;
+        if (still < 0 || !running(*run))
+            std::printf("program_wakeups_per_s_still: nan /s\n");
+        else
+            std::printf("program_wakeups_per_s_still: %.2f /s\n", still);
+        std::fflush(stdout);
+        press(remote, 141);
+        spin(500);
+    }
     bool allShown = true;
     allShown &= showTool(
         *run, x, "spotlight", [&] { press(remote, 140); }, [&] { press(remote, 141); });

@@ -1,6 +1,7 @@
 // CPU cost of one frame of each on-screen tool while it moves, and of the
 // tools sitting hidden. Prints "name: value unit" lines.
 
+#include "BenchQuiet.h"
 #include "CursorPosition.h"
 #include "DesktopGrab.h"
 #include "DigitalLaserView.h"
@@ -72,6 +73,11 @@ double measure(QWidget* w, const std::function<void(int, int)>& moveBy)
         moveBy(dx, dy);
         QElapsedTimer guard;
         guard.start();
+        // A move that changes nothing on screen brings no paint, and a still
+        // tool's timer no longer wakes the loop: this one ends the wait.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(1000);
         while (paints.count == before && guard.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The paint and the flush to the screen finish inside the event that
@@ -111,6 +117,7 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char** argv)
 {
+    quietBenchLog();
     QApplication app(argc, argv);
     DesktopGrab::setTestSource(picture);
 
