@@ -57,7 +57,7 @@ qint64 measureOnce(const QString& display)
     qint64 elapsed = -1;
     QLocalSocket knock;
     while (clock.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
-        knock.connectToServer(SingleApplication::instanceKey());
+        knock.connectToServer(SingleApplication::serverName());
         if (knock.waitForConnected(50)) {
             knock.write("bench");
             knock.flush();
