@@ -57,7 +57,7 @@ qint64 measureOnce(const QString& display)
     qint64 elapsed = -1;
     QLocalSocket knock;
     while (clock.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
-        knock.connectToServer(SingleApplication::serverName());
+        knock.connectToServer(SingleApplication::serverName(env));
         if (knock.waitForConnected(50)) {
             knock.write("bench");
             knock.flush();
@@ -71,7 +71,7 @@ qint64 measureOnce(const QString& display)
     }
     program.kill();
     program.waitForFinished(5000);
-    QSharedMemory leftover(SingleApplication::instanceKey());
+    QSharedMemory leftover(SingleApplication::instanceKey(env));
     if (leftover.attach())
         leftover.detach();
     return elapsed;
