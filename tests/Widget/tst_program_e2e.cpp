@@ -509,11 +509,15 @@ void TestProgramE2e::annotationPenDrawsTheRemotesMotion()
 
 void TestProgramE2e::coverKeyBlacksOutTheScreen()
 {
+    // The window stays up, and the cover goes over it too. (Put away just
+    // before, the window's loss of the focus could reach the program after
+    // the key and close the cover, a popup, as a switch to another program
+    // does.)
     startWithTheRemote();
-    closeToTray();
     QCOMPARE(grey(grab(), kAway), 255);
     press(61);
-    QTRY_VERIFY_WITH_TIMEOUT(tally(grab()).black > 0.999, 10000);
+    if (!QTest::qWaitFor([] { return tally(grab()).black > 0.999; }, 10000))
+        QFAIL(qPrintable(QStringLiteral("black %1; ").arg(tally(grab()).black) + TopWindows::describe()));
 
     press(61);
     QTRY_COMPARE_WITH_TIMEOUT(grey(grab(), kAway), 255, 10000);
