@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QtTest>
 
 namespace {
@@ -119,9 +120,15 @@ void TestMainWindowRemote::init()
     QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
 
-    // The stored model brings the window up once start-up is over; a second
-    // launch does too, whichever comes first.
-    QCOMPARE(mRig->launchAgain(), 0);
+    // Its answer taken in: with the remote's S6 long press off, the program
+    // stores a function of its own for it, the start's last write.
+    QTRY_COMPARE_WITH_TIMEOUT(QSettings(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat)
+                                  .value("config/S6LongPress")
+                                  .toInt(),
+                              1, 15000);
+
+    // The active remote's model brings the window up by itself. (A second
+    // launch would too, but its raise may come late, over the cover.)
     QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
     mOrigin = windowOrigin();
     // The window is drawn: its dark frame covers its middle.

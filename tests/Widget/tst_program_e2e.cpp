@@ -279,7 +279,7 @@ void TestProgramE2e::chooseTheThirdModel()
 
 // A later run, with settings as a first run that chose the third model left
 // them, and the remote behind the bridge: once the remote is authenticated
-// its model brings the window up; it is then put away into the tray.
+// its model brings the window up.
 void TestProgramE2e::startWithTheRemote()
 {
     mRig->writeSettings(kFirstRunSettings);
@@ -289,6 +289,9 @@ void TestProgramE2e::startWithTheRemote()
     // Authenticated: the last request of the connection's start.
     QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
                              30000);
+    // Its answer taken in: with the remote's S6 long press off, the program
+    // stores a function of its own for it, the start's last write.
+    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("S6LongPress")), 1, 10000);
     mOrigin = waitForMainWindow();
     QVERIFY(mOrigin.x() >= 0);
 }
