@@ -2,6 +2,9 @@
 
 #include "CurrentUser.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
@@ -9,14 +12,41 @@
 
 SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-    , mServerName(instanceKey())
+    , mServerName(serverName())
 {
     connectToRunningInstance();
 }
 
 QString SingleApplication::instanceKey()
 {
-    return QStringLiteral("Slidewand") + CurrentUser::id();
+    return instanceKey(QProcessEnvironment::systemEnvironment());
+}
+
+QString SingleApplication::instanceKey(const QProcessEnvironment& environment)
+{
+    const QString key = QStringLiteral("Slidewand") + CurrentUser::id();
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString home = environment.value(QStringLiteral("SLIDEWAND_HOME"));
+    if (runtime.isEmpty() && home.isEmpty())
+        return key;
+    // Short enough for a socket path; the same folders always give the same key.
+    const QString homeDir = home.isEmpty() ? QString() : QDir(home).absolutePath();
+    const QByteArray place = (QDir::cleanPath(runtime) + QLatin1Char('\n') + homeDir).toUtf8();
+    return key + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+QString SingleApplication::serverName()
+{
+    return serverName(QProcessEnvironment::systemEnvironment());
+}
+
+QString SingleApplication::serverName(const QProcessEnvironment& environment)
+{
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+        return instanceKey(environment);
+    return QDir(runtime).filePath(instanceKey(environment));
 }
 
 bool SingleApplication::isRunning() const

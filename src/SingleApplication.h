@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QWidget>
 
 class QLocalServer;
@@ -16,8 +17,16 @@ class SingleApplication : public QApplication
 public:
     SingleApplication(int& argc, char** argv);
 
-    // Name of the local server and key of the shared-memory segment.
+    // Key of the shared-memory segment, and the word the local server is
+    // named after: one instance per user and session. A launch with another
+    // runtime folder (XDG_RUNTIME_DIR) or its own SLIDEWAND_HOME is a
+    // separate instance, which neither meets nor raises this user's usual one.
     static QString instanceKey();
+    static QString instanceKey(const QProcessEnvironment& environment);
+    // The local server: a socket in the runtime folder when there is one,
+    // else under that key in the temporary folder.
+    static QString serverName();
+    static QString serverName(const QProcessEnvironment& environment);
 
     // True when another instance answered the probe.
     bool isRunning() const;

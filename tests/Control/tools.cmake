@@ -18,3 +18,5 @@ add_dependencies(tst_toolscreenshots tools_screenshot)
 target_compile_definitions(tst_toolscreenshots PRIVATE
     SW_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/screenshots.sh"
     SW_SCREENSHOT_HELPER="$<TARGET_FILE:tools_screenshot>")
+# Several X servers with their compositors, one after another.
+set_tests_properties(tst_toolscreenshots PROPERTIES PROCESSORS 2)

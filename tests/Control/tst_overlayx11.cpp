@@ -106,7 +106,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     }
     QCOMPARE(position, QPoint(600, 400));
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTest::qWait(100);
+    QTest::qWait(100); // time for a grab or a focus change, which must not come
 
     QCOMPARE(!w->mask().isEmpty(), masked);
     // Nobody holds a grab, and the slideshow keeps the keyboard focus.

@@ -104,7 +104,7 @@ void TestShortcutKeyEditX11::windowsKeyThroughTheHook()
     QTRY_COMPARE(mEdit->text(), QStringLiteral("Ctrl"));
     type({ XkSuperL });
     QTRY_COMPARE(mEdit->text(), QStringLiteral("Ctrl+Win"));
-    QTest::qWait(200);
+    QTest::qWait(200); // time for a second copy to arrive, which must not
     // Once, not again from the window's own copy of the key.
     QCOMPARE(mEdit->keys(), QStringLiteral("162+91"));
 }

@@ -1,5 +1,7 @@
 #include "TopWindows.h"
 
+#include <QStringList>
+
 #include <X11/Xlib.h>
 
 namespace TopWindows {
@@ -24,6 +26,7 @@ QList<TopWindow> viewable()
             TopWindow w;
             w.id = children[i];
             w.rect = QRect(a.x, a.y, a.width, a.height);
+            w.overrideRedirect = a.override_redirect;
             char* name = nullptr;
             if (XFetchName(display, children[i], &name) && name) {
                 w.name = QString::fromLocal8Bit(name);
@@ -54,6 +57,22 @@ QList<QPoint> origins(const QSize& size)
     for (const TopWindow& w : viewable(size))
         at.append(w.rect.topLeft());
     return at;
+}
+
+QString describe()
+{
+    QStringList lines;
+    for (const TopWindow& w : viewable()) {
+        lines << QStringLiteral("0x%1 %2x%3+%4+%5%6 \"%7\"")
+                     .arg(w.id, 0, 16)
+                     .arg(w.rect.width())
+                     .arg(w.rect.height())
+                     .arg(w.rect.x())
+                     .arg(w.rect.y())
+                     .arg(w.overrideRedirect ? QStringLiteral(" popup") : QString())
+                     .arg(w.name);
+    }
+    return QStringLiteral("on screen, bottom to top:\n  ") + lines.join(QStringLiteral("\n  "));
 }
 
 } // namespace TopWindows

@@ -11,6 +11,8 @@ struct TopWindow
     unsigned long id = 0;
     QString name;
     QRect rect;
+    // Menus and other popups place themselves, past any window manager.
+    bool overrideRedirect = false;
 };
 
 namespace TopWindows {
@@ -20,5 +22,7 @@ QList<TopWindow> viewable();
 QList<TopWindow> viewable(const QSize& size);
 // The top-left corners of those.
 QList<QPoint> origins(const QSize& size);
+// One line per window, for a failure message: what the screen shows.
+QString describe();
 
 } // namespace TopWindows

@@ -38,6 +38,17 @@ void key(unsigned long keysym, bool pressed)
     XSync(display(), False);
 }
 
+bool keyboardGrabbed()
+{
+    Display* d = display();
+    const int status
+        = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return status == AlreadyGrabbed;
+}
+
 } // namespace XTestDriver
 
 void XTestDriver::grabKey(unsigned long keysym, bool grab)

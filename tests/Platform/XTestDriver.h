@@ -10,6 +10,9 @@ void button(int button, bool pressed);
 void click(int button);
 // Presses or releases the key that carries a keysym.
 void key(unsigned long keysym, bool pressed);
+// True while another client holds the keyboard grabbed, as an open menu
+// does. Probed by a grab of our own, given up at once when it succeeds.
+bool keyboardGrabbed();
 // Takes or gives up a passive grab of a key on the root window, as a
 // desktop that keeps the Super keys for itself does.
 void grabKey(unsigned long keysym, bool grab);

@@ -35,7 +35,7 @@ private slots:
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0), QVariantList({ 1, 1 }));
         QCOMPARE(spy.at(1), QVariantList({ 1, 0 }));
-        QTest::qWait(100);
+        QTest::qWait(100); // and no further event follows
         QCOMPARE(spy.count(), 2);
         qInstallMessageHandler(nullptr);
         // Nothing failed in our X layer either.

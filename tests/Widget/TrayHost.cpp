@@ -1,8 +1,10 @@
 #include "TrayHost.h"
 
+#include "TopWindows.h"
 #include "XTestDriver.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -35,6 +37,11 @@ TrayHost::~TrayHost()
 }
 
 bool TrayHost::start()
+{
+    return launch();
+}
+
+bool TrayHost::launch()
 {
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
     if (trayer.isEmpty()) {
@@ -92,16 +99,81 @@ bool TrayHost::showsOurIcon() const
     return teal > area.width() * area.height() / 4;
 }
 
-void TrayHost::pickOnlyMenuEntry() const
+bool TrayHost::pickOnlyMenuEntry(QString* why) const
 {
-    // The menu opens under the cursor and takes the keyboard.
+    QList<unsigned long> before;
+    for (const TopWindow& w : TopWindows::viewable())
+        before << w.id;
+    auto menuOpen = [&before] {
+        for (const TopWindow& w : TopWindows::viewable()) {
+            if (w.overrideRedirect && !before.contains(w.id))
+                return true;
+        }
+        return false;
+    };
+
+    // The menu opens under the cursor as a popup of its own and takes the
+    // keyboard; keys sent before that would go to whatever had it.
     clickAt(mFirstPlace.center(), 3);
-    QTest::qWait(300);
+    if (!QTest::qWaitFor([&] { return menuOpen() && XTestDriver::keyboardGrabbed(); }, 20000)) {
+        *why = QStringLiteral("the tray menu did not open and take the keyboard; ") + TopWindows::describe();
+        return false;
+    }
     tap(XK_Down);
     tap(XK_Return);
+    if (!QTest::qWaitFor([] { return !XTestDriver::keyboardGrabbed(); }, 20000)) {
+        *why = QStringLiteral("the tray menu kept the keyboard after the pick; ") + TopWindows::describe();
+        return false;
+    }
+    return true;
 }
 
 void TrayHost::clickFirstPlace() const
 {
     clickAt(mFirstPlace.center(), 1);
+}
+
+bool TrayHost::quitProgram(QProcess& program, QString* why) const
+{
+    if (!QTest::qWaitFor([this] { return showsOurIcon(); }, 20000)) {
+        *why = QStringLiteral("the program's icon is not in the tray; ") + TopWindows::describe();
+        return false;
+    }
+    if (!pickOnlyMenuEntry(why))
+        return false;
+    QElapsedTimer quitting;
+    quitting.start();
+    if (!program.waitForFinished(20000)) {
+        *why = QStringLiteral("the program did not end after the menu's quit; ") + TopWindows::describe();
+        return false;
+    }
+    qInfo("the program ended %lld ms after the menu's quit", quitting.elapsed());
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+        *why = QStringLiteral("the program ended with status %1, code %2")
+                   .arg(int(program.exitStatus()))
+                   .arg(program.exitCode());
+        return false;
+    }
+    if (!QTest::qWaitFor([this] { return !showsOurIcon(); }, 10000)) {
+        *why = QStringLiteral("the program's icon stayed in the tray after it ended");
+        return false;
+    }
+    return true;
+}
+
+bool TrayHost::settle(QString* why)
+{
+    if (mHost.state() == QProcess::Running && QTest::qWaitFor([this] { return !showsOurIcon(); }, 10000))
+        return true;
+    qWarning("restarting the tray host");
+    stop();
+    if (!launch()) {
+        *why = QStringLiteral("the tray host did not come back");
+        return false;
+    }
+    if (!QTest::qWaitFor([this] { return !showsOurIcon(); }, 10000)) {
+        *why = QStringLiteral("an icon of ours stays in the tray; ") + TopWindows::describe();
+        return false;
+    }
+    return true;
 }

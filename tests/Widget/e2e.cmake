@@ -11,3 +11,6 @@ target_compile_definitions(tst_program_e2e PRIVATE SW_SLIDEWAND="$<TARGET_FILE:S
 add_dependencies(tst_program_e2e Slidewand Ravelink)
 set_tests_properties(tst_program_e2e PROPERTIES ENVIRONMENT "SW_XVFB_SCREEN=1920x1080x24"
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+# The program, this test and their X server want a core each; the tests that
+# keep a tray host and a compositor take turns, so none waits on a starved one.
+set_tests_properties(tst_program_e2e PROPERTIES PROCESSORS 2 RESOURCE_LOCK sw_desktop)

@@ -8,11 +8,11 @@ sw_add_test(tst_mainwindow_behaviour SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainw
 # slider presses, and the program itself quitting from the tray menu.
 sw_add_test(tst_mainwindow_tray SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_tray.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${CMAKE_CURRENT_LIST_DIR}/TrayHost.cpp
-    ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp
+    ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp ${PROJECT_SOURCE_DIR}/tests/Platform/TopWindows.cpp
     LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
 target_include_directories(tst_mainwindow_tray PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_mainwindow_tray PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
-add_dependencies(tst_mainwindow_tray Slidewand)
+add_dependencies(tst_mainwindow_tray Slidewand Ravelink)
 set_tests_properties(tst_mainwindow_tray PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 
@@ -25,3 +25,6 @@ target_include_directories(tst_mainwindow_remote PRIVATE ${PROJECT_SOURCE_DIR}/t
 target_compile_definitions(tst_mainwindow_remote PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>"
     SW_KEYSINK="$<TARGET_FILE:presenter_keysink>")
 add_dependencies(tst_mainwindow_remote Slidewand Ravelink presenter_keysink)
+# The program beside this test: see e2e.cmake.
+set_tests_properties(tst_mainwindow_tray PROPERTIES PROCESSORS 2 RESOURCE_LOCK sw_desktop)
+set_tests_properties(tst_mainwindow_remote PROPERTIES PROCESSORS 2)

@@ -11,3 +11,5 @@ sw_add_test(tst_mainwindow_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwin
     LIBS sw_testsupport LABELS mainwindow x11)
 add_dependencies(tst_mainwindow_program Slidewand Ravelink)
 target_compile_definitions(tst_mainwindow_program PRIVATE SLIDEWAND_EXECUTABLE="$<TARGET_FILE:Slidewand>")
+# The program beside this test: see e2e.cmake.
+set_tests_properties(tst_mainwindow_program PROPERTIES PROCESSORS 2)

@@ -17,3 +17,5 @@ add_test(NAME tst_language_program_2k
     COMMAND sh ${SW_TEST_RUNNER} --x11 $<TARGET_FILE:tst_language_program>)
 set_tests_properties(tst_language_program_2k PROPERTIES LABELS "e2e;x11" TIMEOUT 300
     WORKING_DIRECTORY ${SLIDEWAND_TEST_DIR} ENVIRONMENT "SW_XVFB_SCREEN=2560x1440x24")
+# Programs on a desktop of their own: see e2e.cmake.
+set_tests_properties(tst_language_program tst_language_program_2k PROPERTIES PROCESSORS 2 RESOURCE_LOCK sw_desktop)

@@ -13,6 +13,7 @@
 #include "XTestDriver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -118,13 +119,16 @@ void TestLanguageProgram::initTestCase()
     // The stored model brings the window up once start-up is over; a second
     // launch does too, whichever comes first.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
+    // A launch that comes before the window is built finds nobody to raise,
+    // so it is repeated until the window shows.
     QList<QPoint> windows;
-    for (int attempt = 0; attempt < 5 && windows.isEmpty(); ++attempt) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (windows.isEmpty() && waiting.elapsed() < 60000) {
         QVERIFY(mRig.launchAgain() != -1);
-        QTest::qWait(500);
-        windows = TopWindows::origins(windowSize);
+        QTest::qWaitFor([&] { return !(windows = TopWindows::origins(windowSize)).isEmpty(); }, 5000);
     }
-    QCOMPARE(windows.size(), 1);
+    QVERIFY2(windows.size() == 1, qPrintable(TopWindows::describe()));
     mWindowPos = windows.first();
 }
 

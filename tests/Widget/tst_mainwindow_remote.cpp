@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QtTest>
 
 namespace {
@@ -65,6 +66,8 @@ class TestMainWindowRemote : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void batteryReportShowsOnTheGauge();
     void linkDownShowsNotConnected();
     void coverKeyShowsAndHidesTheCover();
@@ -74,8 +77,9 @@ private:
     QPoint windowOrigin();
     QRect inWindow(QWidget* widget);
 
-    ProgramRig mRig;
-    SimulatedRemote& mRemote = mRig.remote();
+    // Each case runs a program of its own, ended with the case.
+    std::unique_ptr<ProgramRig> mRig;
+    SimulatedRemote* mRemote = nullptr;
     QWidget mDesktop; // a white desktop under the program
     std::unique_ptr<MainWindowRig> mLayout; // the same form, for its geometry
     QPoint mOrigin;
@@ -93,27 +97,38 @@ void TestMainWindowRemote::initTestCase()
     mDesktop.setGeometry(0, 0, 1920, 1080);
     mDesktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mDesktop));
+}
 
-    QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
+void TestMainWindowRemote::init()
+{
+    mRig = std::make_unique<ProgramRig>();
+    mRemote = &mRig->remote();
+    QVERIFY(mRig->prepare(QStringLiteral(SW_SLIDEWAND)));
 
     // Model 3 chosen earlier; its S5 click types Ctrl+C.
-    mRig.writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
-                         { QStringLiteral("IsAutoStart"), false },
-                         { QStringLiteral("ViewLanguage"), 0 },
-                         { QStringLiteral("SelectDeviceType"), 3 },
-                         { QStringLiteral("S5Click"), 2 },
-                         { QStringLiteral("S5LongPress"), 1 },
-                         { QStringLiteral("S6Click"), 1 },
-                         { QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67") } });
+    mRig->writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                          { QStringLiteral("IsAutoStart"), false },
+                          { QStringLiteral("ViewLanguage"), 0 },
+                          { QStringLiteral("SelectDeviceType"), 3 },
+                          { QStringLiteral("S5Click"), 2 },
+                          { QStringLiteral("S5LongPress"), 1 },
+                          { QStringLiteral("S6Click"), 1 },
+                          { QStringLiteral("ShortcutKeyS5Click"), QStringLiteral("162+67") } });
 
-    QVERIFY(mRig.listenForRemote());
-    QVERIFY(mRig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+    QVERIFY(mRig->listenForRemote());
+    QVERIFY(mRig->start());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
 
-    // The stored model brings the window up once start-up is over; a second
-    // launch does too, whichever comes first.
-    QCOMPARE(mRig.launchAgain(), 0);
+    // Its answer taken in: with the remote's S6 long press off, the program
+    // stores a function of its own for it, the start's last write.
+    QTRY_COMPARE_WITH_TIMEOUT(QSettings(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat)
+                                  .value("config/S6LongPress")
+                                  .toInt(),
+                              1, 15000);
+
+    // The active remote's model brings the window up by itself. (A second
+    // launch would too, but its raise may come late, over the cover.)
     QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
     mOrigin = windowOrigin();
     // The window is drawn: its dark frame covers its middle.
@@ -121,9 +136,14 @@ void TestMainWindowRemote::initTestCase()
         countNear(QRect(mOrigin + QPoint(390, 290), QSize(20, 20)), QColor(255, 255, 255)) == 0, 10000);
 }
 
+void TestMainWindowRemote::cleanup()
+{
+    mRemote = nullptr;
+    mRig.reset();
+}
+
 void TestMainWindowRemote::cleanupTestCase()
 {
-    mRig.stop();
     mLayout.reset();
 }
 
@@ -147,13 +167,13 @@ void TestMainWindowRemote::batteryReportShowsOnTheGauge()
     const QColor green(0x01, 0xD6, 0xC0);
     const QColor red(0xF3, 0x00, 0x00);
 
-    mRemote.sendBattery(3700, 10);
+    mRemote->sendBattery(3700, 10);
     QTRY_VERIFY_WITH_TIMEOUT(runOf(row, red) > 0, 5000);
     // A tenth of the bar, in red.
     QVERIFY2(runOf(row, red) <= 4, qPrintable(QString::number(runOf(row, red))));
     QCOMPARE(runOf(row, green), 0);
 
-    mRemote.sendBattery(4100, 100);
+    mRemote->sendBattery(4100, 100);
     QTRY_VERIFY_WITH_TIMEOUT(runOf(row, green) >= full.width() - 1, 5000);
     QCOMPARE(countNear(row, red), 0);
 }
@@ -170,13 +190,9 @@ void TestMainWindowRemote::linkDownShowsNotConnected()
     QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, green) > 20, 10000);
     QCOMPARE(countNear(strip, orange), 0);
 
-    mRemote.sendLinkStatus(0);
+    mRemote->sendLinkStatus(0);
     QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, orange) > 20, 5000);
     QCOMPARE(countNear(strip, green) > 20, false);
-
-    // Back up again for the tests that follow.
-    mRemote.sendLinkStatus(1);
-    mRemote.sendMouseActive(true);
 }
 
 void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
@@ -185,14 +201,14 @@ void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
     const QRect spot(1700, 900, 10, 10);
     QCOMPARE(countNear(spot, Qt::white), 100);
 
-    mRemote.sendKey(61, 1);
-    mRemote.sendKey(61, 0);
+    mRemote->sendKey(61, 1);
+    mRemote->sendKey(61, 0);
     QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::black), 100, 5000);
     // The whole desktop, the window included.
     QCOMPARE(countNear(QRect(mOrigin + QPoint(390, 290), QSize(10, 10)), Qt::black), 100);
 
-    mRemote.sendKey(61, 1);
-    mRemote.sendKey(61, 0);
+    mRemote->sendKey(61, 1);
+    mRemote->sendKey(61, 0);
     QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::white), 100, 5000);
 }
 
@@ -201,14 +217,14 @@ void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
     KeySink sink(QStringLiteral(SW_KEYSINK));
     QCOMPARE(sink.start(5000), QByteArray("ready"));
 
-    mRemote.sendKey(25, 1);
-    mRemote.sendKey(25, 0);
+    mRemote->sendKey(25, 1);
+    mRemote->sendKey(25, 0);
 
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
     const QByteArrayList keys = sink.keysUntil(ctrlC, 5000);
     QVERIFY2(keys.contains(ctrlC), keys.join(' ').constData());
     QVERIFY2(keys.first().endsWith(QByteArray::number(Qt::Key_Control)), keys.join(' ').constData());
-    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QCOMPARE(mRig->process().state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestMainWindowRemote)

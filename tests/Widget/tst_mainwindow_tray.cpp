@@ -3,6 +3,7 @@
 // and the menu's quit ends the program itself.
 
 #include "MainWindowRig.h"
+#include "ProgramRig.h"
 #include "SelectDeviceDialogBase.h"
 #include "ShowQRCodeDialogBase.h"
 #include "TrayHost.h"
@@ -78,6 +79,7 @@ void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
 
     // ...but the tray icon does, and afterwards a model choice shows it again.
     // (Two clicks close together are a double click, which opens nothing.)
+    // A time that must pass, not a condition to wait for.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     mTray.clickFirstPlace();
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
@@ -125,7 +127,7 @@ void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
         QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->isVisible());
         QTest::mouseClick(rig.ui.mTextEditLocalFileURL->viewport(), Qt::LeftButton);
         QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
-        QTest::qWait(50); // let any late focus change land
+        QTest::qWait(50); // nothing may take the focus away meanwhile
         QVERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
         QTest::keyClicks(rig.ui.mTextEditLocalFileURL, "/tmp/x");
         QVERIFY(rig.ui.mTextEditLocalFileURL->toPlainText().endsWith(QStringLiteral("/tmp/x")));
@@ -218,24 +220,19 @@ void TestMainWindowTray::quitFromTheMenuEndsTheProgram()
     QVERIFY(!mTray.firstPlace().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 5000);
 
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(SW_SLIDEWAND), QStringList());
-    QVERIFY(program.waitForStarted());
+    ProgramRig program;
+    QVERIFY(program.prepare(QStringLiteral(SW_SLIDEWAND)));
+    QVERIFY(program.start());
     QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 20000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(program.process().state(), QProcess::Running);
 
     // The menu's only entry is the quit action.
-    mTray.pickOnlyMenuEntry();
+    QString why;
+    QVERIFY2(mTray.quitProgram(program.process(), &why), qPrintable(why));
 
-    QVERIFY2(program.waitForFinished(10000), "the program did not end");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-
-    QFile log(qEnvironmentVariable("SLIDEWAND_HOME") + QStringLiteral("/Log/SlidewandLog.txt"));
+    QFile log(program.home() + QStringLiteral("/Log/SlidewandLog.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("quit app"));
-    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 5000);
 }
 
 QTEST_MAIN(TestMainWindowTray)

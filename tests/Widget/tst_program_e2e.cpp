@@ -1,10 +1,11 @@
 // The whole program as a user runs it: the Slidewand executable from a
 // scratch folder beside the fake bridge library, on a desktop with a
 // compositor and a tray host. The first run asks for the model and keeps a
-// setting changed in its window; the second, with a simulated remote behind
-// the bridge, reads the settings back, shows the remote in its window and
-// draws each on-screen tool from the remote's keys. Both runs end from the
-// tray menu.
+// setting changed in its window; a later one, started from such settings and
+// with a simulated remote behind the bridge, reads them back, shows the
+// remote in its window and draws each on-screen tool from the remote's keys.
+// Both end from the tray menu. Every case runs a program of its own, which
+// ends with the case whatever happened.
 
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
@@ -33,6 +34,8 @@ const QSize kScreen(1920, 1080);
 const QPoint kSpot(200, 540);
 // Far from the spot and from the window.
 const QPoint kAway(1700, 540);
+// The spotlight's dimming a first run left, well apart from the default.
+const int kDimming = 40;
 
 QImage grab(const QRect& area = QRect(QPoint(0, 0), kScreen))
 {
@@ -63,6 +66,20 @@ int countNear(const QImage& shot, const QRect& area, QRgb colour, int tolerance 
             n += near(shot.pixel(x, y), colour, tolerance);
     }
     return n;
+}
+
+// The keys whose values differ, for a failure message.
+QString differences(const QVariantMap& a, const QVariantMap& b)
+{
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    QStringList differing;
+    for (const QString& key : keys) {
+        if (a.value(key) != b.value(key))
+            differing << key + QLatin1Char(' ') + a.value(key).toString() + QStringLiteral(" / ")
+                    + b.value(key).toString();
+    }
+    return differing.join(QStringLiteral(", "));
 }
 
 // Shares of the screen (one pixel in every 4x4) near black and near white.
@@ -108,6 +125,14 @@ int darkRunAround(const QPoint& at, int reach)
     return best;
 }
 
+// As a first run in English that chose the third model and turned the
+// spotlight's dimming down leaves them.
+const QVariantMap kFirstRunSettings { { QStringLiteral("IsAppFirstStart"), false },
+                                      { QStringLiteral("IsAutoStart"), false },
+                                      { QStringLiteral("ViewLanguage"), 1 },
+                                      { QStringLiteral("SelectDeviceType"), 3 },
+                                      { QStringLiteral("SplotlightTranspa"), kDimming } };
+
 bool cursorTo(const QPoint& at)
 {
     QCursor::setPos(at);
@@ -135,6 +160,8 @@ class TestProgramE2e : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void firstRunAsksForTheModel();
     void firstRunKeepsAChangedSettingAndQuitsFromTheTray();
     void secondRunReadsTheSettingsAndShowsTheRemote();
@@ -146,6 +173,8 @@ private slots:
     void secondRunQuitsFromTheTrayKeepingItsSettings();
 
 private:
+    void chooseTheThirdModel();
+    void startWithTheRemote();
     QPoint waitForMainWindow();
     QRect inWindow(QWidget* widget) const;
     QVariantMap storedSettings() const;
@@ -159,10 +188,9 @@ private:
     Desktop mDesktop;
     // The same form in this process, for the places of its widgets.
     std::unique_ptr<MainWindowRig> mLayout;
-    ProgramRig mRig;
-    SimulatedRemote& mRemote = mRig.remote();
+    // Each case runs a program of its own, ended with the case.
+    std::unique_ptr<ProgramRig> mRig;
     QPoint mOrigin { -1, -1 };
-    int mDimming = -1; // the spotlight's, as set in the first run
 };
 
 void TestProgramE2e::initTestCase()
@@ -189,17 +217,83 @@ void TestProgramE2e::initTestCase()
     mLayout = std::make_unique<MainWindowRig>("1920");
     QVERIFY(mTray.learnFirstPlace(mLayout->window->findChild<QSystemTrayIcon*>(), true));
     QVERIFY(mLayout->window->isHidden());
-
-    QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
 }
 
 void TestProgramE2e::cleanupTestCase()
 {
-    mRig.stop();
+    mRig.reset();
     mLayout.reset();
     mTray.stop();
     mCompositor.kill();
     mCompositor.waitForFinished();
+}
+
+void TestProgramE2e::init()
+{
+    QCOMPARE(mCompositor.state(), QProcess::Running);
+    mOrigin = QPoint(-1, -1);
+    mRig = std::make_unique<ProgramRig>();
+    QVERIFY(mRig->prepare(QStringLiteral(SW_SLIDEWAND)));
+}
+
+// Whatever the case left, the next one meets an empty tray and no program.
+void TestProgramE2e::cleanup()
+{
+    mRig.reset();
+    QString why;
+    QVERIFY2(mTray.settle(&why), qPrintable(why));
+}
+
+// The model dialog of a first run, alone and centred on the screen (the main
+// window has the same size): its third model's picture is pressed, and the
+// main window comes in the dialog's place.
+void TestProgramE2e::chooseTheThirdModel()
+{
+    SelectDeviceDialogBase* form = mLayout->window->family().selectDeviceDialog();
+    const QSize dialogSize = form->size();
+    QList<TopWindow> dialogs;
+    QTRY_VERIFY_WITH_TIMEOUT((dialogs = TopWindows::viewable(dialogSize)).size() == 1, 30000);
+    const TopWindow dialog = dialogs.first();
+    const QPoint offCentre = dialog.rect.center() - QRect(QPoint(0, 0), kScreen).center();
+    QVERIFY2(offCentre.manhattanLength() < 80,
+             qPrintable(QStringLiteral("%1,%2").arg(dialog.rect.x()).arg(dialog.rect.y())));
+
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("mButtonTX300"));
+    QVERIFY(button);
+    QVERIFY(cursorTo(dialog.rect.topLeft() + button->mapTo(form, button->rect().center())));
+    XTestDriver::click(1);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("SelectDeviceType")), 3, 10000);
+
+    auto dialogShown = [&] {
+        for (const TopWindow& w : TopWindows::viewable()) {
+            if (w.id == dialog.id)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
+    mOrigin = waitForMainWindow();
+    QVERIFY(mOrigin.x() >= 0);
+    QCOMPARE(mRig->process().state(), QProcess::Running);
+}
+
+// A later run, with settings as a first run that chose the third model left
+// them, and the remote behind the bridge: once the remote is authenticated
+// its model brings the window up.
+void TestProgramE2e::startWithTheRemote()
+{
+    mRig->writeSettings(kFirstRunSettings);
+    QVERIFY(mRig->listenForRemote());
+    QVERIFY(mRig->start());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 30000);
+    // Authenticated: the last request of the connection's start.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
+                             30000);
+    // Its answer taken in: with the remote's S6 long press off, the program
+    // stores a function of its own for it, the start's last write.
+    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("S6LongPress")), 1, 10000);
+    mOrigin = waitForMainWindow();
+    QVERIFY(mOrigin.x() >= 0);
 }
 
 QPoint TestProgramE2e::waitForMainWindow()
@@ -224,7 +318,7 @@ QRect TestProgramE2e::inWindow(QWidget* widget) const
 
 QVariantMap TestProgramE2e::storedSettings() const
 {
-    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    QSettings ini(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
     QVariantMap all;
     for (const QString& key : ini.allKeys())
         all.insert(key, ini.value(key));
@@ -233,7 +327,7 @@ QVariantMap TestProgramE2e::storedSettings() const
 
 int TestProgramE2e::stored(const QString& key) const
 {
-    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
+    QSettings ini(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
     return ini.value(QStringLiteral("config/") + key, -1).toInt();
 }
 
@@ -245,68 +339,35 @@ void TestProgramE2e::closeToTray()
     XTestDriver::click(1);
     QTRY_VERIFY_WITH_TIMEOUT(TopWindows::viewable(mLayout->window->size()).isEmpty(), 10000);
     mOrigin = QPoint(-1, -1);
-    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QCOMPARE(mRig->process().state(), QProcess::Running);
 }
 
 void TestProgramE2e::quitFromTray()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 20000);
-    mTray.pickOnlyMenuEntry();
-    QProcess& program = mRig.process();
-    QVERIFY2(program.waitForFinished(20000), "the program did not end");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QFile log(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt"));
+    QString why;
+    QVERIFY2(mTray.quitProgram(mRig->process(), &why), qPrintable(why));
+    QFile log(mRig->home() + QStringLiteral("/Log/SlidewandLog.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("quit app"));
-    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 10000);
 }
 
 void TestProgramE2e::press(int key)
 {
-    mRemote.sendKey(key, 1);
-    mRemote.sendKey(key, 0);
+    mRig->remote().sendKey(key, 1);
+    mRig->remote().sendKey(key, 0);
 }
 
 void TestProgramE2e::firstRunAsksForTheModel()
 {
-    QVERIFY(!QFile::exists(mRig.home() + QStringLiteral("/Data/ini")));
-    QVERIFY(mRig.start());
-
-    // The model dialog, alone and centred on the screen (the main window has
-    // the same size).
-    SelectDeviceDialogBase* form = mLayout->window->family().selectDeviceDialog();
-    const QSize dialogSize = form->size();
-    QList<TopWindow> dialogs;
-    QTRY_VERIFY_WITH_TIMEOUT((dialogs = TopWindows::viewable(dialogSize)).size() == 1, 30000);
-    const TopWindow dialog = dialogs.first();
-    const QPoint offCentre = dialog.rect.center() - QRect(QPoint(0, 0), kScreen).center();
-    QVERIFY2(offCentre.manhattanLength() < 80,
-             qPrintable(QStringLiteral("%1,%2").arg(dialog.rect.x()).arg(dialog.rect.y())));
-
-    // The third model's picture.
-    auto* button = form->findChild<QPushButton*>(QStringLiteral("mButtonTX300"));
-    QVERIFY(button);
-    QVERIFY(cursorTo(dialog.rect.topLeft() + button->mapTo(form, button->rect().center())));
-    XTestDriver::click(1);
-    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("SelectDeviceType")), 3, 10000);
-
-    // The dialog goes; the main window comes in its place.
-    auto dialogShown = [&] {
-        for (const TopWindow& w : TopWindows::viewable()) {
-            if (w.id == dialog.id)
-                return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
-    mOrigin = waitForMainWindow();
-    QVERIFY(mOrigin.x() >= 0);
-    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QVERIFY(!QFile::exists(mRig->home() + QStringLiteral("/Data/ini")));
+    QVERIFY(mRig->start());
+    chooseTheThirdModel();
 }
 
 void TestProgramE2e::firstRunKeepsAChangedSettingAndQuitsFromTheTray()
 {
+    QVERIFY(mRig->start());
+    chooseTheThirdModel();
     QVERIFY(mOrigin.x() >= 0);
     QSlider* slider = mLayout->ui.mSliderSplotlight;
     QVERIFY(slider && slider->isVisibleTo(mLayout->window));
@@ -322,27 +383,27 @@ void TestProgramE2e::firstRunKeepsAChangedSettingAndQuitsFromTheTray()
     QTRY_VERIFY_WITH_TIMEOUT(qBound(0, stored(QStringLiteral("SplotlightTranspa")), 60)
                                  == stored(QStringLiteral("SplotlightTranspa")),
                              20000);
-    mDimming = stored(QStringLiteral("SplotlightTranspa"));
 
     const QVariantMap kept = storedSettings();
     QVERIFY(!kept.isEmpty());
+    // What a later run is started with here.
+    for (auto it = kFirstRunSettings.cbegin(); it != kFirstRunSettings.cend(); ++it) {
+        if (it.key() != QLatin1String("SplotlightTranspa"))
+            QVERIFY2(kept.value(QStringLiteral("config/") + it.key()).toInt() == it.value().toInt(),
+                     qPrintable(it.key() + QLatin1Char('=')
+                                + kept.value(QStringLiteral("config/") + it.key()).toString()));
+    }
     closeToTray();
     quitFromTray();
-    QCOMPARE(storedSettings(), kept);
+    QVERIFY2(storedSettings() == kept, qPrintable(differences(kept, storedSettings())));
 }
 
 void TestProgramE2e::secondRunReadsTheSettingsAndShowsTheRemote()
 {
-    QVERIFY(mRig.listenForRemote());
-    QVERIFY(mRig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 30000);
-    // Authenticated: the last request of the connection's start.
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 30000);
-
     // The model is known, so no dialog asks for it; the active remote's
     // model brings the window up, and its status strip reads green.
-    mOrigin = waitForMainWindow();
-    QVERIFY(mOrigin.x() >= 0);
+    startWithTheRemote();
+    SimulatedRemote& remote = mRig->remote();
     const QRgb green = qRgb(0x01, 0xD6, 0xC0);
     const QRect frame = inWindow(mLayout->ui.frameDongleRemind);
     const QRect strip
@@ -352,20 +413,22 @@ void TestProgramE2e::secondRunReadsTheSettingsAndShowsTheRemote()
     const QRect gauge = inWindow(mLayout->ui.mLabelBatteryImage1);
     const QRect gaugeRow(gauge.x(), gauge.center().y(), gauge.width(), 1);
     const QRgb red = qRgb(0xF3, 0x00, 0x00);
-    mRemote.sendBattery(3700, 10);
+    remote.sendBattery(3700, 10);
     QTRY_VERIFY_WITH_TIMEOUT(countNear(grab(), gaugeRow, red) > 0, 10000);
     QVERIFY(countNear(grab(), gaugeRow, red) <= 4);
-    mRemote.sendBattery(4100, 100);
+    remote.sendBattery(4100, 100);
     QTRY_VERIFY_WITH_TIMEOUT(countNear(grab(), gaugeRow, green) >= gauge.width() - 1, 10000);
     QCOMPARE(countNear(grab(), gaugeRow, red), 0);
 
     QCOMPARE(stored(QStringLiteral("SelectDeviceType")), 3);
-    QCOMPARE(stored(QStringLiteral("SplotlightTranspa")), mDimming);
+    QCOMPARE(stored(QStringLiteral("SplotlightTranspa")), kDimming);
     closeToTray();
 }
 
 void TestProgramE2e::spotlightDarkensAllButADisc()
 {
+    startWithTheRemote();
+    closeToTray();
     QVERIFY(cursorTo(kSpot));
     const QPoint inside = kSpot + QPoint(0, 40);
     const QPoint outside[] = { kSpot + QPoint(0, 300), kAway, QPoint(960, 1000) };
@@ -377,8 +440,7 @@ void TestProgramE2e::spotlightDarkensAllButADisc()
     press(140);
     // The dimming kept from the first run, over the white desktop; the
     // default would be far darker.
-    QVERIFY(mDimming > 0);
-    const int dimmed = 255 - mDimming;
+    const int dimmed = 255 - kDimming;
     QTRY_VERIFY_WITH_TIMEOUT((shot = grab(), qAbs(grey(shot, outside[0]) - dimmed) < 20), 10000);
     for (const QPoint& p : outside)
         QVERIFY2(qAbs(grey(shot, p) - dimmed) < 20, qPrintable(QString::number(grey(shot, p))));
@@ -393,6 +455,8 @@ void TestProgramE2e::spotlightDarkensAllButADisc()
 
 void TestProgramE2e::magnifierEnlargesUnderTheCursor()
 {
+    startWithTheRemote();
+    closeToTray();
     QVERIFY(cursorTo(kSpot));
     QCOMPARE(darkRunAround(kSpot, 40), 10);
 
@@ -411,6 +475,8 @@ void TestProgramE2e::magnifierEnlargesUnderTheCursor()
 
 void TestProgramE2e::annotationPenDrawsTheRemotesMotion()
 {
+    startWithTheRemote();
+    closeToTray();
     QVERIFY(cursorTo(kSpot));
     const QRgb red = qRgb(255, 0, 0);
     const QRect track(kSpot + QPoint(20, -4), QSize(150, 9));
@@ -430,13 +496,13 @@ void TestProgramE2e::annotationPenDrawsTheRemotesMotion()
     QVERIFY(!penShown());
     press(25);
     QTRY_VERIFY_WITH_TIMEOUT(penShown(), 10000);
+    // The key and the motion travel in order over the one link.
     press(79);
-    QTest::qWait(200);
     for (int i = 0; i < 20; ++i)
-        mRemote.sendMouseMove(10, 0);
+        mRig->remote().sendMouseMove(10, 0);
     QTRY_VERIFY_WITH_TIMEOUT(countNear(grab(), track, red, 30) > 100, 10000);
     QCOMPARE(countNear(grab(), QRect(kAway, QSize(50, 50)), red, 30), 0);
-    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QCOMPARE(mRig->process().state(), QProcess::Running);
 
     // Any other tool key puts it away, line and all.
     press(141);
@@ -446,9 +512,15 @@ void TestProgramE2e::annotationPenDrawsTheRemotesMotion()
 
 void TestProgramE2e::coverKeyBlacksOutTheScreen()
 {
+    // The window stays up, and the cover goes over it too. (Put away just
+    // before, the window's loss of the focus could reach the program after
+    // the key and close the cover, a popup, as a switch to another program
+    // does.)
+    startWithTheRemote();
     QCOMPARE(grey(grab(), kAway), 255);
     press(61);
-    QTRY_VERIFY_WITH_TIMEOUT(tally(grab()).black > 0.999, 10000);
+    if (!QTest::qWaitFor([] { return tally(grab()).black > 0.999; }, 10000))
+        QFAIL(qPrintable(QStringLiteral("black %1; ").arg(tally(grab()).black) + TopWindows::describe()));
 
     press(61);
     QTRY_COMPARE_WITH_TIMEOUT(grey(grab(), kAway), 255, 10000);
@@ -456,8 +528,10 @@ void TestProgramE2e::coverKeyBlacksOutTheScreen()
 
 void TestProgramE2e::countdownRunsOnTheScreenButton()
 {
+    startWithTheRemote();
+    closeToTray();
     // A second launch brings the window up from the tray.
-    QCOMPARE(mRig.launchAgain(), 0);
+    QCOMPARE(mRig->launchAgain(), 0);
     mOrigin = waitForMainWindow();
     QVERIFY(mOrigin.x() >= 0);
 
@@ -477,9 +551,9 @@ void TestProgramE2e::countdownRunsOnTheScreenButton()
     // the white digits of the time left, which go on counting.
     QPushButton* button = mLayout->ui.mButtonShowBlackScreen;
     QVERIFY(cursorTo(inWindow(button).center()));
-    mRemote.sendKey(18, 1);
+    mRig->remote().sendKey(18, 1);
     XTestDriver::click(1);
-    mRemote.sendKey(18, 0);
+    mRig->remote().sendKey(18, 0);
     const QRect digits(QPoint(kScreen.width() / 4, kScreen.height() / 3),
                        kScreen / 2 - QSize(0, kScreen.height() / 6));
     QImage shot;
@@ -493,18 +567,18 @@ void TestProgramE2e::countdownRunsOnTheScreenButton()
     press(142);
     QTRY_VERIFY_WITH_TIMEOUT(tally(grab()).black < 0.5, 10000);
     QVERIFY(countNear(grab(), startPlace, grey, 20) > 100);
-    QCOMPARE(mRig.process().state(), QProcess::Running);
+    QCOMPARE(mRig->process().state(), QProcess::Running);
 }
 
 void TestProgramE2e::secondRunQuitsFromTheTrayKeepingItsSettings()
 {
+    startWithTheRemote();
     const QVariantMap kept = storedSettings();
     closeToTray();
     quitFromTray();
-    QCOMPARE(storedSettings(), kept);
+    QVERIFY2(storedSettings() == kept, qPrintable(differences(kept, storedSettings())));
     QCOMPARE(stored(QStringLiteral("SelectDeviceType")), 3);
-    QCOMPARE(stored(QStringLiteral("SplotlightTranspa")), mDimming);
-    QCOMPARE(stored(QStringLiteral("CountdownTime")), 30);
+    QCOMPARE(stored(QStringLiteral("SplotlightTranspa")), kDimming);
 }
 
 QTEST_MAIN(TestProgramE2e)

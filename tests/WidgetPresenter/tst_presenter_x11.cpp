@@ -78,7 +78,9 @@ void TestPresenterX11::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(settings->value("productType").toInt(), 3, 15000);
     // The start-up requests run to their last one, and its answer is read.
     QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 30000);
-    QTest::qWait(300);
+    // With the remote's S6 long press off, the answer stores a function of
+    // the program's own for it.
+    QTRY_COMPARE_WITH_TIMEOUT(settings->value("S6LongPress").toInt(), 1, 15000);
 }
 
 void TestPresenterX11::laserKeyShowsTheDotOverTheDesktop()

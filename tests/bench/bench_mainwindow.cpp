@@ -48,7 +48,7 @@ qint64 measureOnce(const QString& display)
     qint64 elapsed = -1;
     QLocalSocket knock;
     while (clock.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
-        knock.connectToServer(SingleApplication::instanceKey());
+        knock.connectToServer(SingleApplication::serverName(env));
         if (knock.waitForConnected(50)) {
             knock.write("bench");
             knock.flush();
@@ -62,7 +62,7 @@ qint64 measureOnce(const QString& display)
     }
     program.kill();
     program.waitForFinished(5000);
-    QSharedMemory leftover(SingleApplication::instanceKey());
+    QSharedMemory leftover(SingleApplication::instanceKey(env));
     if (leftover.attach())
         leftover.detach();
     return elapsed;

@@ -8,3 +8,5 @@ target_include_directories(tst_mainwindowframe PRIVATE ${PROJECT_SOURCE_DIR}/tes
 sw_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp LIBS sw_frame LABELS frame x11)
 add_dependencies(tst_startup Slidewand)
 target_compile_definitions(tst_startup PRIVATE SLIDEWAND_EXECUTABLE="$<TARGET_FILE:Slidewand>")
+# The program beside this test wants a core of its own.
+set_tests_properties(tst_startup PROPERTIES PROCESSORS 2)

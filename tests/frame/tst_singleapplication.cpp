@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -85,16 +86,17 @@ bool holdSegment(QSharedMemory& memory)
 }
 
 // Removes the segment of a killed helper, which no process would clear.
-void dropLeftoverSegment()
+void dropLeftoverSegment(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QSharedMemory memory(SingleApplication::instanceKey());
+    QSharedMemory memory(SingleApplication::instanceKey(environment));
     if (memory.attach())
         memory.detach();
 }
 
 QString socketPath()
 {
-    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + SingleApplication::instanceKey();
+    const QString name = SingleApplication::serverName();
+    return QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -104,11 +106,14 @@ class TestSingleApplication : public QObject
     Q_OBJECT
 private:
     std::vector<std::unique_ptr<QProcess>> mProcesses;
+    std::vector<QProcessEnvironment> mOtherEnvironments;
 
-    QProcess* launch(const QString& mode, const QStringList& args = {})
+    QProcess* launch(const QString& mode, const QStringList& args = {},
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         mProcesses.push_back(std::make_unique<QProcess>());
         QProcess* process = mProcesses.back().get();
+        process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QCoreApplication::applicationFilePath(), QStringList { mode } + args);
         return process;
@@ -139,7 +144,10 @@ private slots:
         }
         mProcesses.clear();
         dropLeftoverSegment();
-        QLocalServer::removeServer(SingleApplication::instanceKey());
+        for (const QProcessEnvironment& environment : mOtherEnvironments)
+            dropLeftoverSegment(environment);
+        mOtherEnvironments.clear();
+        QLocalServer::removeServer(SingleApplication::serverName());
     }
 
     // A second launch writes its last argument, or nothing, to the running
@@ -158,7 +166,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, expected);
         QLocalServer server;
-        QVERIFY(server.listen(SingleApplication::instanceKey()));
+        QVERIFY(server.listen(SingleApplication::serverName()));
 
         QProcess* probe = launch("--probe", args);
         QVERIFY(server.waitForNewConnection(10000));
@@ -198,6 +206,49 @@ private slots:
         QVERIFY(waitForWord(first, "raised"));
     }
 
+    // A launch with another runtime folder or its own SLIDEWAND_HOME (a test
+    // run, another setup) is an instance of its own: it neither hands over
+    // to the running one nor raises it, and both keep running.
+    void otherFoldersMakeAnotherInstance_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<bool>("separate");
+        QTest::newRow("the same folders") << QString() << false;
+        QTest::newRow("another runtime folder") << QStringLiteral("XDG_RUNTIME_DIR") << true;
+        QTest::newRow("its own SLIDEWAND_HOME") << QStringLiteral("SLIDEWAND_HOME") << true;
+    }
+    void otherFoldersMakeAnotherInstance()
+    {
+        QFETCH(QString, variable);
+        QFETCH(bool, separate);
+        QProcess* first = launch("--instance");
+        QVERIFY(waitForWord(first, "ready"));
+
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!variable.isEmpty())
+            environment.insert(variable, other.path());
+        mOtherEnvironments.push_back(environment);
+        QCOMPARE(SingleApplication::instanceKey(environment) != SingleApplication::instanceKey(), separate);
+        QCOMPARE(SingleApplication::serverName(environment) != SingleApplication::serverName(), separate);
+
+        QProcess* second = launch("--instance", {}, environment);
+        if (!separate) {
+            QVERIFY(waitForWord(second, "forwarded"));
+            QVERIFY(waitForWord(first, "raised"));
+            return;
+        }
+        QVERIFY(waitForWord(second, "ready"));
+        // Each answers its own kind of launch only.
+        QProcess* probe = launch("--probe", {}, environment);
+        QVERIFY(waitForWord(probe, "running"));
+        QVERIFY(waitForWord(second, "raised"));
+        QVERIFY(probe->waitForFinished(5000));
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(!waitForWord(first, "raised", 0));
+    }
+
     // A running instance that is slow to accept (here: its backlog is full)
     // holds the segment; the new launch must give up without unlinking or
     // replacing that instance's socket.
@@ -206,13 +257,13 @@ private slots:
         QSharedMemory memory(SingleApplication::instanceKey());
         QVERIFY(holdSegment(memory));
         QLocalServer server;
-        QVERIFY(server.listen(SingleApplication::instanceKey()));
+        QVERIFY(server.listen(SingleApplication::serverName()));
 
         std::vector<std::unique_ptr<QLocalSocket>> fillers;
         bool full = false;
         for (int i = 0; i < 300 && !full; ++i) {
             fillers.push_back(std::make_unique<QLocalSocket>());
-            fillers.back()->connectToServer(SingleApplication::instanceKey());
+            fillers.back()->connectToServer(SingleApplication::serverName());
             full = fillers.back()->state() == QLocalSocket::ConnectingState;
         }
         QVERIFY2(full, "the listen backlog never filled");
@@ -232,7 +283,7 @@ private slots:
 
         QVERIFY(QFile::exists(socketPath()));
         QLocalSocket fresh;
-        fresh.connectToServer(SingleApplication::instanceKey());
+        fresh.connectToServer(SingleApplication::serverName());
         QVERIFY(fresh.waitForConnected(2000));
         QVERIFY(server.waitForNewConnection(2000));
     }

@@ -18,11 +18,16 @@ private:
     QTemporaryDir mHome;
     QProcess mFirst;
 
-    QProcess* prepare(QProcess* process)
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SLIDEWAND_HOME", mHome.path());
-        process->setProcessEnvironment(env);
+        return env;
+    }
+
+    QProcess* prepare(QProcess* process)
+    {
+        process->setProcessEnvironment(environment());
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         return process;
     }
@@ -63,7 +68,7 @@ private slots:
         mFirst.kill();
         mFirst.waitForFinished(5000);
         // A killed instance leaves its segment behind.
-        QSharedMemory leftover(SingleApplication::instanceKey());
+        QSharedMemory leftover(SingleApplication::instanceKey(environment()));
         if (leftover.attach())
             leftover.detach();
     }
@@ -84,6 +89,7 @@ private slots:
 
         // The model selection opens by itself; the main window stays in the tray.
         QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 1, 5000);
+        // No second window may follow meanwhile.
         QTest::qWait(500);
         QCOMPARE(viewableWindows(), 1);
         QCOMPARE(mFirst.state(), QProcess::Running);

@@ -31,7 +31,14 @@ bool copyTree(const QString& from, const QString& to)
 ProgramRig::ProgramRig()
     : mEnv(QProcessEnvironment::systemEnvironment())
 {
+    // Its own home and runtime folder make it an instance of its own: it
+    // neither meets a Slidewand already running for this user nor one that
+    // another rig started.
     mEnv.insert(QStringLiteral("SLIDEWAND_HOME"), home());
+    const QString runtime = mScratch.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    mEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
     mRemote.setSender([this](const unsigned char* data, int len) { sendToBridge(data, len); });
 }
@@ -115,10 +122,11 @@ void ProgramRig::stop()
 {
     if (mProgram.state() != QProcess::NotRunning) {
         mProgram.kill();
-        mProgram.waitForFinished(5000);
+        if (!mProgram.waitForFinished(30000))
+            qWarning("the program did not end when killed");
     }
     // A killed instance leaves its segment behind.
-    QSharedMemory leftover(SingleApplication::instanceKey());
+    QSharedMemory leftover(SingleApplication::instanceKey(mEnv));
     if (leftover.attach())
         leftover.detach();
 }
