@@ -1,8 +1,8 @@
 sw_add_test(tst_virtualkeys SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_virtualkeys.cpp LIBS sw_platform LABELS frame)
-sw_add_test(tst_x11hooks SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_x11hooks.cpp ${CMAKE_CURRENT_LIST_DIR}/XTestDriver.cpp
-    LIBS sw_frame PkgConfig::X11DEPS LABELS frame x11)
-sw_add_test(tst_hookstart SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hookstart.cpp ${CMAKE_CURRENT_LIST_DIR}/XTestDriver.cpp
-    LIBS sw_frame PkgConfig::X11DEPS LABELS frame x11)
+sw_add_test(tst_x11hooks SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_x11hooks.cpp
+    LIBS sw_xtestkit sw_frame PkgConfig::X11DEPS LABELS frame x11)
+sw_add_test(tst_hookstart SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hookstart.cpp
+    LIBS sw_xtestkit sw_frame PkgConfig::X11DEPS LABELS frame x11)
 sw_add_test(tst_desktopgrab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopgrab.cpp LIBS sw_platform
     LABELS frame x11)
 sw_add_test(tst_bluetoothsettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bluetoothsettings.cpp LIBS sw_platform LABELS frame)

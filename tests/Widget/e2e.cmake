@@ -3,9 +3,8 @@
 # choice, the remote's on-screen tools, quitting from the tray and the
 # settings read back by the next run.
 sw_add_test(tst_program_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_program_e2e.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${CMAKE_CURRENT_LIST_DIR}/TrayHost.cpp
-    ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp ${PROJECT_SOURCE_DIR}/tests/Platform/TopWindows.cpp
-    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11 TIMEOUT 600)
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11 TIMEOUT 600)
 target_include_directories(tst_program_e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_program_e2e PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
 add_dependencies(tst_program_e2e Slidewand Ravelink)

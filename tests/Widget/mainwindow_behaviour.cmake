@@ -7,9 +7,8 @@ sw_add_test(tst_mainwindow_behaviour SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainw
 # Under Xvfb with a tray host: the icon, opening and closing, focus and
 # slider presses, and the program itself quitting from the tray menu.
 sw_add_test(tst_mainwindow_tray SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_tray.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${CMAKE_CURRENT_LIST_DIR}/TrayHost.cpp
-    ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp ${PROJECT_SOURCE_DIR}/tests/Platform/TopWindows.cpp
-    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
 target_include_directories(tst_mainwindow_tray PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_mainwindow_tray PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
 add_dependencies(tst_mainwindow_tray Slidewand Ravelink)
@@ -19,8 +18,8 @@ set_tests_properties(tst_mainwindow_tray PROPERTIES
 # The program itself with a simulated remote behind the fake bridge: battery,
 # link status, the cover key and an S5 shortcut typed into another program.
 sw_add_test(tst_mainwindow_remote SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_remote.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${PROJECT_SOURCE_DIR}/tests/Platform/TopWindows.cpp
-    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
 target_include_directories(tst_mainwindow_remote PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_mainwindow_remote PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>"
     SW_KEYSINK="$<TARGET_FILE:presenter_keysink>")

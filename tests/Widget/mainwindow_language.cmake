@@ -6,9 +6,8 @@ sw_add_test(tst_mainwindow_language SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwi
 # The program itself switching its language under Xvfb, with a compositor
 # and a tray host: once on a 1920x1080 screen, once on a 2560x1440 one.
 sw_add_test(tst_language_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_language_program.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${PROJECT_SOURCE_DIR}/tests/Platform/XTestDriver.cpp
-    ${PROJECT_SOURCE_DIR}/tests/Platform/TopWindows.cpp
-    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11)
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11)
 target_include_directories(tst_language_program PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_language_program PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
 add_dependencies(tst_language_program Slidewand Ravelink)

@@ -12,6 +12,7 @@
 #include "XTestDriver.h"
 
 #include <QApplication>
+#include <functional>
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,6 +28,7 @@ class TestMainWindowNoTray : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void closeButtonFollowsTheTray_data();
     void closeButtonFollowsTheTray();
     void programEndsOnCloseWithoutTray();
@@ -35,6 +37,7 @@ private slots:
 private:
     QPoint waitForProgramWindow();
     void clickClose(const QPoint& origin);
+    bool closeUntil(const QPoint& origin, const std::function<bool()>& done);
     int logCount(const char* line) const;
 
     ProgramRig mRig;
@@ -59,6 +62,12 @@ void TestMainWindowNoTray::cleanupTestCase()
     mRig.stop();
     mLayout.reset();
     mTray.stop();
+}
+
+// Each case ends its own program, whatever happened, so a failure stays one.
+void TestMainWindowNoTray::cleanup()
+{
+    mRig.stop();
 }
 
 void TestMainWindowNoTray::closeButtonFollowsTheTray_data()
@@ -127,6 +136,21 @@ void TestMainWindowNoTray::clickClose(const QPoint& origin)
     XTestDriver::click(1);
 }
 
+// A busy program may map its window before it takes input, and a click that
+// comes too early is lost; the click is made again, while the window is still
+// shown and the last one had no effect, until the program has answered.
+bool TestMainWindowNoTray::closeUntil(const QPoint& origin, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        clickClose(origin);
+        if (QTest::qWaitFor(done, 5000))
+            return true;
+        if (!TopWindows::origins(mLayout->window->size()).contains(origin))
+            return QTest::qWaitFor(done, 5000);
+    }
+    return false;
+}
+
 int TestMainWindowNoTray::logCount(const char* line) const
 {
     QFile log(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt"));
@@ -147,8 +171,9 @@ void TestMainWindowNoTray::programEndsOnCloseWithoutTray()
     const QPoint origin = waitForProgramWindow();
     QVERIFY(origin.x() >= 0);
 
-    clickClose(origin);
     QProcess& program = mRig.process();
+    QVERIFY2(closeUntil(origin, [&] { return program.state() == QProcess::NotRunning || logCount("quit app") > 0; }),
+             qPrintable(QStringLiteral("the close button had no effect; on screen:\n") + TopWindows::describe()));
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -173,8 +198,8 @@ void TestMainWindowNoTray::programHidesOnceATrayIsThere()
     // The tray host comes up while the program runs.
     QVERIFY(mTray.start());
     const int quitsBefore = logCount("quit app");
-    clickClose(origin);
-    QTRY_VERIFY_WITH_TIMEOUT(TopWindows::origins(mLayout->window->size()).isEmpty(), 10000);
+    QVERIFY2(closeUntil(origin, [&] { return TopWindows::origins(mLayout->window->size()).isEmpty(); }),
+             qPrintable(QStringLiteral("the window stayed; on screen:\n") + TopWindows::describe()));
     // Still running: a second launch hands over to it and brings it back.
     QCOMPARE(mRig.launchAgain(), 0);
     QVERIFY(waitForProgramWindow().x() >= 0);
