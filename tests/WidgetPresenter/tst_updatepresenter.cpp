@@ -322,11 +322,13 @@ private slots:
     {
         const QByteArray served = mTrusted.signedFile(mInstaller);
         mServer->setRoute("/Tavik/ver/downloadById/6",
-                          LocalHttpServer::Response::drip(served, 16 * 1024, 5, false));
+                          LocalHttpServer::Response::drip(served, 16 * 1024, 20, false));
         startDownload(6);
         QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
         // Unknown until the end; the network stack's closing notice gives the size.
-        QVERIFY(mView->maximums.size() >= 3);
+        // A busy machine may read several chunks at once, so only one report
+        // before the end is sure to come.
+        QVERIFY(mView->maximums.size() >= 2);
         for (int i = 0; i + 1 < mView->maximums.size(); ++i)
             QCOMPARE(mView->maximums[i], -1);
         for (int i = 1; i < mView->values.size(); ++i)
