@@ -149,6 +149,25 @@ bool near(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= 3;
 }
 
+// A window over the whole screen in one colour, as a desktop to veil.
+class PlainDesktop : public QWidget
+{
+public:
+    explicit PlainDesktop(QRgb colour)
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1920, 1080);
+        setAutoFillBackground(true);
+        paintIn(colour);
+    }
+    void paintIn(QRgb colour)
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(colour));
+        setPalette(p);
+    }
+};
+
 QRgb veiled(QRgb c, int alpha)
 {
     const auto f = [alpha](int v) {
@@ -176,16 +195,7 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     const auto restore = qScopeGuard([keepMs] { OverlayFrame::setBufferKeepMs(keepMs); });
 
     const QRgb before = qRgb(200, 40, 40), now = qRgb(40, 200, 40);
-    QWidget desktop;
-    desktop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    desktop.setGeometry(0, 0, 1920, 1080);
-    desktop.setAutoFillBackground(true);
-    const auto paintDesktop = [&desktop](QRgb c) {
-        QPalette palette = desktop.palette();
-        palette.setColor(QPalette::Window, QColor(c));
-        desktop.setPalette(palette);
-    };
-    paintDesktop(before);
+    PlainDesktop desktop(before);
     desktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop));
     const QPoint far(1500, 900);
@@ -231,7 +241,7 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     QTRY_VERIFY(shows(before));
     hide();
     QTRY_VERIFY(!w->backingStore() || w->backingStore()->size().isEmpty());
-    paintDesktop(now);
+    desktop.paintIn(now);
     QTRY_VERIFY(near(screenPixel(centre), now) && near(screenPixel(far), now));
 
     show();
@@ -259,13 +269,7 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     QVERIFY(rootDepth > 0 && rootDepth != 32);
 
     const QRgb desk = qRgb(40, 120, 200);
-    QWidget desktop;
-    desktop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    desktop.setGeometry(0, 0, 1920, 1080);
-    desktop.setAutoFillBackground(true);
-    QPalette palette = desktop.palette();
-    palette.setColor(QPalette::Window, QColor(desk));
-    desktop.setPalette(palette);
+    PlainDesktop desktop(desk);
     desktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop));
     const QPoint far(1500, 900);
