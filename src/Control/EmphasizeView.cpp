@@ -40,9 +40,12 @@ void EmphasizeView::show()
         return;
     }
     mCoveredArea = area;
+    const bool composited = OverlayWindow::hasCompositor();
+    if (isHidden() && OverlayWindow::matchCompositor(this, composited))
+        destroy();
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::cursorPosition();
-    if (OverlayWindow::hasCompositor()) {
+    if (composited) {
         mDesktopBrush = QBrush();
     } else if (isHidden() || mDesktopBrush.style() == Qt::NoBrush) {
         // Taken while the window is unmapped, so the spotlight is not in it;
@@ -145,6 +148,8 @@ void EmphasizeView::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing);
     if (paintsDesktop)
         painter.fillRect(all, mDesktopBrush);
+    else if (!OverlayWindow::isTranslucent(this))
+        painter.fillRect(all, Qt::black); // what a translucent window shows without a compositor
     painter.fillRect(all, QColor(0, 0, 0, mAlpha));
     painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawEllipse(QRect(x - r - 2, y - r - 2, 2 * r + 4, 2 * r + 4));

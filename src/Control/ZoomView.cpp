@@ -37,6 +37,9 @@ void ZoomView::showNow()
         return;
     }
     mCoveredArea = area;
+    const bool composited = OverlayWindow::hasCompositor();
+    if (isHidden() && OverlayWindow::matchCompositor(this, composited))
+        destroy();
     setGeometry(mCoveredArea);
     // A grab taken while the lens is up would show the lens itself; a show
     // repeated while shown keeps the picture it has.
@@ -44,7 +47,7 @@ void ZoomView::showNow()
         mDesktopPicture = DesktopGrab::grab(mCoveredArea);
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::cursorPosition();
-    mDesktopBrush = OverlayWindow::hasCompositor() ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
+    mDesktopBrush = composited ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
     QWidget::show();
     OverlayFrame::toolShown(this);
     mRepaintTimer.start();
@@ -152,6 +155,8 @@ void ZoomView::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing);
     if (mDesktopBrush.style() != Qt::NoBrush)
         painter.fillRect(all, mDesktopBrush);
+    else if (!OverlayWindow::isTranslucent(this))
+        painter.fillRect(all, Qt::black); // what a translucent window shows without a compositor
     painter.fillRect(all, QColor(0, 0, 0, mAlpha));
     painter.setPen(QPen(QBrush(mRingColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 

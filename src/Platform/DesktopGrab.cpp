@@ -12,6 +12,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 namespace {
@@ -89,9 +90,15 @@ QImage grabShared(const QRect& native)
         shmdt(address);
         return QImage();
     }
+    auto* bits = static_cast<uchar*>(address);
+#ifdef MADV_POPULATE_WRITE
+    // The server has just filled the pages; mapping them here in one call
+    // costs less than a fault on each page in the loop below. An older
+    // kernel refuses, and the loop takes the faults.
+    madvise(bits, size_t(bytesPerLine) * size_t(native.height()), MADV_POPULATE_WRITE);
+#endif
     // The server leaves the top byte of a 24-bit pixel undefined; the
     // format needs it opaque.
-    auto* bits = static_cast<uchar*>(address);
     for (int y = 0; y < native.height(); ++y) {
         quint32* line = reinterpret_cast<quint32*>(bits + size_t(y) * size_t(bytesPerLine));
         for (int i = 0; i < native.width(); ++i)

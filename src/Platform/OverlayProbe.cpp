@@ -27,6 +27,12 @@ public:
 private:
     Display* mDpy;
 };
+int sProbeErrors = 0;
+int countError(Display*, XErrorEvent*)
+{
+    ++sProbeErrors;
+    return 0;
+}
 } // namespace
 
 namespace OverlayProbe {
@@ -75,6 +81,29 @@ bool canGrabPointer()
         XUngrabPointer(dpy, CurrentTime);
     XSync(dpy, False);
     return result == GrabSuccess;
+}
+
+int windowDepth(unsigned long window)
+{
+    Connection c;
+    Display* dpy = c.get();
+    if (!dpy || window == 0)
+        return 0;
+    // A window that is gone must not end the test through Xlib's default handler.
+    sProbeErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(countError);
+    XWindowAttributes attributes {};
+    const Status ok = XGetWindowAttributes(dpy, Window(window), &attributes);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return ok && sProbeErrors == 0 ? attributes.depth : 0;
+}
+
+int rootDepth()
+{
+    Connection c;
+    Display* dpy = c.get();
+    return dpy ? DefaultDepth(dpy, DefaultScreen(dpy)) : 0;
 }
 
 } // namespace OverlayProbe

@@ -15,4 +15,9 @@ bool canGrabKeyboard();
 // Same for the pointer.
 bool canGrabPointer();
 
+// The depth of the window and of the root window as the server has them;
+// 0 when the window or the display is not there.
+int windowDepth(unsigned long window);
+int rootDepth();
+
 } // namespace OverlayProbe

@@ -79,6 +79,23 @@ bool cutUnlessComposited(QWidget* window, const QRegion& shown)
     return true;
 }
 
+bool matchCompositor(QWidget* window, bool composited)
+{
+    if (isTranslucent(window) == composited)
+        return false;
+    // Qt reads the attribute only when it creates the native window.
+    window->setAttribute(Qt::WA_TranslucentBackground, composited);
+    // Kept either way: an opaque tool paints every pixel, so the toolkit's
+    // own background fill would be a second full-window pass.
+    window->setAttribute(Qt::WA_NoSystemBackground);
+    return window->testAttribute(Qt::WA_WState_Created);
+}
+
+bool isTranslucent(const QWidget* window)
+{
+    return window->testAttribute(Qt::WA_TranslucentBackground);
+}
+
 void cutTo(QWidget* window, const QRegion& shown)
 {
     // An empty mask would mean "no mask" and show the whole window.

@@ -32,6 +32,18 @@ bool cutUnlessComposited(QWidget* window, const QRegion& shown);
 // The same cut without asking again, for a window already known to need it.
 void cutTo(QWidget* window, const QRegion& shown);
 
+// For a tool that paints all of its window itself when there is no
+// compositing manager (the desktop under a veil): the window then needs no
+// alpha channel. An X server without one redirects every window of the
+// 32-bit visual into a window-sized pixmap of its own and fills it on each
+// map, which costs more than the rest of the first show. Call while the
+// window is hidden, before each show; the kind follows the compositing
+// manager as it is now. Returns true when the native window already exists
+// with the other kind: the caller destroys it, and the show creates it anew.
+bool matchCompositor(QWidget* window, bool composited);
+// Whether the window is made with an alpha channel.
+bool isTranslucent(const QWidget* window);
+
 // Tests: -1 checks for real, 0 forces "none", 1 forces "running".
 void setTestCompositor(int state);
 

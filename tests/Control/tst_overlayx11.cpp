@@ -13,8 +13,10 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ private slots:
     void inputGoesOnToTheDesktop();
     void showAfterBufferGivenBackPaintsAfresh_data();
     void showAfterBufferGivenBackPaintsAfresh();
+    void veilingToolIsOpaqueWithoutCompositor_data();
+    void veilingToolIsOpaqueWithoutCompositor();
 };
 
 void TstOverlayX11::initTestCase()
@@ -145,6 +149,25 @@ bool near(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= 3;
 }
 
+// A window over the whole screen in one colour, as a desktop to veil.
+class PlainDesktop : public QWidget
+{
+public:
+    explicit PlainDesktop(QRgb colour)
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1920, 1080);
+        setAutoFillBackground(true);
+        paintIn(colour);
+    }
+    void paintIn(QRgb colour)
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(colour));
+        setPalette(p);
+    }
+};
+
 QRgb veiled(QRgb c, int alpha)
 {
     const auto f = [alpha](int v) {
@@ -172,16 +195,7 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     const auto restore = qScopeGuard([keepMs] { OverlayFrame::setBufferKeepMs(keepMs); });
 
     const QRgb before = qRgb(200, 40, 40), now = qRgb(40, 200, 40);
-    QWidget desktop;
-    desktop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    desktop.setGeometry(0, 0, 1920, 1080);
-    desktop.setAutoFillBackground(true);
-    const auto paintDesktop = [&desktop](QRgb c) {
-        QPalette palette = desktop.palette();
-        palette.setColor(QPalette::Window, QColor(c));
-        desktop.setPalette(palette);
-    };
-    paintDesktop(before);
+    PlainDesktop desktop(before);
     desktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop));
     const QPoint far(1500, 900);
@@ -227,12 +241,102 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     QTRY_VERIFY(shows(before));
     hide();
     QTRY_VERIFY(!w->backingStore() || w->backingStore()->size().isEmpty());
-    paintDesktop(now);
+    desktop.paintIn(now);
     QTRY_VERIFY(near(screenPixel(centre), now) && near(screenPixel(far), now));
 
     show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTRY_VERIFY(shows(now));
+}
+
+void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("spotlight") << "spotlight";
+    QTest::newRow("magnifier") << "magnifier";
+}
+
+// The spotlight and the magnifier paint the desktop themselves without a
+// compositing manager, so their window is made opaque then, at the screen's
+// own depth; with one it has an alpha channel. The kind follows a
+// compositing manager that starts or stops between two shows, and the tool
+// looks the same either way.
+void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
+{
+    QFETCH(QString, tool);
+    QVERIFY(!OverlayWindow::hasCompositor());
+    const int rootDepth = OverlayProbe::rootDepth();
+    QVERIFY(rootDepth > 0 && rootDepth != 32);
+
+    const QRgb desk = qRgb(40, 120, 200);
+    PlainDesktop desktop(desk);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    const QPoint far(1500, 900);
+    QTRY_VERIFY(near(screenPixel(far), desk));
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
+
+    std::unique_ptr<QWidget> w;
+    std::function<void()> show, hide;
+    int alpha = 0;
+    if (tool == QLatin1String("spotlight")) {
+        auto* spot = new EmphasizeView;
+        w.reset(spot);
+        alpha = spot->transparency();
+        show = [spot] { spot->show(); };
+        hide = [spot] { spot->hide(); };
+    } else {
+        auto* zoom = new ZoomView;
+        w.reset(zoom);
+        zoom->setTransparency(100);
+        alpha = 100;
+        show = [zoom] { zoom->show(); };
+        hide = [zoom] { zoom->hide(); };
+    }
+    QVERIFY(alpha > 0);
+    // On a plain-coloured desktop the disc (or the enlarged disc) shows the
+    // desktop's colour and the rest is veiled.
+    const QPoint centre = QPoint(600, 400) + QPoint(1, 0);
+    const auto looksRight = [&] {
+        return near(screenPixel(centre), desk) && near(screenPixel(far), veiled(desk, alpha));
+    };
+    const auto showAndCheck = [&](bool composited) {
+        QVERIFY(w->isHidden());
+        show();
+        QTRY_VERIFY(w->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(OverlayWindow::isTranslucent(w.get()), composited);
+        QCOMPARE(OverlayProbe::windowDepth(w->winId()), composited ? 32 : rootDepth);
+        QTRY_VERIFY_WITH_TIMEOUT(looksRight(), 10000);
+        hide();
+        QTRY_VERIFY(near(screenPixel(far), desk));
+    };
+
+    showAndCheck(false);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    QVERIFY2(!program.isEmpty(), "xcompmgr (scripts/install-deps.sh)");
+    QProcess compositor;
+    auto stopCompositor = qScopeGuard([&compositor] {
+        compositor.kill();
+        compositor.waitForFinished();
+        if (!QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 10000))
+            qWarning("the compositing manager is still running");
+    });
+    compositor.start(program, QStringList());
+    QVERIFY(compositor.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(OverlayWindow::hasCompositor(), 10000);
+    showAndCheck(true);
+    if (QTest::currentTestFailed())
+        return;
+
+    stopCompositor.dismiss();
+    compositor.kill();
+    compositor.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(!OverlayWindow::hasCompositor(), 10000);
+    showAndCheck(false);
 }
 
 QTEST_MAIN(TstOverlayX11)
