@@ -1,4 +1,5 @@
 #include "AppLanguageUtils.h"
+#include "../support/TestSandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { qputenv("XDG_CONFIG_DIRS", mSystem.path().toUtf8()); }
+    void initTestCase()
+    {
+        TestSandbox::ensure();
+        qputenv("XDG_CONFIG_DIRS", mSystem.path().toUtf8());
+    }
     void init()
     {
         QFile::remove(user() + "/Slidewand/installer.ini");

@@ -1,5 +1,6 @@
 #include "AppAutoRunUtils.h"
 #include "Autostart.h"
+#include "../support/TestSandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { TestSandbox::ensure(); }
+
     void init()
     {
         const QString dir = QFileInfo(Autostart::entryPath()).absolutePath();

@@ -6,6 +6,7 @@
 #include "Autostart.h"
 #include "DeviceManager.h"
 #include "PresenterRig.h"
+#include "../support/TestSandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,7 @@ class TestPresenterStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestSandbox::ensure(); }
     void startup_data();
     void startup();
     void setters_data();

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "DataManager.h"
 #include "MessageHandler.h"
+#include "../support/TestSandbox.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -66,6 +67,7 @@ class TestMessageHandler : public QObject
 private slots:
     void initTestCase()
     {
+        TestSandbox::ensure();
         // A log file left from an earlier start on some other day.
         QDir().mkpath(AppPaths::logDir());
         QFile stale(AppPaths::logFile());

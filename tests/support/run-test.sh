@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 mkdir -p "$tmp/home" "$tmp/tmp" "$tmp/config" "$tmp/data" "$tmp/sw" "$tmp/run"
 chmod 700 "$tmp/run"
-export SLIDEWAND_HOME="$tmp/sw" HOME="$tmp/home" TMPDIR="$tmp/tmp" \
+export SW_TEST_SANDBOX=1 SLIDEWAND_HOME="$tmp/sw" HOME="$tmp/home" TMPDIR="$tmp/tmp" \
     XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Nothing may reach a real web service.
