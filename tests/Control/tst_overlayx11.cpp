@@ -1,5 +1,6 @@
 // Under a real X server: the tools must not steal input from the slideshow.
 
+#include "../Platform/TestCompositor.h"
 #include "CursorPosition.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
@@ -13,10 +14,8 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 
@@ -316,26 +315,13 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     if (QTest::currentTestFailed())
         return;
 
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-    QVERIFY2(!program.isEmpty(), "xcompmgr (scripts/install-deps.sh)");
-    QProcess compositor;
-    auto stopCompositor = qScopeGuard([&compositor] {
-        compositor.kill();
-        compositor.waitForFinished();
-        if (!QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 10000))
-            qWarning("the compositing manager is still running");
-    });
-    compositor.start(program, QStringList());
-    QVERIFY(compositor.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(OverlayWindow::hasCompositor(), 10000);
+    TestCompositor compositor;
+    QVERIFY(compositor.start());
     showAndCheck(true);
     if (QTest::currentTestFailed())
         return;
 
-    stopCompositor.dismiss();
-    compositor.kill();
-    compositor.waitForFinished();
-    QTRY_VERIFY_WITH_TIMEOUT(!OverlayWindow::hasCompositor(), 10000);
+    QVERIFY(compositor.stop());
     showAndCheck(false);
 }
 

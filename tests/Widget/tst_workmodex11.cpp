@@ -2,6 +2,7 @@
 // the slideshow below it, and must leave the slide visible around its badge
 // with and without a compositing manager.
 
+#include "../Platform/TestCompositor.h"
 #include "CursorPosition.h"
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
@@ -13,10 +14,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -117,20 +115,9 @@ void TestWorkModeX11::slideStaysVisible()
     QFETCH(QString, family);
     QFETCH(bool, composited);
 
-    QProcess compositor;
-    auto stopCompositor = qScopeGuard([&compositor] {
-        compositor.kill();
-        compositor.waitForFinished();
-        // Later rows start from a plain server.
-        if (!QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 10000))
-            qWarning("the compositing manager is still running");
-    });
-    if (composited) {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-        QVERIFY2(!program.isEmpty(), "xcompmgr (scripts/install-deps.sh)");
-        compositor.start(program, QStringList());
-        QVERIFY(compositor.waitForStarted());
-    }
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
     QTRY_VERIFY_WITH_TIMEOUT(OverlayWindow::hasCompositor() == composited, 10000);
 
     // A white slide over the whole screen.
