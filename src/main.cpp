@@ -45,6 +45,11 @@ int main(int argc, char** argv)
     DataManager::instance();
     installMessageHandler();
     installCrashHandler();
+    // Qt closes the program's menus when it loses the focus, and takes that
+    // loss in a moment after a window is put away: the log shows when.
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        qDebug("application %s", state == Qt::ApplicationActive ? "active" : "inactive");
+    });
     registerApplicationFont();
 
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -180,6 +180,7 @@ private:
     QVariantMap storedSettings() const;
     int stored(const QString& key) const;
     void closeToTray();
+    int focusLosses() const;
     void quitFromTray();
     void press(int key);
 
@@ -325,6 +326,12 @@ QVariantMap TestProgramE2e::storedSettings() const
     return all;
 }
 
+int TestProgramE2e::focusLosses() const
+{
+    QFile log(mRig->home() + QStringLiteral("/Log/SlidewandLog.txt"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count("application inactive") : 0;
+}
+
 int TestProgramE2e::stored(const QString& key) const
 {
     QSettings ini(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
@@ -336,8 +343,13 @@ void TestProgramE2e::closeToTray()
 {
     QVERIFY(mOrigin.x() >= 0);
     QVERIFY(cursorTo(inWindow(mLayout->ui.mButtonClose).center()));
+    const int losses = focusLosses();
     XTestDriver::click(1);
     QTRY_VERIFY_WITH_TIMEOUT(TopWindows::viewable(mLayout->window->size()).isEmpty(), 10000);
+    // The click gave the window the focus, if it had not had it; the window
+    // put away takes it along, and Qt tells the program so a moment later,
+    // closing any menu opened by then. A user's pointer is slower.
+    QTRY_VERIFY_WITH_TIMEOUT(focusLosses() > losses, 10000);
     mOrigin = QPoint(-1, -1);
     QCOMPARE(mRig->process().state(), QProcess::Running);
 }
