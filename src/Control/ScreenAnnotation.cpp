@@ -64,8 +64,7 @@ void ScreenAnnotation::toShow(bool drawing)
         clearMask();
     QWidget::show();
     OverlayFrame::toolShown(this);
-    if (!mRepaintTimer)
-        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
+    startRepaintTimer();
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -136,11 +135,12 @@ void ScreenAnnotation::clear()
 {
     // An emptied path would join the next line to its origin (0, 0).
     mNewStroke = true;
+    // Repainted at the next tick, together with the cut that drops the
+    // strokes (see timerEvent).
+    if (!mStrokes.isEmpty())
+        markDirty(mStrokes.boundingRect().toAlignedRect().adjusted(-3, -3, 3, 3));
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
-    mMaskStale = true;
-    mDirty = QRegion();
-    update();
 }
 
 QRect ScreenAnnotation::penBounds(const QPoint& position) const
@@ -153,6 +153,14 @@ void ScreenAnnotation::markDirty(const QRect& rect)
     mDirty += rect;
     if (mUseMask)
         mMaskStale = true;
+    if (isVisible())
+        startRepaintTimer();
+}
+
+void ScreenAnnotation::startRepaintTimer()
+{
+    if (!mRepaintTimer)
+        mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
 void ScreenAnnotation::updateMask()
@@ -169,20 +177,23 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    // Hidden, the window costs nothing: the next toShow starts the timer again.
-    if (isHidden()) {
+    // Hidden or still, the window costs nothing: the next move or clear
+    // starts the timer again.
+    if (isHidden() || (mDirty.isEmpty() && !(mUseMask && mMaskStale))) {
         killTimer(mRepaintTimer);
         mRepaintTimer = 0;
         return;
     }
+    // The toolkit sends the cut to the X server only when it next flushes its
+    // connection, which a repaint does and a timer event does not: a cut
+    // without a repaint would wait there while the event loop sleeps. So every
+    // cut comes with the repaint of what it changed.
     if (mUseMask && mMaskStale)
         updateMask();
-    // Repaint what the moves changed; the rest of the window already holds
-    // the same pixels.
-    if (!mDirty.isEmpty()) {
-        update(mDirty);
-        mDirty = QRegion();
-    }
+    // Repaint what the moves and clears changed; the rest of the window holds
+    // the same pixels already.
+    update(mDirty);
+    mDirty = QRegion();
 }
 
 void ScreenAnnotation::mousePressEvent(QMouseEvent* event)

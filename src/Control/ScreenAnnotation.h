@@ -41,6 +41,7 @@ protected:
 private:
     QRect penBounds(const QPoint& position) const;
     void markDirty(const QRect& rect);
+    void startRepaintTimer();
     void updateMask();
 
     int mMode = 0;

@@ -4,7 +4,7 @@ foreach(t tst_overlayframe tst_overlaypaint tst_overlaytiming tst_screenannotati
         LIBS sw_tools sw_resources LABELS tools)
 endforeach()
 sw_add_test(tst_overlayx11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_overlayx11.cpp LIBS sw_tools sw_resources
-    LABELS tools x11)
+    sw_xtestkit LABELS tools x11)
 target_include_directories(tst_overlayx11 PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 
 # The screenshot helper is driven by scripts/screenshots.sh; the test runs the

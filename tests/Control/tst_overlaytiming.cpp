@@ -77,26 +77,45 @@ void TstOverlayTiming::manyMovesPaintOnce()
 void TstOverlayTiming::stillToolStopsItsTimer_data()
 {
     QTest::addColumn<QString>("tool");
-    for (const char* name : { "laser", "spotlight", "magnifier" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<bool>("drawing");
+    QTest::addColumn<int>("compositor");
+    for (const char* name : { "laser", "spotlight", "magnifier", "annotation" })
+        QTest::newRow(name) << QString::fromLatin1(name) << false << 1;
+    QTest::newRow("annotation drawing") << "annotation" << true << 1;
+    // Without compositing the annotation's ticks also cut the window.
+    QTest::newRow("annotation drawing, cut") << "annotation" << true << 0;
 }
 
 // A shown tool that does not move stops its timer; the first move after the
-// pause starts it, and is painted at its next tick, not at the move.
+// pause starts it, and is painted at its next tick, not at the move. So is
+// a clear of the annotation's strokes.
 void TstOverlayTiming::stillToolStopsItsTimer()
 {
     QFETCH(QString, tool);
-    TestDesk desk(oneScreen(), 1.0, QPoint(300, 300));
+    QFETCH(bool, drawing);
+    QFETCH(int, compositor);
+    TestDesk desk(oneScreen(), 1.0, QPoint(300, 300), compositor);
     AnyTool t = AnyTool::make(tool);
-    t.show();
+    auto* pen = qobject_cast<ScreenAnnotation*>(t.widget.get());
+    if (pen)
+        pen->toShow(drawing);
+    else
+        t.show();
     QVERIFY(QTest::qWaitForWindowExposed(t.widget.get()));
     QTRY_VERIFY(!t.repaintTimerActive());
 
-    for (int pause = 0; pause < 2; ++pause) {
+    // Two moves, each after a pause; a drawing annotation then clears.
+    const int changes = pen && drawing ? 3 : 2;
+    for (int i = 0; i < changes; ++i) {
         PaintCounter paints(t.widget.get());
-        const QPoint before = t.position();
-        t.moveBy(7, 5);
-        QVERIFY(t.position() != before);
+        if (i < 2) {
+            const QPoint before = t.position();
+            t.moveBy(7, 5);
+            QVERIFY(t.position() != before);
+        } else {
+            QVERIFY(!pen->strokes().isEmpty());
+            pen->clear();
+        }
         QVERIFY(t.repaintTimerActive());
         QCoreApplication::sendPostedEvents();
         QCOMPARE(paints.count, 0);

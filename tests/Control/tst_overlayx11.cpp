@@ -8,6 +8,7 @@
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
+#include "ScreenWatch.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
 
@@ -45,6 +46,8 @@ private slots:
     void showAfterBufferGivenBackPaintsAfresh();
     void veilingToolIsOpaqueWithoutCompositor_data();
     void veilingToolIsOpaqueWithoutCompositor();
+    void stillAnnotationShowsTheNextChange_data();
+    void stillAnnotationShowsTheNextChange();
 };
 
 void TstOverlayX11::initTestCase()
@@ -323,6 +326,63 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
 
     QVERIFY(compositor.stop());
     showAndCheck(false);
+}
+
+void TstOverlayX11::stillAnnotationShowsTheNextChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("move") << "move" << false;
+    QTest::newRow("clear") << "clear" << false;
+    QTest::newRow("move, composited") << "move" << true;
+    QTest::newRow("clear, composited") << "clear" << true;
+}
+
+// A still annotation stops its repaint timer; the next move or clear starts
+// it and must reach the screen by itself. The event loop is left alone
+// meanwhile and the screen is read on a connection of its own, so nothing
+// but the annotation's own timer wakes the program.
+void TstOverlayX11::stillAnnotationShowsTheNextChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, composited);
+    QVERIFY(!OverlayWindow::hasCompositor());
+
+    const QRgb desk = qRgb(40, 120, 200), red = qRgb(255, 0, 0);
+    PlainDesktop desktop(desk);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
+
+    ScreenAnnotation pen;
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen));
+    QCOMPARE(pen.mask().isEmpty(), composited);
+    // A line to the right; the window stands one pixel right of the screen's origin.
+    pen.moveBy(0, 0);
+    pen.moveBy(60, 0);
+    const QPoint onLine(631, 400);
+    QTRY_VERIFY(near(screenPixel(onLine), red));
+    QTRY_VERIFY(!pen.isRepaintTimerActive());
+
+    QPoint probe;
+    QRgb wanted = 0;
+    if (change == QLatin1String("move")) {
+        pen.moveBy(0, 80);
+        probe = QPoint(661, 440);
+        wanted = red;
+    } else {
+        pen.clear();
+        probe = onLine;
+        wanted = desk;
+    }
+    QVERIFY(pen.isRepaintTimerActive());
+    QVERIFY2(ScreenWatch::runUntil(probe, [wanted](QRgb c) { return near(c, wanted); }),
+             qPrintable(QStringLiteral("the screen shows %1").arg(screenPixel(probe), 6, 16)));
+    QTRY_VERIFY(!pen.isRepaintTimerActive());
 }
 
 QTEST_MAIN(TstOverlayX11)
