@@ -38,6 +38,16 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    static QByteArray withoutFocusLines(const QByteArray& text)
+    {
+        QByteArray kept;
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.contains("Debug:  application active") && !line.contains("Debug:  application inactive"))
+                kept += line + '\n';
+        }
+        return kept;
+    }
+
     // How many top-level windows titled Slidewand the X server shows: at
     // the first start only the model selection (no model is stored and no
     // remote is there); the main window stays in the tray until called.
@@ -111,7 +121,8 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 15000); // the main window beside it
-        QCOMPARE(log(), before);
+        // Nothing but the first program's window taking the focus.
+        QCOMPARE(withoutFocusLines(log()), withoutFocusLines(before));
         QCOMPARE(mFirst.state(), QProcess::Running);
     }
 };
