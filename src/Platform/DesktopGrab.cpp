@@ -3,17 +3,23 @@
 #include "X11Connection.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/xcb.h>
 
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 DesktopGrab::Source& testSource()
@@ -29,25 +35,129 @@ void detachSegment(void* address)
     shmdt(address);
 }
 
+// The grab paths below write the toolkit's opaque 32-bit format in place:
+// 0x00RRGGBB words in this machine's order, from the root window only.
+bool rootIsRgb32(Display* display, const QRect& native)
+{
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    const QRect root(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    return (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00
+        && visual->blue_mask == 0xff && root.contains(native);
+}
+
+QByteArray grabChoice()
+{
+    return qgetenv("SLIDEWAND_GRAB");
+}
+
+// Anonymous memory aligned to the large page size, given back with the picture.
+struct PageRun
+{
+    void* base;
+    size_t length;
+};
+
+void unmapRun(void* info)
+{
+    auto* run = static_cast<PageRun*>(info);
+    munmap(run->base, run->length);
+    delete run;
+}
+
+constexpr size_t kLargePage = size_t(2) << 20;
+// Each strip's reply is a block of its own from the C library; under this
+// size the allocator serves it from the heap and reuses one block for every
+// strip, instead of mapping fresh pages each time.
+constexpr size_t kStripBytes = 120 * 1024;
+
+// Every page fault has a fixed cost, and a full-screen picture in 4 KiB
+// pages takes thousands of them, in 2 MiB pages a handful: the replies are
+// copied into large pages as they come, with the top byte set on the way.
+// Shared memory has no large pages on most systems and takes each fault
+// twice, once in the server and once here.
+QImage grabStreamed(const QRect& native)
+{
+    X11Connection* x = X11Connection::instance();
+    Display* display = x->display();
+    if (!display || !rootIsRgb32(display, native))
+        return QImage();
+    const bool nativeOrder = (ImageByteOrder(display) == LSBFirst) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    if (!nativeOrder)
+        return QImage();
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    if (!connection)
+        return QImage();
+
+    const size_t bytesPerLine = size_t(native.width()) * 4;
+    const size_t bytes = bytesPerLine * size_t(native.height());
+    const size_t length = bytes + kLargePage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        qDebug() << "DesktopGrab: no memory for a picture of" << native.size();
+        return QImage();
+    }
+    auto* bits
+        = reinterpret_cast<uchar*>((reinterpret_cast<quintptr>(base) + kLargePage - 1) & ~(kLargePage - 1));
+    madvise(bits, bytes, MADV_HUGEPAGE);
+
+    // All requests go out at once; the server answers the next strip while
+    // this side copies the last one.
+    const int rowsPerStrip = int(qMax<size_t>(1, kStripBytes / bytesPerLine));
+    const xcb_window_t root = xcb_window_t(RootWindow(display, DefaultScreen(display)));
+    std::vector<xcb_get_image_cookie_t> strips;
+    for (int y = 0; y < native.height(); y += rowsPerStrip) {
+        const int rows = qMin(rowsPerStrip, native.height() - y);
+        strips.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(native.x()),
+                                       int16_t(native.y() + y), uint16_t(native.width()), uint16_t(rows),
+                                       ~0u));
+    }
+    xcb_flush(connection);
+    bool ok = true;
+    for (size_t i = 0; i < strips.size(); ++i) {
+        // Every reply is taken, also after a failed one, so none is left queued.
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, strips[i], &error);
+        const int y = int(i) * rowsPerStrip;
+        const size_t stripBytes = size_t(qMin(rowsPerStrip, native.height() - y)) * bytesPerLine;
+        if (ok && reply && size_t(xcb_get_image_data_length(reply)) == stripBytes) {
+            const auto* from = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
+            auto* to = reinterpret_cast<quint32*>(bits + size_t(y) * bytesPerLine);
+            // The server leaves the top byte of a 24-bit pixel undefined;
+            // the format needs it opaque.
+            for (size_t n = 0; n < stripBytes / 4; ++n)
+                to[n] = from[n] | 0xff000000u;
+        } else {
+            ok = false;
+        }
+        free(reply);
+        free(error);
+    }
+    // Events that came in with the replies wait in the connection's queue,
+    // where the socket no longer announces them.
+    x->syncErrors();
+    if (!ok) {
+        munmap(base, length);
+        qDebug() << "DesktopGrab: the server did not send the picture of" << native;
+        return QImage();
+    }
+    return QImage(bits, native.width(), native.height(), int(bytesPerLine), QImage::Format_RGB32, unmapRun,
+                  new PageRun { base, length });
+}
+
 // The segment's pixels in the toolkit's opaque 32-bit format, which the
 // paint uses as it is: the image keeps the segment until its last user.
 // Null where the server cannot do it, and the caller asks the plain way.
 QImage grabShared(const QRect& native)
 {
-    if (qEnvironmentVariableIntValue("SLIDEWAND_NO_SHM") == 1)
-        return QImage();
     X11Connection* x = X11Connection::instance();
     Display* display = x->display();
-    if (!display || !XShmQueryExtension(display))
+    if (!display || !XShmQueryExtension(display) || !rootIsRgb32(display, native))
         return QImage();
     const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const QRect root(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
-    // Pixels laid out as 0x00RRGGBB words in this machine's order, on the root only.
-    if ((depth != 24 && depth != 32) || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00
-        || visual->blue_mask != 0xff || !root.contains(native))
-        return QImage();
 
     XShmSegmentInfo segment {};
     XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
@@ -122,11 +232,19 @@ QPixmap grab(const QRect& area)
     }
     const qreal ratio = screen->devicePixelRatio();
     const QRect native((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
-    QImage shared = grabShared(native);
-    if (!shared.isNull()) {
+    const QByteArray choice = grabChoice();
+    QImage image;
+    if (choice.isEmpty() && largePagesOnRequest()) {
+        image = grabStreamed(native);
+        gLastMethod = Method::Streamed;
+    }
+    if (image.isNull() && choice != "plain") {
+        image = grabShared(native);
         gLastMethod = Method::SharedMemory;
+    }
+    if (!image.isNull()) {
         // Moved in, the pixmap takes the image as it is, without a copy.
-        QPixmap picture = QPixmap::fromImage(std::move(shared));
+        QPixmap picture = QPixmap::fromImage(std::move(image));
         picture.setDevicePixelRatio(ratio);
         return picture;
     }
@@ -140,6 +258,18 @@ QPixmap grab(const QRect& area)
 Method lastMethod()
 {
     return gLastMethod;
+}
+
+bool largePagesOnRequest()
+{
+    static const bool offered = [] {
+        QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!mode.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray chosen = mode.readAll();
+        return chosen.contains("[always]") || chosen.contains("[madvise]");
+    }();
+    return offered;
 }
 
 void setTestSource(Source source)

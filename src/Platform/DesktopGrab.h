@@ -9,13 +9,18 @@
 // reader maps an area point p to picture pixel p * devicePixelRatio().
 namespace DesktopGrab {
 
-// Through shared memory (MIT-SHM) where the X server offers it, else through
-// the toolkit's plain image request; SLIDEWAND_NO_SHM=1 forces the latter.
+// Where the kernel gives large pages on request, in strips of plain image
+// requests read straight into such pages; else through shared memory
+// (MIT-SHM) where the X server offers it; else through the toolkit's plain
+// image request. SLIDEWAND_GRAB=shm or =plain starts the choice further down.
 QPixmap grab(const QRect& area);
 
-enum class Method { NotYet, SharedMemory, Plain };
+enum class Method { NotYet, Streamed, SharedMemory, Plain };
 // How the last grab that reached the screen was taken.
 Method lastMethod();
+
+// Whether the kernel hands out large pages to memory that asks for them.
+bool largePagesOnRequest();
 
 // Tests provide the picture instead of the screen.
 using Source = std::function<QPixmap(const QRect& area)>;

@@ -1,11 +1,12 @@
-// The desktop picture under a real X server: through shared memory where the
-// server has it, through the plain request when told not to use it or when
-// the area leaves the screen; the same pixels either way, opaque.
+// The desktop picture under a real X server: streamed into large pages where
+// the kernel has them, through shared memory, or through the plain request
+// when told so or when the area leaves the screen; the same pixels every way,
+// opaque, and the memory given back with the picture.
 #include "DesktopGrab.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QScreen>
-#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
 
@@ -37,6 +38,36 @@ QRgb pixelAt(const QImage& image, const QPoint& point)
     return image.pixel(point);
 }
 
+// The process's mapped size in KiB, from /proc/self/status.
+qint64 mappedKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Methods as the rows name them, with the SLIDEWAND_GRAB value that picks each.
+void addMethodColumns()
+{
+    QTest::addColumn<QByteArray>("choice");
+    QTest::addColumn<int>("method");
+}
+
+void chooseMethod(const QByteArray& choice, int method)
+{
+    if (method == int(DesktopGrab::Method::Streamed) && !DesktopGrab::largePagesOnRequest())
+        QSKIP("this kernel gives no large pages on request");
+    if (choice.isEmpty())
+        qunsetenv("SLIDEWAND_GRAB");
+    else
+        qputenv("SLIDEWAND_GRAB", choice);
+}
+
 } // namespace
 
 class TstDesktopGrab : public QObject
@@ -54,28 +85,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&mWindow));
         QTRY_VERIFY(mWindow.painted);
         // On screen once the server shows the quarters to a plain grab.
-        QTRY_VERIFY(QGuiApplication::primaryScreen()->grabWindow(0, kPainted.x(), kPainted.y(), 4, 4).toImage().pixel(1, 1)
+        QTRY_VERIFY(QGuiApplication::primaryScreen()
+                        ->grabWindow(0, kPainted.x(), kPainted.y(), 4, 4)
+                        .toImage()
+                        .pixel(1, 1)
                     == qRgb(200, 30, 40));
     }
 
-    void sameOpaquePixelsEitherWay_data()
+    void cleanup() { qunsetenv("SLIDEWAND_GRAB"); }
+
+    void sameOpaquePixelsEveryWay_data()
     {
-        QTest::addColumn<bool>("noShm");
+        addMethodColumns();
         QTest::addColumn<QRect>("area");
-        QTest::addColumn<int>("method");
-        QTest::newRow("shared memory") << false << kPainted << int(DesktopGrab::Method::SharedMemory);
-        QTest::newRow("shared memory, part") << false << kPainted.adjusted(10, 20, -30, -40)
-                                            << int(DesktopGrab::Method::SharedMemory);
-        QTest::newRow("shared memory refused") << true << kPainted << int(DesktopGrab::Method::Plain);
+        const int streamed = int(DesktopGrab::Method::Streamed);
+        const int shared = int(DesktopGrab::Method::SharedMemory);
+        // The part is odd in width and its lines fall in other strips.
+        // Both reach past the window onto the bare root.
+        const QRect whole = kPainted.adjusted(-20, -16, 20, 16);
+        const QRect part = kPainted.adjusted(-41, -30, -30, -40);
+        QTest::newRow("streamed") << QByteArray() << streamed << whole;
+        QTest::newRow("streamed, part") << QByteArray() << streamed << part;
+        QTest::newRow("shared memory") << QByteArray("shm") << shared << whole;
+        QTest::newRow("shared memory, part") << QByteArray("shm") << shared << part;
+        QTest::newRow("plain") << QByteArray("plain") << int(DesktopGrab::Method::Plain) << whole;
     }
-    void sameOpaquePixelsEitherWay()
+    void sameOpaquePixelsEveryWay()
     {
-        QFETCH(bool, noShm);
-        QFETCH(QRect, area);
+        QFETCH(QByteArray, choice);
         QFETCH(int, method);
-        if (noShm)
-            qputenv("SLIDEWAND_NO_SHM", "1");
-        const auto restore = qScopeGuard([] { qunsetenv("SLIDEWAND_NO_SHM"); });
+        QFETCH(QRect, area);
+        chooseMethod(choice, method);
 
         const QPixmap picture = DesktopGrab::grab(area);
         QCOMPARE(int(DesktopGrab::lastMethod()), method);
@@ -88,21 +128,60 @@ private slots:
                                      .convertToFormat(image.format());
         QCOMPARE(image, reference);
 
-        // Each quarter where it is on the screen, fully opaque.
+        // Each quarter where it is on the screen.
+        const auto at = [&](int x, int y) {
+            return pixelAt(image, kPainted.topLeft() + QPoint(x, y) - area.topLeft());
+        };
+        QCOMPARE(at(45, 45), qRgb(200, 30, 40));
+        QCOMPARE(at(kPainted.width() - 45, 45), qRgb(20, 180, 60));
+        QCOMPARE(at(45, kPainted.height() - 45), qRgb(30, 50, 210));
+        QCOMPARE(at(kPainted.width() - 45, kPainted.height() - 45), qRgb(250, 240, 10));
+        // The format's top byte is opaque in memory too, not only when read:
+        // the server keeps it as it was drawn, and the bare root has it clear.
+        int clearTopBytes = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                clearTopBytes += qAlpha(line[x]) != 255;
+        }
+        QCOMPARE(clearTopBytes, 0);
         const QPoint mid = kPainted.center() - area.topLeft();
-        const QPoint inset(15, 15);
-        QCOMPARE(pixelAt(image, inset), qRgb(200, 30, 40));
-        QCOMPARE(pixelAt(image, QPoint(image.width() - inset.x(), inset.y())), qRgb(20, 180, 60));
-        QCOMPARE(pixelAt(image, QPoint(inset.x(), image.height() - inset.y())), qRgb(30, 50, 210));
-        QCOMPARE(pixelAt(image, mid + inset), qRgb(250, 240, 10));
-        // The format's top byte is opaque in memory too, not only when read.
-        QCOMPARE(qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(mid.y()))[mid.x()]), 255);
+        const QPoint inset(5, 5); // on the bare root
         // Drawn as the tools draw it, onto a translucent window's buffer.
         QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter(&canvas).drawPixmap(0, 0, picture);
         QCOMPARE(qAlpha(canvas.pixel(mid)), 255);
         QCOMPARE(qAlpha(canvas.pixel(inset)), 255);
+    }
+
+    // A picture as large as the screen is mapped while it lives and gone
+    // with its last copy: a lost one would cost that much at every show.
+    void memoryGoesWithThePicture_data()
+    {
+        addMethodColumns();
+        QTest::newRow("streamed") << QByteArray() << int(DesktopGrab::Method::Streamed);
+        QTest::newRow("shared memory") << QByteArray("shm") << int(DesktopGrab::Method::SharedMemory);
+    }
+    void memoryGoesWithThePicture()
+    {
+        QFETCH(QByteArray, choice);
+        QFETCH(int, method);
+        chooseMethod(choice, method);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const qint64 pictureKib = qint64(screen.width()) * screen.height() * 4 / 1024;
+        const qint64 before = mappedKib();
+        QVERIFY(before > 0);
+        {
+            QPixmap picture = DesktopGrab::grab(screen);
+            QCOMPARE(int(DesktopGrab::lastMethod()), method);
+            QCOMPARE(picture.size(), screen.size());
+            QBrush brush(picture); // as the tools hold it
+            picture = QPixmap();
+            QVERIFY(mappedKib() >= before + pictureKib);
+        }
+        QVERIFY2(mappedKib() < before + pictureKib / 2,
+                 qPrintable(QStringLiteral("%1 KiB mapped before, %2 after").arg(before).arg(mappedKib())));
     }
 
     // Beyond the screen's edge the shared segment cannot be filled; the
