@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QtTest>
@@ -126,7 +125,8 @@ void TestLanguageProgram::initTestCase()
     waiting.start();
     while (windows.isEmpty() && waiting.elapsed() < 60000) {
         QVERIFY(mRig.launchAgain() != -1);
-        QTest::qWaitFor([&] { return !(windows = TopWindows::origins(windowSize)).isEmpty(); }, 5000);
+        if (QTest::qWaitFor([&] { return !(windows = TopWindows::origins(windowSize)).isEmpty(); }, 5000))
+            break;
     }
     QVERIFY2(windows.size() == 1, qPrintable(TopWindows::describe()));
     mWindowPos = windows.first();
@@ -149,8 +149,7 @@ QPoint TestLanguageProgram::centerOf(QWidget* widget) const
 
 int TestLanguageProgram::storedLanguage() const
 {
-    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-    return ini.value(QStringLiteral("config/ViewLanguage"), -1).toInt();
+    return mRig.stored(QStringLiteral("ViewLanguage"), -1).toInt();
 }
 
 // The page area of the program's window as the screen shows it.

@@ -12,14 +12,13 @@
 #include "XTestDriver.h"
 
 #include <QApplication>
-#include <functional>
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 class TestMainWindowNoTray : public QObject
 {
@@ -172,19 +171,19 @@ void TestMainWindowNoTray::programEndsOnCloseWithoutTray()
     QVERIFY(origin.x() >= 0);
 
     QProcess& program = mRig.process();
-    QVERIFY2(closeUntil(origin, [&] { return program.state() == QProcess::NotRunning || logCount("quit app") > 0; }),
-             qPrintable(QStringLiteral("the close button had no effect; on screen:\n") + TopWindows::describe()));
+    QVERIFY2(
+        closeUntil(origin,
+                   [&] { return program.state() == QProcess::NotRunning || logCount("quit app") > 0; }),
+        qPrintable(QStringLiteral("the close button had no effect; on screen:\n") + TopWindows::describe()));
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(logCount("quit app"), 1);
     QCOMPARE(logCount("no system tray: the window opens on a second launch of the program"), 1);
 
-    QSettings ini(mRig.home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("config"));
-    QCOMPARE(ini.value(QStringLiteral("SelectDeviceType")).toInt(), 1);
-    QCOMPARE(ini.value(QStringLiteral("CountdownTime")).toInt(), 17);
-    QCOMPARE(ini.value(QStringLiteral("ViewLanguage")).toInt(), 1);
+    QCOMPARE(mRig.stored(QStringLiteral("SelectDeviceType")).toInt(), 1);
+    QCOMPARE(mRig.stored(QStringLiteral("CountdownTime")).toInt(), 17);
+    QCOMPARE(mRig.stored(QStringLiteral("ViewLanguage")).toInt(), 1);
 }
 
 void TestMainWindowNoTray::programHidesOnceATrayIsThere()

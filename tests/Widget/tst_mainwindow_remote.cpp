@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QtTest>
 
 namespace {
@@ -122,10 +121,7 @@ void TestMainWindowRemote::init()
 
     // Its answer taken in: with the remote's S6 long press off, the program
     // stores a function of its own for it, the start's last write.
-    QTRY_COMPARE_WITH_TIMEOUT(QSettings(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat)
-                                  .value("config/S6LongPress")
-                                  .toInt(),
-                              1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig->stored(QStringLiteral("S6LongPress")).toInt(), 1, 15000);
 
     // The active remote's model brings the window up by itself. (A second
     // launch would too, but its raise may come late, over the cover.)

@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -319,11 +318,7 @@ QRect TestProgramE2e::inWindow(QWidget* widget) const
 
 QVariantMap TestProgramE2e::storedSettings() const
 {
-    QSettings ini(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-    QVariantMap all;
-    for (const QString& key : ini.allKeys())
-        all.insert(key, ini.value(key));
-    return all;
+    return mRig->storedSettings();
 }
 
 int TestProgramE2e::focusLosses() const
@@ -334,8 +329,7 @@ int TestProgramE2e::focusLosses() const
 
 int TestProgramE2e::stored(const QString& key) const
 {
-    QSettings ini(mRig->home() + QStringLiteral("/Data/ini"), QSettings::IniFormat);
-    return ini.value(QStringLiteral("config/") + key, -1).toInt();
+    return mRig->stored(key, -1).toInt();
 }
 
 // The window's close button puts it away into the tray; the program runs on.

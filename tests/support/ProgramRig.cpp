@@ -90,6 +90,31 @@ void ProgramRig::writeSettings(const QVariantMap& config)
     ini.endGroup();
 }
 
+QVariantMap ProgramRig::storedSettings() const
+{
+    // Read from a copy under a name of its own: QSettings keeps each file it
+    // has read and trusts that while the file's size and time stay the same,
+    // and a file the program replaces between that read and that look is
+    // never read again.
+    static int copies = 0;
+    const QString copy = mScratch.filePath(QStringLiteral("stored-%1.ini").arg(++copies));
+    QVariantMap all;
+    if (!QFile::copy(home() + QStringLiteral("/Data/ini"), copy))
+        return all;
+    {
+        QSettings ini(copy, QSettings::IniFormat);
+        for (const QString& key : ini.allKeys())
+            all.insert(key, ini.value(key));
+    }
+    QFile::remove(copy);
+    return all;
+}
+
+QVariant ProgramRig::stored(const QString& key, const QVariant& fallback) const
+{
+    return storedSettings().value(QStringLiteral("config/") + key, fallback);
+}
+
 bool ProgramRig::listenForRemote()
 {
     const QString socketPath = mScratch.filePath(QStringLiteral("remote"));

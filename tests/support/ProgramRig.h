@@ -31,6 +31,10 @@ public:
     void runInPlace(const QString& executable) { mInPlace = executable; }
     // Settings of the "config" group, as an earlier run stored them.
     void writeSettings(const QVariantMap& config);
+    // The settings file as it stands now, every key with its group
+    // ("config/ViewLanguage"); and one key of the "config" group.
+    QVariantMap storedSettings() const;
+    QVariant stored(const QString& key, const QVariant& fallback = QVariant()) const;
     // A simulated remote behind the bridge, on a socket in the scratch folder.
     bool listenForRemote();
     // Drops what the program prints instead of passing it on; for callers
