@@ -106,6 +106,8 @@ private slots:
         const QRect part = kPainted.adjusted(-41, -30, -30, -40);
         QTest::newRow("streamed") << QByteArray() << streamed << whole;
         QTest::newRow("streamed, part") << QByteArray() << streamed << part;
+        QTest::newRow("streamed, whole screen")
+            << QByteArray() << streamed << QGuiApplication::primaryScreen()->geometry();
         QTest::newRow("shared memory") << QByteArray("shm") << shared << whole;
         QTest::newRow("shared memory, part") << QByteArray("shm") << shared << part;
         QTest::newRow("plain") << QByteArray("plain") << int(DesktopGrab::Method::Plain) << whole;
