@@ -285,15 +285,23 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
         auto* spot = new EmphasizeView;
         w.reset(spot);
         alpha = spot->transparency();
-        show = [spot] { spot->show(); };
-        hide = [spot] { spot->hide(); };
+        show = [spot] {
+            spot->show();
+        };
+        hide = [spot] {
+            spot->hide();
+        };
     } else {
         auto* zoom = new ZoomView;
         w.reset(zoom);
         zoom->setTransparency(100);
         alpha = 100;
-        show = [zoom] { zoom->show(); };
-        hide = [zoom] { zoom->hide(); };
+        show = [zoom] {
+            zoom->show();
+        };
+        hide = [zoom] {
+            zoom->hide();
+        };
     }
     QVERIFY(alpha > 0);
     // On a plain-coloured desktop the disc (or the enlarged disc) shows the
@@ -309,7 +317,12 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(OverlayWindow::isTranslucent(w.get()), composited);
         QCOMPARE(OverlayProbe::windowDepth(w->winId()), composited ? 32 : rootDepth);
-        QTRY_VERIFY_WITH_TIMEOUT(looksRight(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(looksRight(),
+                                  qPrintable(QStringLiteral("%1: the disc shows #%2, the veil #%3")
+                                                 .arg(composited ? "composited" : "plain")
+                                                 .arg(screenPixel(centre) & 0xffffff, 6, 16, QChar('0'))
+                                                 .arg(screenPixel(far) & 0xffffff, 6, 16, QChar('0'))),
+                                  10000);
         hide();
         QTRY_VERIFY(near(screenPixel(far), desk));
     };
