@@ -1,6 +1,7 @@
 // The program itself with a simulated remote behind the fake bridge library:
 // what the remote reports shows in the program's window, its cover key
-// covers the desktop, and its S5 click types a shortcut into another program.
+// covers the desktop, its spotlight key veils it, and its S5 click types a
+// shortcut into another program.
 
 #include "KeySink.h"
 #include "MainWindowRig.h"
@@ -70,6 +71,7 @@ private slots:
     void batteryReportShowsOnTheGauge();
     void linkDownShowsNotConnected();
     void coverKeyShowsAndHidesTheCover();
+    void spotlightKeyVeilsAllButTheDisc();
     void s5ClickTypesItsShortcutIntoAnotherProgram();
 
 private:
@@ -206,6 +208,28 @@ void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
     mRemote->sendKey(61, 1);
     mRemote->sendKey(61, 0);
     QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::white), 100, 5000);
+}
+
+// Without a compositing manager the program paints the desktop's picture
+// itself: under the disc the white desktop as it was, elsewhere the veil,
+// which is neither the desktop nor the black of a failed picture.
+void TestMainWindowRemote::spotlightKeyVeilsAllButTheDisc()
+{
+    const QPoint cursor(1700, 250);
+    QCursor::setPos(cursor);
+    QTRY_COMPARE(QCursor::pos(), cursor);
+    const QRect disc(cursor - QPoint(5, 5), QSize(10, 10));
+    const QRect away(1700, 900, 10, 10);
+    QCOMPARE(countNear(away, Qt::white), 100);
+
+    mRemote->sendKey(140, 1);
+    mRemote->sendKey(140, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(countNear(away, Qt::white) == 0 && countNear(away, Qt::black) == 0, 5000);
+    QCOMPARE(countNear(disc, Qt::white), 100);
+
+    mRemote->sendKey(141, 1);
+    mRemote->sendKey(141, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(away, Qt::white), 100, 5000);
 }
 
 void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
