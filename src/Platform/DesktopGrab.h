@@ -10,7 +10,7 @@
 namespace DesktopGrab {
 
 // Where the kernel gives large pages on request, in strips of plain image
-// requests read straight into such pages; else through shared memory
+// requests copied into such pages as they come; else through shared memory
 // (MIT-SHM) where the X server offers it; else through the toolkit's plain
 // image request. SLIDEWAND_GRAB=shm or =plain starts the choice further down.
 QPixmap grab(const QRect& area);
