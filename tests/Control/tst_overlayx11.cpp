@@ -285,23 +285,15 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
         auto* spot = new EmphasizeView;
         w.reset(spot);
         alpha = spot->transparency();
-        show = [spot] {
-            spot->show();
-        };
-        hide = [spot] {
-            spot->hide();
-        };
+        show = [spot] { spot->show(); };
+        hide = [spot] { spot->hide(); };
     } else {
         auto* zoom = new ZoomView;
         w.reset(zoom);
         zoom->setTransparency(100);
         alpha = 100;
-        show = [zoom] {
-            zoom->show();
-        };
-        hide = [zoom] {
-            zoom->hide();
-        };
+        show = [zoom] { zoom->show(); };
+        hide = [zoom] { zoom->hide(); };
     }
     QVERIFY(alpha > 0);
     // On a plain-coloured desktop the disc (or the enlarged disc) shows the
