@@ -633,15 +633,18 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
         switch (msg.at(5)) {
         case 3:
             emit signalLamplight(msg.at(6));
-            responseAck(3, 0);
+            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(3, 0)))
+                responseAck(3, 0);
             break;
         case 5:
             emit signalDevicePhysicalLaserLevel(msg.at(6));
-            responseAck(5, msg.at(6));
+            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(5, msg.at(6))))
+                responseAck(5, msg.at(6));
             break;
         case 1:
             emit signalChangeMouseDpiKey(msg.at(6));
-            responseAck(1, 0);
+            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(1, 0)))
+                responseAck(1, 0);
             break;
         default:
             break;
@@ -662,10 +665,36 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
     }
     case EVT_LINK_STATUS:
         emit signalRemoteLinkStatus(msg.at(5));
-        if (msg.at(5) == 0)
+        if (msg.at(5) == 0 && !mergeIntoWaitingAck(MessageInfo::ResponsePowerOffAck, powerOffAckBytes()))
             responsePowerOffAck();
         break;
     default:
         break;
     }
+}
+
+bool KDevice::mergeIntoWaitingAck(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& ack)
+{
+    // The request in flight is left alone: its bytes may be on their way
+    // already, and a newer value must not be lost with its removal.
+    auto it = mQueue.begin();
+    if (mInFlight && it != mQueue.end())
+        ++it;
+    // The kind is the type and, for a settings notice, the setting in byte 8;
+    // byte 9 is the value.
+    const QByteArray bytes(reinterpret_cast<const char*>(ack.bytes()), kDeviceMessageSize);
+    for (; it != mQueue.end(); ++it) {
+        Message& waiting = **it;
+        if (waiting.type != type || waiting.data.left(9) != bytes.left(9))
+            continue;
+        waiting.data = bytes;
+        if (waiting.merged++ == 0) {
+            QString kind = MessageInfo::name(type);
+            if (type == MessageInfo::ResponseAck)
+                kind += QStringLiteral(" %1").arg(ack.at(8));
+            qDebug().noquote() << QStringLiteral("%1 still waiting, later notices answered by it").arg(kind);
+        }
+        return true;
+    }
+    return false;
 }

@@ -100,6 +100,12 @@ private:
     bool inFlightIs(std::initializer_list<MessageInfo::MessageInfoType> types) const;
     bool inFlightEchoes(MessageInfo::MessageInfoType type, int byteValue) const;
     void remoteSettingsHandle(const ST_SMALL_BASE_COM_MSG& msg);
+    // Answers a notice from the remote. A remote can send notices far faster
+    // than the queue drains, so at most one acknowledgement of each kind
+    // waits behind the request in flight: a later notice of that kind is
+    // answered by the waiting one, which takes the newest value. False when
+    // none waits and a new one has to be queued (called under the mutex).
+    bool mergeIntoWaitingAck(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& ack);
     void toolSwitchHandle(const ST_SMALL_BASE_COM_MSG& msg);
 
     mutable std::recursive_mutex mMutex; // the queue and the request in flight

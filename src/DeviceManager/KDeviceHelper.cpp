@@ -167,17 +167,27 @@ void KDeviceHelper::setPhysicalLaserLevel(int level)
     putExpecting(MessageInfo::SetPhysicalLaserLevel, msg, level);
 }
 
-void KDeviceHelper::responseAck(int setting, int value)
+ST_SMALL_BASE_COM_MSG KDeviceHelper::responseAckBytes(int setting, int value)
 {
     ST_SMALL_BASE_COM_MSG msg = request(COM_MSG_REMOTE, CMD_CLASS_SETTINGS, 7, 0);
     msg.set(8, low8(setting));
     msg.set(9, low8(value));
-    putNoReply(MessageInfo::ResponseAck, msg);
+    return msg;
+}
+
+ST_SMALL_BASE_COM_MSG KDeviceHelper::powerOffAckBytes()
+{
+    return request(COM_MSG_REMOTE, CMD_CLASS_SETTINGS, 30, 0);
+}
+
+void KDeviceHelper::responseAck(int setting, int value)
+{
+    putNoReply(MessageInfo::ResponseAck, responseAckBytes(setting, value));
 }
 
 void KDeviceHelper::responsePowerOffAck()
 {
-    putNoReply(MessageInfo::ResponsePowerOffAck, request(COM_MSG_REMOTE, CMD_CLASS_SETTINGS, 30, 0));
+    putNoReply(MessageInfo::ResponsePowerOffAck, powerOffAckBytes());
 }
 
 void KDeviceHelper::setRemoteOnlineAck(int value)

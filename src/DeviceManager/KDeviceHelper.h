@@ -73,6 +73,10 @@ public:
 
     // The heartbeat bytes, also written directly by the write thread.
     static ST_SMALL_BASE_COM_MSG heartbeatBytes();
+    // The bytes of the two notice acknowledgements, as queued by responseAck
+    // and responsePowerOffAck.
+    static ST_SMALL_BASE_COM_MSG responseAckBytes(int setting, int value);
+    static ST_SMALL_BASE_COM_MSG powerOffAckBytes();
 
 signals:
     void signalError();

@@ -184,6 +184,150 @@ private slots:
         QCOMPARE(bleFail.count(), 1);
     }
 
+    // A remote flooding notices gets one acknowledgement per kind waiting
+    // behind the request in flight, carrying the newest value; every notice
+    // still reaches its signal, and a request put after the flood is written
+    // right after those acknowledgements, one write per tick.
+    void noticeFloodLeavesOneAckPerKind_data()
+    {
+        QTest::addColumn<QVector<int>>("notices"); // the setting noticed; 0: link down
+        QTest::addColumn<QVector<QByteArray>>("acks"); // bytes 5-9 of the waiting acknowledgements
+        const QByteArray lamplight = QByteArray::fromHex("0607000300");
+        const QByteArray laserLevel = QByteArray::fromHex("0607000507"); // the last level sent
+        const QByteArray dpiKey = QByteArray::fromHex("0607000100");
+        const QByteArray powerOff = QByteArray::fromHex("061E000000");
+        QTest::newRow("lamplight") << QVector<int> { 3 } << QVector<QByteArray> { lamplight };
+        QTest::newRow("laser level") << QVector<int> { 5 } << QVector<QByteArray> { laserLevel };
+        QTest::newRow("dpi key") << QVector<int> { 1 } << QVector<QByteArray> { dpiKey };
+        QTest::newRow("link down") << QVector<int> { 0 } << QVector<QByteArray> { powerOff };
+        QTest::newRow("all kinds mixed")
+            << QVector<int> { 5, 0, 3, 1 } << QVector<QByteArray> { laserLevel, powerOff, lamplight, dpiKey };
+    }
+    void noticeFloodLeavesOneAckPerKind()
+    {
+        QFETCH(QVector<int>, notices);
+        QFETCH(QVector<QByteArray>, acks);
+        const int rounds = 5000;
+        SimulatedRemote remote;
+        remote.setSilentFor(T::GetCpi, true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("", 2, 2));
+        QSignalSpy lamplight(&device, &KDevice::signalLamplight);
+        QSignalSpy level(&device, &KDevice::signalDevicePhysicalLaserLevel);
+        QSignalSpy dpiKey(&device, &KDevice::signalChangeMouseDpiKey);
+        QSignalSpy link(&device, &KDevice::signalRemoteLinkStatus);
+        device.getCpi();
+        device.runWriteTick(); // GetCpi in flight, held until the remote answers
+        for (int i = 0; i < rounds; ++i) {
+            for (int setting : notices) {
+                if (setting == 0)
+                    remote.sendLinkStatus(0);
+                else
+                    remote.sendSettingChanged(setting, setting == 5 ? (i * 3 + 2) % 8 : i % 4);
+            }
+        }
+        device.getModule();
+
+        auto counted = [&](int setting) {
+            return notices.contains(setting) ? rounds : 0;
+        };
+        QCOMPARE(lamplight.count(), counted(3));
+        QCOMPARE(level.count(), counted(5));
+        QCOMPARE(dpiKey.count(), counted(1));
+        QCOMPARE(link.count(), counted(0));
+
+        const QVector<Message> queued = device.queuedMessages();
+        QCOMPARE(queued.size(), acks.size() + 2);
+        QCOMPARE(queued.first().type, T::GetCpi);
+        QCOMPARE(queued.last().type, T::GetModule);
+        for (int i = 0; i < acks.size(); ++i)
+            QCOMPARE(queued.at(i + 1).data.mid(5, 5).toHex(), acks.at(i).toHex());
+
+        // Answered at last: then one write per tick, the acknowledgements and GetModule.
+        remote.setSilentFor(T::GetCpi, false);
+        remote.clearRequests();
+        QVector<T::MessageInfoType> expected { T::GetCpi };
+        for (const QByteArray& ack : acks)
+            expected << (ack.at(1) == 7 ? T::ResponseAck : T::ResponsePowerOffAck);
+        expected << T::GetModule;
+        for (int tick = 1; tick <= expected.size(); ++tick) {
+            device.runWriteTick();
+            QCOMPARE(remote.requestTypes(), expected.mid(0, tick));
+        }
+        QCOMPARE(device.queuedCount(), 0);
+    }
+
+    // Notices between requests and ticks: requests keep their order and go
+    // one per tick; a notice while its kind's acknowledgement waits is merged
+    // into it, one after that acknowledgement has gone queues a new one, and
+    // the acknowledgement in flight is never rewritten.
+    void noticesBetweenRequestsKeepTheirOrder()
+    {
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 1));
+        auto burst = [&remote](int first, int count) {
+            for (int v = first; v < first + count; ++v)
+                remote.sendSettingChanged(5, v);
+        };
+        auto written = [&remote] {
+            QVector<QByteArray> out;
+            for (const ST_SMALL_BASE_COM_MSG& m : remote.requests())
+                out.append(QByteArray(reinterpret_cast<const char*>(m.bytes()), kDeviceMessageSize)
+                               .mid(5, 5)
+                               .toHex());
+            return out;
+        };
+
+        device.getCpi();
+        device.getModule();
+        burst(10, 50); // waits behind GetModule, level 59
+        device.runWriteTick(); // GetCpi
+        burst(60, 50); // merged: level 109
+        device.getDongleVersion();
+        device.runWriteTick(); // GetModule
+        remote.failNextWrites(1);
+        device.runWriteTick(); // the acknowledgement fails and stays in flight
+        burst(110, 3); // a new one behind GetDongleVersion, level 112
+        device.runWriteTick(); // the acknowledgement of 109 again, now taken
+        device.runWriteTick(); // GetDongleVersion
+        device.runWriteTick(); // the acknowledgement of 112
+        device.runWriteTick(); // nothing left
+        QCOMPARE(remote.requestTypes(),
+                 QVector<T::MessageInfoType>(
+                     { T::GetCpi, T::GetModule, T::ResponseAck, T::GetDongleVersion, T::ResponseAck }));
+        const QVector<QByteArray> bytes = written();
+        QCOMPARE(bytes.at(2), QByteArray("060700056d")); // 109
+        QCOMPARE(bytes.at(4), QByteArray("0607000570")); // 112
+        QCOMPARE(device.writeAttemptCount(), 6);
+        QCOMPARE(device.queuedCount(), 0);
+    }
+
+    // The real threads: a flood delivered on the reader thread while the
+    // write thread ticks leaves at most the acknowledgement in flight and
+    // one waiting, so a request put after it goes out within two writes.
+    void noticeFloodOverRealThreads()
+    {
+        const int rounds = 5000;
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote, true, SimulatedLinkDevice::Delivery::ReaderThread);
+        std::atomic<int> notices { 0 };
+        connect(
+            &device, &KDevice::signalLamplight, &device, [&notices] { ++notices; }, Qt::DirectConnection);
+        QVERIFY(device.open("", 2, 2)); // 200 ms ticks
+        for (int i = 0; i < rounds; ++i)
+            remote.sendSettingChanged(3, i % 2);
+        QTRY_COMPARE_WITH_TIMEOUT(notices.load(), rounds, 30000);
+        QVERIFY2(device.queuedCount() <= 2, qPrintable(QString::number(device.queuedCount())));
+        const int floodEnd = remote.requestTypes().size();
+        device.getModule();
+        QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetModule), 1, 30000);
+        const QVector<T::MessageInfoType> after = remote.requestTypes().mid(floodEnd);
+        QVERIFY2(after.indexOf(T::GetModule) <= 2, qPrintable(QString::number(after.indexOf(T::GetModule))));
+        QCOMPARE(after.count(T::ResponseAck), after.indexOf(T::GetModule));
+        device.close();
+    }
+
     void failedWritesAreReportedOnlyOnTheBridgeLink_data()
     {
         QTest::addColumn<int>("productType");
