@@ -9,7 +9,7 @@ qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxext-dev libudev-dev
 libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
-xvfb xauth x11-utils xcompmgr imagemagick trayer
+xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 fonts-wqy-microhei
 desktop-file-utils appstream dpkg-dev
 "

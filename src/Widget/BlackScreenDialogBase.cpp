@@ -1,5 +1,7 @@
 #include "BlackScreenDialogBase.h"
 
+#include "TaskbarHint.h"
+
 #include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QShowEvent>
 
 BlackScreenDialogBase::BlackScreenDialogBase(const char* logName, QWidget* parent)
     : QDialog(parent)
@@ -131,4 +134,14 @@ void BlackScreenDialogBase::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         toHide(false);
     event->accept();
+}
+
+void BlackScreenDialogBase::showEvent(QShowEvent* event)
+{
+    // A tool, not a window to switch to: out of the task bar and Alt-Tab
+    // like the others, while the window manager still gives it the full
+    // screen and the focus that Esc needs.
+    if (!event->spontaneous())
+        TaskbarHint::skipTaskbarAndPager(this);
+    QDialog::showEvent(event);
 }

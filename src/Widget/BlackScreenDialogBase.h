@@ -33,6 +33,7 @@ protected:
     BlackScreenDialogBase(const char* logName, QWidget* parent);
     void initScreen(QWidget* widget, QLabel* label);
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void drawTime();
 
 private:

@@ -1,9 +1,11 @@
 #include "BlackFullScreenDialog.h"
 #include "BlackScreenDialog1920.h"
 #include "BlackScreenDialog2k.h"
+#include "TaskbarHint.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -99,6 +101,8 @@ private slots:
     void timerTicksOncePerSecond();
     void showsOnScreenUnderCursor_data();
     void showsOnScreenUnderCursor();
+    void asksOutOfTaskbarOnEveryShow_data();
+    void asksOutOfTaskbarOnEveryShow();
     void logLinesOf2k();
     void retranslate();
 };
@@ -394,6 +398,35 @@ void TestBlackScreens::showsOnScreenUnderCursor()
     QVERIFY(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // The countdown screen must not grab the desktop's input as a popup does.
     QVERIFY(!screen->windowFlags().testFlag(Qt::Popup));
+}
+
+void TestBlackScreens::asksOutOfTaskbarOnEveryShow_data()
+{
+    oneMinuteRunsOut_data();
+}
+
+// The window manager drops the hints whenever the screen hides, so each
+// show asks again; a hidden run or a show while shown does not.
+void TestBlackScreens::asksOutOfTaskbarOnEveryShow()
+{
+    QFETCH(QString, cls);
+    TaskbarHint::setTestMode(true);
+    const auto restore = qScopeGuard([] { TaskbarHint::setTestMode(false); });
+    auto screen = makeCountdown(cls);
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    screen->setCountdown(30);
+    screen->toShow(false);
+    QCOMPARE(TaskbarHint::testRequests(), 0);
+    screen->toShow(true);
+    QCOMPARE(TaskbarHint::testRequests(), 1);
+    screen->toShow(true);
+    QCOMPARE(TaskbarHint::testRequests(), 1);
+    waitOutHideGuard();
+    screen->toHide(false);
+    screen->toShow(true);
+    QCOMPARE(TaskbarHint::testRequests(), 2);
+    waitOutHideGuard();
+    screen->toHide(true);
 }
 
 void TestBlackScreens::logLinesOf2k()
