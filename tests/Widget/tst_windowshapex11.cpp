@@ -179,10 +179,16 @@ bool matches(const QImage& drawn, const QImage& screen, bool composited, QString
     int opaque = 0;
     int partWrong = 0;
     QStringList examples;
+    if (screen.size() != drawn.size()) {
+        *seen = QStringLiteral("the screen holds only part of the window");
+        return false;
+    }
     for (int y = 0; y < drawn.height(); ++y) {
+        const auto* drawnLine = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        const auto* screenLine = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb d = drawn.pixel(x, y);
-            const QRgb s = screen.pixel(x, y);
+            const QRgb d = drawnLine[x];
+            const QRgb s = screenLine[x];
             const int alpha = qAlpha(d);
             bool ok;
             if (alpha < 16) {
