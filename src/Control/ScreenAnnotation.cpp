@@ -167,7 +167,7 @@ void ScreenAnnotation::updateMask()
 {
     // Without compositing only the pen and the strokes may cover the desktop.
     QRegion shown = mStrokeRegion + mPenShape.translated(penBounds(mPenPosition).topLeft());
-    setMask(shown);
+    OverlayWindow::cutTo(this, shown);
     mMaskStale = false;
 }
 

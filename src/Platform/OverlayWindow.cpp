@@ -1,8 +1,12 @@
 #include "OverlayWindow.h"
 
+#include <QBitmap>
 #include <QByteArray>
+#include <QColor>
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -36,6 +40,57 @@ bool detect()
     const Atom selection = XInternAtom(dpy, name.constData(), False);
     return XGetSelectionOwner(dpy, selection) != None;
 }
+
+// Cuts its window again whenever the window shows or changes size.
+class ShapeFollower : public QObject
+{
+public:
+    static constexpr const char* Name = "OverlayWindow::ShapeFollower";
+
+    explicit ShapeFollower(QWidget* window)
+        : QObject(window)
+        , mWindow(window)
+    {
+        setObjectName(QLatin1String(Name));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != mWindow)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // Sent before the window is mapped: the cut is in place when it appears.
+            recut();
+        } else if (event->type() == QEvent::Resize && mWindow->isVisible() && !mPending) {
+            // Once the children have taken their new places too.
+            mPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    mPending = false;
+                    if (mWindow->isVisible())
+                        recut();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    // As cutUnlessComposited(), without painting the window for nothing.
+    void recut()
+    {
+        if (OverlayWindow::hasCompositor())
+            mWindow->clearMask();
+        else
+            OverlayWindow::cutTo(mWindow, OverlayWindow::drawnRegion(mWindow));
+    }
+
+    QWidget* const mWindow;
+    bool mPending = false;
+};
 } // namespace
 
 namespace OverlayWindow {
@@ -100,6 +155,39 @@ void cutTo(QWidget* window, const QRegion& shown)
 {
     // An empty mask would mean "no mask" and show the whole window.
     window->setMask(shown.isEmpty() ? QRegion(-2, -2, 1, 1) : shown);
+}
+
+void followDrawnShape(QWidget* window)
+{
+    if (!window->findChild<QObject*>(QLatin1String(ShapeFollower::Name), Qt::FindDirectChildrenOnly))
+        new ShapeFollower(window);
+}
+
+QRegion drawnRegion(QWidget* window)
+{
+    QImage picture(window->size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return QRegion();
+    picture.fill(Qt::transparent);
+    // The mask in force must not narrow what is painted now.
+    window->render(&picture, QPoint(), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+
+    QImage bits(picture.size(), QImage::Format_MonoLSB);
+    bits.setColorCount(2);
+    bits.setColor(0, QColor(Qt::white).rgba()); // Qt::color0, outside
+    bits.setColor(1, QColor(Qt::black).rgba()); // Qt::color1, inside
+    bits.fill(0);
+    const int minAlpha = 32;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* to = bits.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(from[x]) >= minAlpha)
+                to[x >> 3] |= uchar(1u << (x & 7));
+        }
+    }
+    return QRegion(QBitmap::fromImage(bits));
 }
 
 void setTestCompositor(int state)

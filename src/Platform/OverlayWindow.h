@@ -32,6 +32,16 @@ bool cutUnlessComposited(QWidget* window, const QRegion& shown);
 // The same cut without asking again, for a window already known to need it.
 void cutTo(QWidget* window, const QRegion& shown);
 
+// For a window whose own painting leaves parts of it see-through (rounded
+// corners, the room around a speech bubble's arrow): from now on each show
+// and each resize cuts it to drawnRegion() unless a compositing manager runs,
+// and shows it whole when one does, as cutUnlessComposited() does.
+void followDrawnShape(QWidget* window);
+// The pixels that the window and its children paint at least an eighth
+// opaque; fainter ones (an edge's smoothing, a soft shadow) would show as
+// dark specks without compositing.
+QRegion drawnRegion(QWidget* window);
+
 // For a tool that paints all of its window itself when there is no
 // compositing manager (the desktop under a veil): the window then needs no
 // alpha channel. An X server without one redirects every window of the

@@ -1,5 +1,7 @@
 #include "BleConnectDialogBase.h"
 
+#include "OverlayWindow.h"
+
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -16,6 +18,8 @@ void BleConnectDialogBase::initDialog(QWidget* picture, QPushButton* close)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Slidewand"));
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    // The 2k form leaves its last row unpainted.
+    OverlayWindow::followDrawnShape(this);
 }
 
 // Both pictures bring their own dark background, so the sheet needs none.

@@ -1,5 +1,7 @@
 #include "FileShareButtonMenuBase.h"
 
+#include "OverlayWindow.h"
+
 #include <QPushButton>
 
 FileShareButtonMenuBase::FileShareButtonMenuBase(QWidget* parent)
@@ -21,4 +23,6 @@ void FileShareButtonMenuBase::initMenu(QPushButton* online, QPushButton* local)
         hide();
         emit signalLocalFile();
     });
+    // Without compositing the room beside the arrow would show black.
+    OverlayWindow::followDrawnShape(this);
 }

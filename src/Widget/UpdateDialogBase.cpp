@@ -2,6 +2,7 @@
 
 #include "FamilyText.h"
 #include "MainWindowPresenter.h"
+#include "OverlayWindow.h"
 #include "UpdatePresenter.h"
 
 #include <QLabel>
@@ -39,6 +40,8 @@ void UpdateDialogBase::initDialog(const Widgets& widgets)
     connect(mW.buttonUpdatableNo, &QPushButton::clicked, this, &UpdateDialogBase::onButtonUpdatableNo);
     connect(mW.buttonUpdatingCancel, &QPushButton::clicked, this, &UpdateDialogBase::onButtonUpdatingCancel);
     connect(mW.buttonCheckFailedSumbit, &QPushButton::clicked, this, &QWidget::hide);
+    // The rounded corners.
+    OverlayWindow::followDrawnShape(this);
 }
 
 void UpdateDialogBase::showCurrentVersion()

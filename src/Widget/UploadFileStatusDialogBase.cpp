@@ -1,5 +1,7 @@
 #include "UploadFileStatusDialogBase.h"
 
+#include "OverlayWindow.h"
+
 #include <QStackedWidget>
 
 UploadFileStatusDialogBase::UploadFileStatusDialogBase(QWidget* parent)
@@ -18,6 +20,9 @@ void UploadFileStatusDialogBase::initDialog(QStackedWidget* pages)
     mTimerHide.setInterval(HideAfterMs);
     mTimerHide.setSingleShot(true);
     connect(&mTimerHide, &QTimer::timeout, this, &QWidget::hide);
+    // Rounded and see-through: without compositing a black badge with
+    // round corners, not a black rectangle.
+    OverlayWindow::followDrawnShape(this);
 }
 
 void UploadFileStatusDialogBase::showStatus(int status)

@@ -1,6 +1,7 @@
 #include "ViewLangButtonMenuBase.h"
 
 #include "ArrowWidget.h"
+#include "OverlayWindow.h"
 
 #include <QPushButton>
 
@@ -29,4 +30,6 @@ void ViewLangButtonMenuBase::initMenu(ArrowWidget* bubble, QPushButton* chinese,
         hide();
         emit signalEnlish();
     });
+    // Without compositing the room beside the arrow would show black.
+    OverlayWindow::followDrawnShape(this);
 }
