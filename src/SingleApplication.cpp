@@ -2,6 +2,7 @@
 
 #include "CurrentUser.h"
 #include "InstanceLock.h"
+#include "WindowActivation.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -88,7 +89,8 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
         return false;
     // Only a socket of this user's can be the running copy.
     if (!InstanceFolder::isOwnSocket(mServerName)) {
-        note(QStringLiteral("single instance: removing %1, which is not this user's socket").arg(mServerName));
+        note(
+            QStringLiteral("single instance: removing %1, which is not this user's socket").arg(mServerName));
         QFile::remove(mServerName);
         return false;
     }
@@ -100,6 +102,12 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
     QTextStream stream(&socket);
     stream << (args.size() < 2 ? QString() : args.last());
     stream.flush();
+    // After a NUL, which no argument holds: the proof that the user asked
+    // for the window now, for window managers that keep others from
+    // taking the focus.
+    const QByteArray token = WindowActivation::instance()->launchToken();
+    if (!token.isEmpty())
+        socket.write(QByteArray(1, '\0') + token);
     socket.waitForBytesWritten(30000);
     return true;
 }
@@ -132,7 +140,8 @@ bool SingleApplication::claimInstance()
         }
         QThread::msleep(100);
     }
-    note(QStringLiteral("single instance: another copy runs for this user but does not answer; not starting a second one"));
+    note(QStringLiteral(
+        "single instance: another copy runs for this user but does not answer; not starting a second one"));
     return false;
 }
 
@@ -145,7 +154,8 @@ void SingleApplication::startLocalServer()
     // Whatever is under the name is a leftover: the lock says no copy runs.
     QLocalServer::removeServer(mServerName);
     if (!mLocalServer->listen(mServerName))
-        note(QStringLiteral("single instance: cannot listen on %1: %2").arg(mServerName, mLocalServer->errorString()));
+        note(QStringLiteral("single instance: cannot listen on %1: %2")
+                 .arg(mServerName, mLocalServer->errorString()));
 }
 
 void SingleApplication::newLocalConnection()
@@ -153,11 +163,20 @@ void SingleApplication::newLocalConnection()
     QLocalSocket* socket = mLocalServer->nextPendingConnection();
     if (!socket)
         return;
-    // The forwarded argument carries no meaning here.
-    socket->waitForReadyRead(1000);
+    // The forwarded argument carries no meaning here; what follows it does.
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    while (socket->state() == QLocalSocket::ConnectedState && waited.elapsed() < 1000
+           && socket->waitForReadyRead(int(1000 - waited.elapsed())))
+        received += socket->readAll();
+    received += socket->readAll();
     delete socket;
     if (!mMainWindow)
         return;
+    const int end = received.indexOf('\0');
+    if (end >= 0)
+        WindowActivation::instance()->adoptLaunch(received.mid(end + 1, 512));
     mMainWindow->raise();
     mMainWindow->activateWindow();
     mMainWindow->setWindowState((mMainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

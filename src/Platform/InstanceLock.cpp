@@ -21,7 +21,8 @@ enum class Verdict { Private, Missing, Foreign, Open };
 // checked is the folder itself.
 Verdict examine(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Verdict::Missing : Verdict::Foreign;
     struct stat info;
@@ -50,12 +51,17 @@ QString choose(const QProcessEnvironment& environment, QStringList* notes)
         case Verdict::Foreign:
             refused = true;
             if (notes)
-                notes->append(QStringLiteral("single instance: refusing the runtime folder %1: not a folder of this user's").arg(clean));
+                notes->append(
+                    QStringLiteral(
+                        "single instance: refusing the runtime folder %1: not a folder of this user's")
+                        .arg(clean));
             break;
         case Verdict::Open:
             refused = true;
             if (notes)
-                notes->append(QStringLiteral("single instance: refusing the runtime folder %1: other users may enter it").arg(clean));
+                notes->append(QStringLiteral(
+                                  "single instance: refusing the runtime folder %1: other users may enter it")
+                                  .arg(clean));
             break;
         }
     }
@@ -71,7 +77,10 @@ QString choose(const QProcessEnvironment& environment, QStringList* notes)
         return own;
     }
     if (notes)
-        notes->append(QStringLiteral("single instance: no private folder (tried %1); starting without a check for another copy").arg(own));
+        notes->append(
+            QStringLiteral(
+                "single instance: no private folder (tried %1); starting without a check for another copy")
+                .arg(own));
     return QString();
 }
 
@@ -86,8 +95,7 @@ bool isOwnSocket(const QString& path)
 
 InstanceLock::InstanceLock(const QString& path)
     : mPath(path)
-{
-}
+{ }
 
 InstanceLock::~InstanceLock()
 {
@@ -103,7 +111,8 @@ InstanceLock::State InstanceLock::tryLock()
         return State::Taken;
     const QByteArray native = QFile::encodeName(mPath);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        const int fd
+            = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
         struct stat info;
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -114,7 +123,8 @@ InstanceLock::State InstanceLock::tryLock()
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return State::Held;
-            mNote = QStringLiteral("single instance: cannot lock %1: %2").arg(mPath, QString::fromLocal8Bit(std::strerror(error)));
+            mNote = QStringLiteral("single instance: cannot lock %1: %2")
+                        .arg(mPath, QString::fromLocal8Bit(std::strerror(error)));
             return State::Failed;
         }
         const int error = errno;
@@ -124,10 +134,12 @@ InstanceLock::State InstanceLock::tryLock()
         // file) can only have come from outside: the folder is ours, so it
         // goes.
         if (fd < 0 && error != ELOOP && error != EACCES && error != EISDIR) {
-            mNote = QStringLiteral("single instance: cannot open %1: %2").arg(mPath, QString::fromLocal8Bit(std::strerror(error)));
+            mNote = QStringLiteral("single instance: cannot open %1: %2")
+                        .arg(mPath, QString::fromLocal8Bit(std::strerror(error)));
             return State::Failed;
         }
-        mNote = QStringLiteral("single instance: replacing %1, which was not this user's lock file").arg(mPath);
+        mNote
+            = QStringLiteral("single instance: replacing %1, which was not this user's lock file").arg(mPath);
         if (::unlink(native.constData()) != 0 && ::rmdir(native.constData()) != 0)
             break;
     }

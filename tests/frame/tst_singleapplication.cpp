@@ -1,4 +1,5 @@
 #include "InstanceLock.h"
+#include "RecordingWindowActivation.h"
 #include "SingleApplication.h"
 
 #include <QDir>
@@ -7,18 +8,18 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QSharedMemory>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <memory>
 #include <vector>
 
 // The test executable doubles as the launches under test: started with
@@ -57,6 +58,13 @@ int runHelper(int argc, char** argv)
     args.push_back(nullptr);
     static int count = static_cast<int>(args.size()) - 1;
 
+    // The launch's proof of the user's request, as SW_LAUNCH_TOKEN says; the
+    // running copy says what it adopted.
+    static RecordingWindowActivation activation(qgetenv("SW_LAUNCH_TOKEN"));
+    activation.onAdopt = [](const QByteArray& token) {
+        say(("adopted " + token).constData());
+    };
+    WindowActivation::setInstance(&activation);
     SingleApplication app(count, args.data());
     if (mode == "--probe") {
         say(app.isRunning() ? "running" : "not running");
@@ -87,7 +95,8 @@ const uid_t kOtherUser = 65534; // nobody
 // what it got for every launch that comes to it; ends when its input closes.
 int runSquatter(int argc, char** argv)
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
         return 3;
     QCoreApplication app(argc, argv);
     QSharedMemory memory(QString::fromLocal8Bit(argv[2]));
@@ -357,6 +366,40 @@ private slots:
         QVERIFY(waitForWord(next, "raised"));
     }
 
+    // The launch's proof that the user asked for the window reaches the
+    // running copy, which adopts it before it raises the window; a launch
+    // without one sends only its argument.
+    void handsOverTheLaunchToken_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("the X server's time") << QByteArray("time 4242");
+        QTest::newRow("with a startup id") << QByteArray("time 77 id launcher-1_TIME77");
+        QTest::newRow("none") << QByteArray();
+    }
+    void handsOverTheLaunchToken()
+    {
+        QFETCH(QByteArray, token);
+        QProcess* first = launch("--instance");
+        QVERIFY(waitForWord(first, "ready", 30000));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SW_LAUNCH_TOKEN", QString::fromLatin1(token));
+        QProcess* second = launch("--instance", { "slides.pptx" }, environment);
+        QVERIFY(waitForWord(second, "forwarded", 30000));
+        QVERIFY(waitForWord(first, "raised"));
+        const QByteArrayList said = first->property("seen").toByteArray().split('\n');
+        QByteArrayList adopted;
+        for (const QByteArray& line : said) {
+            if (line.startsWith("adopted "))
+                adopted.append(line);
+        }
+        if (token.isEmpty()) {
+            QCOMPARE(adopted, QByteArrayList());
+            return;
+        }
+        QCOMPARE(adopted, QByteArrayList { "adopted " + token });
+        QVERIFY(said.indexOf("adopted " + token) < said.indexOf("raised"));
+    }
+
     // Another local user takes the shared-memory key the launch's user and
     // folders predict and, where there is no runtime folder, listens where
     // the socket once was in the shared temporary folder. Neither keeps the
@@ -448,10 +491,12 @@ private slots:
         mOtherEnvironments.push_back(environment);
 
         QProcess* first = launch("--instance", {}, environment, QProcess::MergedChannels);
-        QVERIFY(waitForLineStarting(first, "single instance: refusing the runtime folder " + runtimePath, 30000));
+        QVERIFY(
+            waitForLineStarting(first, "single instance: refusing the runtime folder " + runtimePath, 30000));
         QVERIFY(waitForLineStarting(first, "single instance: using " + QFile::encodeName(home.path())));
         QVERIFY(waitForWord(first, "ready", 30000));
-        QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+        QCOMPARE(QDir(runtime.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
                  QStringList());
         const QString socket = SingleApplication::serverName(environment);
         QVERIFY2(socket.startsWith(home.path() + "/.cache/slidewand/"), qPrintable(socket));
