@@ -176,7 +176,7 @@ void SingleApplication::newLocalConnection()
         return;
     const int end = received.indexOf('\0');
     if (end >= 0)
-        WindowActivation::instance()->adoptLaunch(received.mid(end + 1, 512));
+        WindowActivation::instance()->adoptLaunch(received.mid(end + 1, 512), !mMainWindow->isVisible());
     mMainWindow->raise();
     mMainWindow->activateWindow();
     mMainWindow->setWindowState((mMainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -42,7 +42,7 @@ public:
         return token;
     }
 
-    bool adoptLaunch(const QByteArray& token) override
+    bool adoptLaunch(const QByteArray& token, bool windowShowsNext) override
     {
         const QList<QByteArray> words = token.split(' ');
         bool ok = false;
@@ -58,7 +58,7 @@ public:
         // Only moves the toolkit's times forward, never back.
         QX11Info::setAppTime(time);
         QX11Info::setAppUserTime(time);
-        if (words.size() >= 4 && words[2] == "id")
+        if (windowShowsNext && words.size() >= 4 && words[2] == "id")
             QX11Info::setNextStartupId(words[3]);
         return true;
     }

@@ -27,7 +27,9 @@ public:
     virtual QByteArray launchToken() = 0;
 
     // In the running copy: the window activations that follow (raise,
-    // activate, show) carry the time and startup id of token. False, with a
-    // log line, for a token that names no time or when there is no X.
-    virtual bool adoptLaunch(const QByteArray& token) = 0;
+    // activate, show) carry the time of token, and the next window shown
+    // its startup id when one is about to show (a window already up would
+    // leave the id to whichever shows next). False, with a log line, for a
+    // token that names no time or when there is no X.
+    virtual bool adoptLaunch(const QByteArray& token, bool windowShowsNext) = 0;
 };

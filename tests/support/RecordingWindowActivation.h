@@ -19,7 +19,7 @@ public:
     { }
 
     QByteArray launchToken() override { return token; }
-    bool adoptLaunch(const QByteArray& launch) override
+    bool adoptLaunch(const QByteArray& launch, bool /*windowShowsNext*/) override
     {
         adopted.append(launch);
         if (onAdopt)
