@@ -1,6 +1,6 @@
-# The program under a real window manager that keeps others from taking the
-# focus (mutter on X11): a second launch brings its window over a focused
-# full-screen window.
+# The program under real window managers that keep others from taking the
+# focus (mutter and kwin on X11): a second launch brings its window over a
+# focused full-screen window.
 sw_add_test(tst_activation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_activation.cpp
     LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS e2e x11 TIMEOUT 300)
 target_compile_definitions(tst_activation PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")

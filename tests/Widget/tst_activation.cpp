@@ -109,51 +109,90 @@ class TestActivation : public QObject
 
 private:
     QProcess mBus;
+    QString mBusAddress;
     QProcess mWindowManager;
+    QString mRunning;
     QByteArray mWindowManagerLog;
+
+    // Puts the named window manager in charge of the screen, replacing the
+    // one before; says why not when it cannot.
+    bool manageWith(const QString& name, QString* why)
+    {
+        if (mRunning == name && mWindowManager.state() == QProcess::Running)
+            return true;
+        stopWindowManager();
+        const QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty()) {
+            *why = name + QStringLiteral(" is not installed (scripts/install-deps.sh)");
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBusAddress);
+        // The test's X server has no GL for a compositor.
+        environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+        mWindowManager.setProcessEnvironment(environment);
+        mWindowManagerLog.clear();
+        QStringList args { QStringLiteral("--replace") };
+        if (name == QLatin1String("mutter"))
+            args << QStringLiteral("--x11") << QStringLiteral("--sm-disable");
+        mWindowManager.start(program, args);
+        if (!mWindowManager.waitForStarted(10000)) {
+            *why = name + QStringLiteral(" did not start");
+            return false;
+        }
+        // The root names the manager's check window, which names the
+        // manager; the name a stopped one left behind does not count.
+        const QString brand
+            = name == QLatin1String("mutter") ? QStringLiteral("mutter") : QStringLiteral("kwin");
+        const bool managing = QTest::qWaitFor(
+            [&] {
+                const QList<unsigned long> check = windowList(QStringLiteral("_NET_SUPPORTING_WM_CHECK"));
+                return mWindowManager.state() == QProcess::Running && !check.isEmpty()
+                    && windowName(check.first()).contains(brand, Qt::CaseInsensitive);
+            },
+            60000);
+        if (!managing) {
+            *why = name + QStringLiteral(" does not manage the screen: ")
+                + QString::fromLocal8Bit(mWindowManagerLog.right(2000));
+            stopWindowManager();
+            return false;
+        }
+        mRunning = name;
+        return true;
+    }
+
+    void stopWindowManager()
+    {
+        if (mWindowManager.state() != QProcess::NotRunning) {
+            mWindowManager.kill();
+            mWindowManager.waitForFinished(10000);
+        }
+        mRunning.clear();
+    }
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(XTestDriver::available());
-        const QString mutter = QStandardPaths::findExecutable(QStringLiteral("mutter"));
+        mWindowManager.setProcessChannelMode(QProcess::MergedChannels);
+        connect(&mWindowManager, &QProcess::readyRead, this,
+                [this] { mWindowManagerLog += mWindowManager.readAll(); });
+        // A session bus of its own: the window managers will not run without one.
         const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (mutter.isEmpty() || bus.isEmpty())
-            QSKIP("mutter or dbus-daemon is not installed (scripts/install-deps.sh)");
-
-        // A session bus of its own: mutter will not run without one.
+        if (bus.isEmpty())
+            QSKIP("dbus-daemon is not installed (scripts/install-deps.sh)");
         mBus.start(
             bus,
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         if (!mBus.waitForStarted(10000) || !mBus.waitForReadyRead(30000))
-            QSKIP("no session bus for the window manager");
-        const QString address = QString::fromLatin1(mBus.readLine()).trimmed();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        mWindowManager.setProcessEnvironment(environment);
-        mWindowManager.setProcessChannelMode(QProcess::MergedChannels);
-        connect(&mWindowManager, &QProcess::readyRead, this,
-                [this] { mWindowManagerLog += mWindowManager.readAll(); });
-        mWindowManager.start(
-            mutter, { QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable") });
-        if (!mWindowManager.waitForStarted(10000))
-            QSKIP("mutter did not start");
-        const bool managing = QTest::qWaitFor(
-            [this] {
-                return mWindowManager.state() == QProcess::Running
-                    && !windowList(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).isEmpty();
-            },
-            60000);
-        if (!managing)
-            QSKIP(qPrintable(QStringLiteral("mutter does not manage the screen: ")
-                             + QString::fromLocal8Bit(mWindowManagerLog.right(2000))));
+            QSKIP("no session bus for the window managers");
+        mBusAddress = QString::fromLatin1(mBus.readLine()).trimmed();
     }
 
     void cleanupTestCase()
     {
-        mWindowManager.kill();
-        mWindowManager.waitForFinished(10000);
+        stopWindowManager();
         mBus.kill();
         mBus.waitForFinished(10000);
     }
@@ -162,19 +201,27 @@ private slots:
     // just clicked them. Launching the program again (its menu entry, a
     // launcher, a terminal) brings its window over the slides with the
     // focus, whether it was in the tray or open behind the slides: mutter
-    // lets no window take the focus with a time older than that click.
+    // and kwin let no window take the focus with a time older than that
+    // click.
     void secondLaunchComesOverFullScreenSlides_data()
     {
+        QTest::addColumn<QString>("windowManager");
         QTest::addColumn<bool>("openBehind");
         QTest::addColumn<bool>("startupId");
-        QTest::newRow("from the tray") << false << false;
-        QTest::newRow("open behind the slides") << true << false;
-        QTest::newRow("from a launcher with a startup id") << false << true;
+        for (const char* manager : { "mutter", "kwin_x11" }) {
+            QTest::addRow("%s, from the tray", manager) << manager << false << false;
+            QTest::addRow("%s, open behind the slides", manager) << manager << true << false;
+            QTest::addRow("%s, from a launcher with a startup id", manager) << manager << false << true;
+        }
     }
     void secondLaunchComesOverFullScreenSlides()
     {
+        QFETCH(QString, windowManager);
         QFETCH(bool, openBehind);
         QFETCH(bool, startupId);
+        QString why;
+        if (!manageWith(windowManager, &why))
+            QSKIP(qPrintable(why));
         ProgramRig rig;
         QVERIFY(rig.prepare(QStringLiteral(SW_SLIDEWAND)));
         rig.writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
