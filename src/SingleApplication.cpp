@@ -1,21 +1,35 @@
 #include "SingleApplication.h"
 
 #include "CurrentUser.h"
+#include "InstanceLock.h"
+#include "WindowActivation.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSharedMemory>
 #include <QTextStream>
+#include <QThread>
 
 SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-    , mServerName(serverName())
 {
-    connectToRunningInstance();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString folder = InstanceFolder::choose(environment, &mNotes);
+    for (const QString& line : qAsConst(mNotes))
+        qWarning().noquote() << line;
+    if (folder.isEmpty())
+        return;
+    mServerName = QDir(folder).filePath(instanceKey(environment));
+    mLockFile = mServerName + QStringLiteral(".lock");
+    mIsRunning = connectToRunningInstance(500);
 }
+
+SingleApplication::~SingleApplication() = default;
 
 QString SingleApplication::instanceKey()
 {
@@ -43,10 +57,14 @@ QString SingleApplication::serverName()
 
 QString SingleApplication::serverName(const QProcessEnvironment& environment)
 {
-    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
-        return instanceKey(environment);
-    return QDir(runtime).filePath(instanceKey(environment));
+    const QString folder = InstanceFolder::choose(environment);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(instanceKey(environment));
+}
+
+QString SingleApplication::lockFile(const QProcessEnvironment& environment)
+{
+    const QString server = serverName(environment);
+    return server.isEmpty() ? QString() : server + QStringLiteral(".lock");
 }
 
 bool SingleApplication::isRunning() const
@@ -59,43 +77,72 @@ void SingleApplication::setMainWindow(QWidget* window)
     mMainWindow = window;
 }
 
-void SingleApplication::connectToRunningInstance()
+void SingleApplication::note(const QString& line)
 {
-    mIsRunning = false;
+    qWarning().noquote() << line;
+    mNotes.append(line);
+}
+
+bool SingleApplication::connectToRunningInstance(int timeoutMs)
+{
+    if (!QFileInfo::exists(mServerName) && !QFileInfo(mServerName).isSymLink())
+        return false;
+    // Only a socket of this user's can be the running copy.
+    if (!InstanceFolder::isOwnSocket(mServerName)) {
+        note(
+            QStringLiteral("single instance: removing %1, which is not this user's socket").arg(mServerName));
+        QFile::remove(mServerName);
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(mServerName, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(500))
-        return;
-    mIsRunning = true;
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
     const QStringList args = arguments();
     QTextStream stream(&socket);
     stream << (args.size() < 2 ? QString() : args.last());
     stream.flush();
+    // After a NUL, which no argument holds: the proof that the user asked
+    // for the window now, for window managers that keep others from
+    // taking the focus.
+    const QByteArray token = WindowActivation::instance()->launchToken();
+    if (!token.isEmpty())
+        socket.write(QByteArray(1, '\0') + token);
     socket.waitForBytesWritten(30000);
+    return true;
 }
 
-bool SingleApplication::claimInstance(QSharedMemory* memory)
+bool SingleApplication::claimInstance()
 {
-    // Attaching and detaching removes a segment that a crashed instance left
-    // behind; a live instance keeps its own attached. The segment's key comes
-    // from a key file's inode, so a freshly made key file can meet a leftover
-    // segment under a reused number: clear it through that file and retry.
-    bool created = false;
-    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
-        for (int round = 0; round < 2; ++round) {
-            if (memory->attach(QSharedMemory::ReadOnly))
-                memory->detach();
-        }
-        created = memory->create(1, QSharedMemory::ReadWrite);
-        if (!created && memory->error() != QSharedMemory::AlreadyExists)
-            return false;
+    if (mServerName.isEmpty())
+        return true; // already said why
+    mLock = std::make_unique<InstanceLock>(mLockFile);
+    const InstanceLock::State state = mLock->tryLock();
+    if (!mLock->note().isEmpty())
+        note(mLock->note());
+    if (state == InstanceLock::State::Taken) {
+        // The server name is taken over only now: a launch that found the
+        // running instance slow to answer must not unlink its socket.
+        startLocalServer();
+        return true;
     }
-    if (!created)
-        return false;
-    // The server name is taken over only now: a launch that found the
-    // running instance slow to answer must not unlink its socket.
-    startLocalServer();
-    return true;
+    if (state == InstanceLock::State::Failed) {
+        note(QStringLiteral("single instance: starting without a check for another copy"));
+        return true;
+    }
+    // A live copy of this user's holds it: it may still be starting, or busy.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        if (connectToRunningInstance(500)) {
+            mIsRunning = true;
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    note(QStringLiteral(
+        "single instance: another copy runs for this user but does not answer; not starting a second one"));
+    return false;
 }
 
 void SingleApplication::startLocalServer()
@@ -104,11 +151,11 @@ void SingleApplication::startLocalServer()
     connect(mLocalServer, SIGNAL(newConnection()), this, SLOT(newLocalConnection()));
     // Only this user may reach the socket.
     mLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!mLocalServer->listen(mServerName)
-        && mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(mServerName);
-        mLocalServer->listen(mServerName);
-    }
+    // Whatever is under the name is a leftover: the lock says no copy runs.
+    QLocalServer::removeServer(mServerName);
+    if (!mLocalServer->listen(mServerName))
+        note(QStringLiteral("single instance: cannot listen on %1: %2")
+                 .arg(mServerName, mLocalServer->errorString()));
 }
 
 void SingleApplication::newLocalConnection()
@@ -116,11 +163,20 @@ void SingleApplication::newLocalConnection()
     QLocalSocket* socket = mLocalServer->nextPendingConnection();
     if (!socket)
         return;
-    // The forwarded argument carries no meaning here.
-    socket->waitForReadyRead(1000);
+    // The forwarded argument carries no meaning here; what follows it does.
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    while (socket->state() == QLocalSocket::ConnectedState && waited.elapsed() < 1000
+           && socket->waitForReadyRead(int(1000 - waited.elapsed())))
+        received += socket->readAll();
+    received += socket->readAll();
     delete socket;
     if (!mMainWindow)
         return;
+    const int end = received.indexOf('\0');
+    if (end >= 0)
+        WindowActivation::instance()->adoptLaunch(received.mid(end + 1, 512), !mMainWindow->isVisible());
     mMainWindow->raise();
     mMainWindow->activateWindow();
     mMainWindow->setWindowState((mMainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

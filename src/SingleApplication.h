@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class InstanceLock;
 class QLocalServer;
-class QSharedMemory;
 
 // The application object that keeps the program to one instance per user.
 // A later launch hands its last argument to the running instance, which
@@ -16,25 +19,34 @@ class SingleApplication : public QApplication
     Q_OBJECT
 public:
     SingleApplication(int& argc, char** argv);
+    ~SingleApplication() override;
 
-    // Key of the shared-memory segment, and the word the local server is
-    // named after: one instance per user and session. A launch with another
-    // runtime folder (XDG_RUNTIME_DIR) or its own SLIDEWAND_HOME is a
-    // separate instance, which neither meets nor raises this user's usual one.
+    // The word the lock file and the local server are named after: one
+    // instance per user and session. A launch with another runtime folder
+    // (XDG_RUNTIME_DIR) or its own SLIDEWAND_HOME is a separate instance,
+    // which neither meets nor raises this user's usual one.
     static QString instanceKey();
     static QString instanceKey(const QProcessEnvironment& environment);
-    // The local server: a socket in the runtime folder when there is one,
-    // else under that key in the temporary folder.
+    // The local server's socket and the lock file, both in a folder only this
+    // user reaches (InstanceFolder::choose); empty when there is none.
     static QString serverName();
     static QString serverName(const QProcessEnvironment& environment);
+    static QString lockFile(const QProcessEnvironment& environment);
 
     // True when another instance answered the probe.
     bool isRunning() const;
 
-    // Takes the one-byte shared-memory segment (clearing a stale one first)
-    // and, only once it is ours, starts the local server. False when another
-    // instance holds the segment; then nothing of that instance is touched.
-    bool claimInstance(QSharedMemory* memory);
+    // Takes the instance lock and, only once it is ours, starts the local
+    // server. False when another instance of this user holds the lock; the
+    // launch then hands over to it as soon as it answers (isRunning()), or
+    // gives up with a log line, touching nothing of that instance. With no
+    // private folder or a lock that cannot be made, the program starts
+    // anyway.
+    bool claimInstance();
+
+    // What the single-instance steps found worth saying (a refused folder,
+    // a replaced file), for the log once it is there.
+    QStringList notes() const { return mNotes; }
 
     void setMainWindow(QWidget* window);
 
@@ -42,11 +54,15 @@ private slots:
     void newLocalConnection();
 
 private:
-    void connectToRunningInstance();
+    bool connectToRunningInstance(int timeoutMs);
     void startLocalServer();
+    void note(const QString& line);
 
     QPointer<QWidget> mMainWindow;
     bool mIsRunning = false;
     QLocalServer* mLocalServer = nullptr;
     QString mServerName;
+    QString mLockFile;
+    std::unique_ptr<InstanceLock> mLock;
+    QStringList mNotes;
 };

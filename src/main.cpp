@@ -14,7 +14,6 @@
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QSharedMemory>
 #include <QThreadPool>
 
 int main(int argc, char** argv)
@@ -33,9 +32,7 @@ int main(int argc, char** argv)
     QApplication::setStyle(new KProxyStyle);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 
-    auto* memory = new QSharedMemory(SingleApplication::instanceKey());
-    if (!app->claimInstance(memory)) {
-        delete memory;
+    if (!app->claimInstance()) {
         delete app;
         return 0;
     }
@@ -57,6 +54,9 @@ int main(int argc, char** argv)
     qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();
     // Where the read-only files come from: beside the program or its installed share/.
     qDebug().noquote() << "shipped files:" << AppPaths::resDir();
+    // What the single-instance steps said before there was a log.
+    for (const QString& line : app->notes())
+        qDebug().noquote() << line;
 
     QMainWindow* window = nullptr;
     if (chooseWindowLayout(deskRect.width()) == WindowLayout::Layout2k)
@@ -69,9 +69,6 @@ int main(int argc, char** argv)
 
     app->exec();
 
-    if (memory->isAttached())
-        memory->detach();
-    delete memory;
     delete app;
     return 0;
 }

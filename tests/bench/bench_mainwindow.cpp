@@ -12,7 +12,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -62,9 +61,6 @@ qint64 measureOnce(const QString& display)
     }
     program.kill();
     program.waitForFinished(5000);
-    QSharedMemory leftover(SingleApplication::instanceKey(env));
-    if (leftover.attach())
-        leftover.detach();
     return elapsed;
 }
 

@@ -1,4 +1,5 @@
 sw_add_test(tst_singleapplication SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_singleapplication.cpp LIBS sw_frame LABELS frame)
+target_include_directories(tst_singleapplication PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 sw_add_test(tst_messagehandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_messagehandler.cpp LIBS sw_frame LABELS frame)
 sw_add_test(tst_customtimer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_customtimer.cpp LIBS sw_frame LABELS frame)
 sw_add_test(tst_frame SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_frame.cpp LIBS sw_frame LABELS frame)

@@ -1,3 +1,5 @@
+#include "InstanceLock.h"
+#include "RecordingWindowActivation.h"
 #include "SingleApplication.h"
 
 #include <QDir>
@@ -7,11 +9,17 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSharedMemory>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The test executable doubles as the launches under test: started with
@@ -50,6 +58,13 @@ int runHelper(int argc, char** argv)
     args.push_back(nullptr);
     static int count = static_cast<int>(args.size()) - 1;
 
+    // The launch's proof of the user's request, as SW_LAUNCH_TOKEN says; the
+    // running copy says what it adopted.
+    static RecordingWindowActivation activation(qgetenv("SW_LAUNCH_TOKEN"));
+    activation.onAdopt = [](const QByteArray& token) {
+        say(("adopted " + token).constData());
+    };
+    WindowActivation::setInstance(&activation);
     SingleApplication app(count, args.data());
     if (mode == "--probe") {
         say(app.isRunning() ? "running" : "not running");
@@ -59,10 +74,9 @@ int runHelper(int argc, char** argv)
         say("forwarded");
         return 0;
     }
-    QSharedMemory memory(SingleApplication::instanceKey());
-    if (!app.claimInstance(&memory)) {
-        say("held");
-        return 2;
+    if (!app.claimInstance()) {
+        say(app.isRunning() ? "forwarded" : "held");
+        return app.isRunning() ? 0 : 2;
     }
     QWidget window;
     ShowWatcher watcher;
@@ -72,17 +86,45 @@ int runHelper(int argc, char** argv)
     return app.exec();
 }
 
-// Creates the instance segment as a running instance holds it, clearing
-// leftovers of killed helpers that sit under the same key.
-bool holdSegment(QSharedMemory& memory)
+const uid_t kOtherUser = 65534; // nobody
+
+// --squat KEY [SOCKET]: another local user (nobody, when started by root)
+// takes what a launch of this user could once be kept out or robbed with:
+// a shared-memory segment under the instance key and, given one, a socket
+// at the name a launch without runtime folder used. Says "connected" and
+// what it got for every launch that comes to it; ends when its input closes.
+int runSquatter(int argc, char** argv)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (memory.attach())
-            memory.detach();
-        if (memory.create(1))
-            return true;
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+        return 3;
+    QCoreApplication app(argc, argv);
+    QSharedMemory memory(QString::fromLocal8Bit(argv[2]));
+    if (!memory.create(1))
+        return 4;
+    QLocalServer server;
+    if (argc > 3) {
+        server.setSocketOptions(QLocalServer::WorldAccessOption);
+        if (!server.listen(QString::fromLocal8Bit(argv[3])))
+            return 5;
+        QObject::connect(&server, &QLocalServer::newConnection, [&server] {
+            QLocalSocket* peer = server.nextPendingConnection();
+            say("connected");
+            peer->waitForReadyRead(2000);
+            say(peer->readAll().constData());
+            delete peer;
+        });
     }
-    return false;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char byte;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0)
+            QCoreApplication::quit();
+    });
+    say("squatting");
+    app.exec();
+    memory.detach();
+    return 0;
 }
 
 // Removes the segment of a killed helper, which no process would clear.
@@ -109,17 +151,36 @@ private:
     std::vector<QProcessEnvironment> mOtherEnvironments;
 
     QProcess* launch(const QString& mode, const QStringList& args = {},
-                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         mProcesses.push_back(std::make_unique<QProcess>());
         QProcess* process = mProcesses.back().get();
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channels);
         process->start(QCoreApplication::applicationFilePath(), QStringList { mode } + args);
         return process;
     }
 
     // Reads the helper's output until it holds word.
+    // Reads the helper's output (both channels when merged) until a line starts with prefix.
+    static bool waitForLineStarting(QProcess* process, const QByteArray& prefix, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            QByteArray seen = process->property("seen").toByteArray();
+            for (const QByteArray& line : seen.split('\n')) {
+                if (line.startsWith(prefix))
+                    return true;
+            }
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            process->waitForReadyRead(100);
+            process->setProperty("seen", seen + process->readAllStandardOutput());
+        }
+    }
+
     static bool waitForWord(QProcess* process, const QByteArray& word, int timeoutMs = 10000)
     {
         QElapsedTimer timer;
@@ -250,12 +311,12 @@ private slots:
     }
 
     // A running instance that is slow to accept (here: its backlog is full)
-    // holds the segment; the new launch must give up without unlinking or
+    // holds the lock; the new launch must give up without unlinking or
     // replacing that instance's socket.
     void slowInstanceKeepsItsSocket()
     {
-        QSharedMemory memory(SingleApplication::instanceKey());
-        QVERIFY(holdSegment(memory));
+        InstanceLock lock(SingleApplication::lockFile(QProcessEnvironment::systemEnvironment()));
+        QVERIFY(lock.tryLock() == InstanceLock::State::Taken);
         QLocalServer server;
         QVERIFY(server.listen(SingleApplication::serverName()));
 
@@ -304,10 +365,223 @@ private slots:
         QVERIFY(waitForWord(probe, "running"));
         QVERIFY(waitForWord(next, "raised"));
     }
+
+    // The launch's proof that the user asked for the window reaches the
+    // running copy, which adopts it before it raises the window; a launch
+    // without one sends only its argument.
+    void handsOverTheLaunchToken_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("the X server's time") << QByteArray("time 4242");
+        QTest::newRow("with a startup id") << QByteArray("time 77 id launcher-1_TIME77");
+        QTest::newRow("none") << QByteArray();
+    }
+    void handsOverTheLaunchToken()
+    {
+        QFETCH(QByteArray, token);
+        QProcess* first = launch("--instance");
+        QVERIFY(waitForWord(first, "ready", 30000));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SW_LAUNCH_TOKEN", QString::fromLatin1(token));
+        QProcess* second = launch("--instance", { "slides.pptx" }, environment);
+        QVERIFY(waitForWord(second, "forwarded", 30000));
+        QVERIFY(waitForWord(first, "raised"));
+        const QByteArrayList said = first->property("seen").toByteArray().split('\n');
+        QByteArrayList adopted;
+        for (const QByteArray& line : said) {
+            if (line.startsWith("adopted "))
+                adopted.append(line);
+        }
+        if (token.isEmpty()) {
+            QCOMPARE(adopted, QByteArrayList());
+            return;
+        }
+        QCOMPARE(adopted, QByteArrayList { "adopted " + token });
+        QVERIFY(said.indexOf("adopted " + token) < said.indexOf("raised"));
+    }
+
+    // Another local user takes the shared-memory key the launch's user and
+    // folders predict and, where there is no runtime folder, listens where
+    // the socket once was in the shared temporary folder. Neither keeps the
+    // program from starting, and no launch ever talks to the squatter.
+    void squattedByAnotherUser_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("with a runtime folder") << true;
+        QTest::newRow("without a runtime folder") << false;
+    }
+    void squattedByAnotherUser()
+    {
+        QFETCH(bool, runtimeFolder);
+        // A temporary folder every user may write to, as /tmp; the test's own
+        // temporary folder is closed to others.
+        QTemporaryDir shared(QStringLiteral("/tmp/slidewand-shared-XXXXXX"));
+        QVERIFY(shared.isValid());
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", shared.path());
+        environment.insert("HOME", home.path());
+        environment.remove("XDG_CACHE_HOME");
+        if (!runtimeFolder)
+            environment.remove("XDG_RUNTIME_DIR");
+        mOtherEnvironments.push_back(environment);
+
+        const QString key = SingleApplication::instanceKey(environment);
+        QStringList squat { key };
+        if (!runtimeFolder)
+            squat << QDir(shared.path()).filePath(key);
+        QProcess* squatter = launch("--squat", squat, environment);
+        struct Leave
+        {
+            QProcess* process;
+            ~Leave()
+            {
+                process->closeWriteChannel();
+                process->waitForFinished(10000);
+            }
+        } leave { squatter };
+        QVERIFY2(waitForWord(squatter, "squatting"), qPrintable(QString::number(squatter->exitCode())));
+
+        QProcess* first = launch("--instance", {}, environment);
+        QVERIFY(waitForWord(first, "ready", 30000));
+        QProcess* second = launch("--instance", { "secret.pptx" }, environment);
+        QVERIFY(waitForWord(second, "forwarded", 30000));
+        QVERIFY(waitForWord(first, "raised"));
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!waitForWord(squatter, "connected", 0));
+
+        // The socket is this user's, in a folder only this user may enter.
+        const QFileInfo socket(SingleApplication::serverName(environment));
+        QVERIFY(InstanceFolder::isOwnSocket(socket.filePath()));
+        QCOMPARE(QFileInfo(socket.path()).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(socket.path()).ownerId(), ::geteuid());
+    }
+
+    // A runtime folder that another user owns, or that others may enter, is
+    // not where the instance lives: the launch says so and uses a private
+    // folder of its own under the user's cache, where the next launch finds it.
+    void refusesForeignOrOpenRuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("another user's") << true << 0700;
+        QTest::newRow("others may enter it") << false << 0755;
+        QTest::newRow("others may write in it") << false << 0777;
+    }
+    void refusesForeignOrOpenRuntimeFolder()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(int, mode);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("only root can give this test a folder of another user");
+        QTemporaryDir runtime;
+        QTemporaryDir home;
+        QVERIFY(runtime.isValid() && home.isValid());
+        const QByteArray runtimePath = QFile::encodeName(runtime.path());
+        QVERIFY(::chmod(runtimePath.constData(), mode) == 0);
+        if (foreign)
+            QVERIFY(::chown(runtimePath.constData(), kOtherUser, kOtherUser) == 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("HOME", home.path());
+        environment.remove("XDG_CACHE_HOME");
+        mOtherEnvironments.push_back(environment);
+
+        QProcess* first = launch("--instance", {}, environment, QProcess::MergedChannels);
+        QVERIFY(
+            waitForLineStarting(first, "single instance: refusing the runtime folder " + runtimePath, 30000));
+        QVERIFY(waitForLineStarting(first, "single instance: using " + QFile::encodeName(home.path())));
+        QVERIFY(waitForWord(first, "ready", 30000));
+        QCOMPARE(QDir(runtime.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                 QStringList());
+        const QString socket = SingleApplication::serverName(environment);
+        QVERIFY2(socket.startsWith(home.path() + "/.cache/slidewand/"), qPrintable(socket));
+        QVERIFY(InstanceFolder::isOwnSocket(socket));
+
+        QProcess* probe = launch("--probe", {}, environment);
+        QVERIFY(waitForWord(probe, "running", 30000));
+        QVERIFY(waitForWord(first, "raised"));
+    }
+
+    // What lies in the instance folder without a live copy behind it keeps
+    // no launch out: the lock and socket a killed copy left, or a lock file
+    // or socket that is not this user's (put there while the folder was
+    // open), which the launch replaces and never talks to.
+    void leftoversDoNotHold_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("lock and socket of a killed copy") << "killed";
+        QTest::newRow("another user's lock file, locked") << "foreign lock";
+        QTest::newRow("a link in place of the lock file") << "linked lock";
+        QTest::newRow("another user's socket") << "foreign socket";
+        QTest::newRow("a link to a socket elsewhere") << "linked socket";
+    }
+    void leftoversDoNotHold()
+    {
+        QFETCH(QString, leftover);
+        if (leftover.startsWith("foreign") && ::geteuid() != 0)
+            QSKIP("only root can give this test a file of another user");
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString socket = SingleApplication::serverName(environment);
+        const QString lockFile = SingleApplication::lockFile(environment);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        QLocalServer planted;
+        int foreignLock = -1;
+        struct Close
+        {
+            int& fd;
+            ~Close()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } closeLock { foreignLock };
+        if (leftover == "killed") {
+            QProcess* killed = launch("--instance");
+            QVERIFY(waitForWord(killed, "ready", 30000));
+            killed->kill();
+            QVERIFY(killed->waitForFinished(30000));
+            QVERIFY(QFile::exists(lockFile));
+            QVERIFY(QFile::exists(socket));
+        } else if (leftover == "foreign lock") {
+            // Opened by its owner while the folder was open, and kept locked.
+            QFile::remove(lockFile);
+            foreignLock = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(foreignLock >= 0);
+            QVERIFY(::fchown(foreignLock, kOtherUser, kOtherUser) == 0);
+            QVERIFY(::flock(foreignLock, LOCK_EX | LOCK_NB) == 0);
+        } else if (leftover == "linked lock") {
+            QFile::remove(lockFile);
+            QVERIFY(QFile::link(elsewhere.filePath("target"), lockFile));
+        } else if (leftover == "foreign socket") {
+            QVERIFY(planted.listen(socket));
+            QVERIFY(::chown(QFile::encodeName(socket).constData(), kOtherUser, kOtherUser) == 0);
+        } else if (leftover == "linked socket") {
+            QVERIFY(planted.listen(elsewhere.filePath("socket")));
+            QVERIFY(QFile::link(elsewhere.filePath("socket"), socket));
+        }
+
+        QProcess* next = launch("--instance", { "secret.pptx" });
+        QVERIFY(waitForWord(next, "ready", 30000));
+        QVERIFY(InstanceFolder::isOwnSocket(socket));
+        QProcess* probe = launch("--probe");
+        QVERIFY(waitForWord(probe, "running", 30000));
+        QVERIFY(waitForWord(next, "raised"));
+        QVERIFY(!planted.hasPendingConnections());
+        QVERIFY(!planted.waitForNewConnection(0));
+        QVERIFY(!QFileInfo(elsewhere.filePath("target")).exists());
+    }
 };
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && qstrcmp(argv[1], "--squat") == 0)
+        return runSquatter(argc, argv);
     if (argc > 1 && (qstrcmp(argv[1], "--probe") == 0 || qstrcmp(argv[1], "--instance") == 0))
         return runHelper(argc, argv);
     QCoreApplication app(argc, argv);

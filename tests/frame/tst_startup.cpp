@@ -1,12 +1,9 @@
-#include "SingleApplication.h"
-
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,10 +74,6 @@ private slots:
     {
         mFirst.kill();
         mFirst.waitForFinished(5000);
-        // A killed instance leaves its segment behind.
-        QSharedMemory leftover(SingleApplication::instanceKey(environment()));
-        if (leftover.attach())
-            leftover.detach();
     }
 
     void firstLaunch()

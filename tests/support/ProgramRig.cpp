@@ -1,14 +1,11 @@
 #include "ProgramRig.h"
 
-#include "SingleApplication.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSettings>
-#include <QSharedMemory>
 
 namespace {
 
@@ -150,10 +147,6 @@ void ProgramRig::stop()
         if (!mProgram.waitForFinished(30000))
             qWarning("the program did not end when killed");
     }
-    // A killed instance leaves its segment behind.
-    QSharedMemory leftover(SingleApplication::instanceKey(mEnv));
-    if (leftover.attach())
-        leftover.detach();
 }
 
 void ProgramRig::readFromBridge()

@@ -44,7 +44,7 @@ public:
     // A second launch, which hands over to the running one and ends: its
     // exit code, or -1 when it did not end.
     int launchAgain();
-    // Ends the program and clears what a killed instance leaves behind.
+    // Ends the program.
     void stop();
 
     QString programPath() const;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+// Bringing the program's window to the front for a request the user made
+// elsewhere: a second launch from a menu, a launcher or a terminal. Window
+// managers that prevent focus stealing (kwin, mutter) honour an activation
+// only when it carries the time of that request: the running copy's own last
+// event time is older than whatever the user did since, so its request only
+// earns a "demands attention" flag. The launch hands its time (and the
+// launcher's startup id) to the running copy, which makes its next
+// activation carry them.
+class WindowActivation
+{
+public:
+    // The X11 implementation unless a test installed another one.
+    static WindowActivation* instance();
+    // Tests: installs a double (nullptr goes back to the real one).
+    static void setInstance(WindowActivation* activation);
+
+    virtual ~WindowActivation() = default;
+
+    // In the launch: its proof of the user's request as one line of text,
+    // "time <X server time>" optionally followed by " id <startup id>". The
+    // time is the launcher's when it passed a startup id
+    // (DESKTOP_STARTUP_ID), else the X server's now. Empty without X.
+    virtual QByteArray launchToken() = 0;
+
+    // In the running copy: the window activations that follow (raise,
+    // activate, show) carry the time of token, and the next window shown
+    // its startup id when one is about to show (a window already up would
+    // leave the id to whichever shows next). False, with a log line, for a
+    // token that names no time or when there is no X.
+    virtual bool adoptLaunch(const QByteArray& token, bool windowShowsNext) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "WindowActivation.h"
+
+#include <QByteArrayList>
+
+#include <functional>
+
+// Hands out a chosen launch token and records the tokens adopted, instead
+// of asking the X server.
+//   RecordingWindowActivation activation("time 42");
+//   WindowActivation::setInstance(&activation);
+//   ... activation.adopted == { "time 42" }
+class RecordingWindowActivation : public WindowActivation
+{
+public:
+    explicit RecordingWindowActivation(QByteArray token = QByteArray())
+        : token(std::move(token))
+    { }
+
+    QByteArray launchToken() override { return token; }
+    bool adoptLaunch(const QByteArray& launch, bool /*windowShowsNext*/) override
+    {
+        adopted.append(launch);
+        if (onAdopt)
+            onAdopt(launch);
+        return true;
+    }
+
+    QByteArray token;
+    QByteArrayList adopted;
+    std::function<void(const QByteArray&)> onAdopt;
+};
