@@ -11,7 +11,7 @@ libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr imagemagick trayer
 fonts-wqy-microhei
-desktop-file-utils appstream dpkg-dev
+desktop-file-utils appstream dpkg-dev lintian qttranslations5-l10n mmdebstrap
 "
 
 missing=""
