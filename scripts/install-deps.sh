@@ -12,7 +12,7 @@ clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 mutter kwin-x11 dbus
 fonts-wqy-microhei
-desktop-file-utils appstream dpkg-dev
+desktop-file-utils appstream dpkg-dev lintian qttranslations5-l10n mmdebstrap
 "
 
 missing=""

@@ -1,11 +1,25 @@
 #!/bin/sh
 # Builds a Release into build-package/ and makes the Debian package there
-# (slidewand_<version>_<arch>.deb), installing under /usr.
+# (slidewand_<version>_<arch>.deb), installing under /usr, with the build
+# flags a Debian package build uses (hardening, reproducible paths).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $CPPFLAGS"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+fi
+# shellcheck disable=SC2086
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DSLIDEWAND_BENCH=OFF -DSLIDEWAND_SANITIZE=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DSLIDEWAND_BENCH=OFF -DSLIDEWAND_SANITIZE=OFF \
+    -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" $launcher >/dev/null
 cmake --build build-package -j "${JOBS:-$(nproc)}"
 cd build-package
 cpack -G DEB

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -70,6 +71,27 @@ QString unescapeString(const QString& text)
     return out;
 }
 
+// The keys of the entry's main group, as written.
+QHash<QString, QString> readMainGroup()
+{
+    QHash<QString, QString> keys;
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (inMainGroup && eq >= 0)
+            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return keys;
+}
+
 } // namespace
 
 QString entryPath()
@@ -119,31 +141,15 @@ QString programFromExec(const QString& value)
 
 QString readProgram()
 {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QHash<QString, QString> keys = readMainGroup();
+    if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true"))
         return QString();
-    bool inMainGroup = false;
-    bool hidden = false;
-    QString exec;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("Hidden"))
-            hidden = value == QLatin1String("true");
-    }
-    return hidden ? QString() : programFromExec(exec);
+    return programFromExec(keys.value(QStringLiteral("Exec")));
+}
+
+QString readTryExec()
+{
+    return unescapeString(readMainGroup().value(QStringLiteral("TryExec")));
 }
 
 bool writeProgram(const QString& program)
@@ -155,8 +161,10 @@ bool writeProgram(const QString& program)
                                   "Icon=" SLIDEWAND_APP_ID "\nTerminal=false\n");
     if (program.isEmpty())
         text += QStringLiteral("Exec=\nHidden=true\n");
+    // Once the program is gone the desktop skips the entry instead of
+    // failing to start it at every login.
     else
-        text += QStringLiteral("Exec=%1\n").arg(execValue(program));
+        text += QStringLiteral("Exec=%1\nTryExec=%2\n").arg(execValue(program), escapeString(program));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         qDebug() << "Autostart: cannot write" << path << file.errorString();

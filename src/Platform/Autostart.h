@@ -13,6 +13,10 @@ QString entryPath();
 // switched off (Hidden=true) or it names no program.
 QString readProgram();
 
+// The entry's TryExec, the program whose absence makes the desktop skip it;
+// empty where it has none (entries of earlier versions).
+QString readTryExec();
+
 // Writes our entry to start `program`, or, for an empty one, an entry that is
 // switched off. false (and one log line) when the file cannot be written.
 bool writeProgram(const QString& program);

@@ -17,8 +17,13 @@ bool AppAutoRunUtils::isAutoRun()
 
 bool AppAutoRunUtils::setAutoRun(bool on)
 {
-    if (isAutoRun() == on)
+    if (isAutoRun() == on) {
+        // An entry of an earlier version, without TryExec, would outlive the
+        // program: written anew, with no change to announce.
+        if (on && Autostart::readTryExec().isEmpty())
+            return Autostart::writeProgram(QCoreApplication::applicationFilePath());
         return true;
+    }
     Autostart::writeProgram(on ? QCoreApplication::applicationFilePath() : QString());
     emit signalChangeAutoRun(on);
     return isAutoRun() == on;

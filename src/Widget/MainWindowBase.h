@@ -199,6 +199,7 @@ protected:
     QPoint mDragPosition;
     bool mIsDragging = false;
     QTranslator mTranslator;
+    QTranslator mQtTranslator; // Qt's own texts, for its dialogs
     // Before any device report the form tells that the remote is not
     // connected, which is status 1.
     int mDeviceStatus = 1;

@@ -13,6 +13,7 @@
 #include "WorkModeDialogBase.h"
 
 #include "DataManager.h"
+#include "QtCatalogue.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -173,6 +174,9 @@ void MainWindowBase::changeViewLanguage(int language)
     // Taken out first, so that a repeated English switch leaves it installed
     // once.
     QCoreApplication::removeTranslator(&mTranslator);
+    QCoreApplication::removeTranslator(&mQtTranslator);
+    if (QtCatalogue::load(mQtTranslator, language))
+        QCoreApplication::installTranslator(&mQtTranslator);
     if (english) {
         // A file that does not load still leaves the English layout in
         // place, with the texts as written.

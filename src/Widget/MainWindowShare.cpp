@@ -5,6 +5,7 @@
 #include "ShowQRCodeDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPixmap>
@@ -93,6 +94,9 @@ void MainWindowBase::onButtonLocalFileSelect()
     if (!mFileDialog) {
         mFileDialog = new QFileDialog(this, QString(), QString(), QString());
         mFileDialog->setFileMode(QFileDialog::ExistingFile);
+        // Qt's own chooser speaks the interface language; the desktop's
+        // would speak the desktop's.
+        mFileDialog->setOption(QFileDialog::DontUseNativeDialog);
         // Names without a dot are files too here.
         mFileDialog->setNameFilter(QStringLiteral("*"));
         connect(mFileDialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
@@ -101,8 +105,12 @@ void MainWindowBase::onButtonLocalFileSelect()
         });
     }
     mFileDialog->setWindowTitle(familyText("请选择文件"));
-    if (!mFileDialog->isVisible())
-        mFileDialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    if (!mFileDialog->isVisible()) {
+        // The desktop folder is named even where it does not exist; the
+        // chooser would then open in the working folder.
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        mFileDialog->setDirectory(QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
+    }
     mFileDialog->show();
     mFileDialog->raise();
     mFileDialog->activateWindow();

@@ -131,6 +131,9 @@ private slots:
         QVERIFY(AppAutoRunUtils::instance()->setAutoRun(true));
         QCOMPARE(QFileInfo(Autostart::entryPath()).fileName(), QStringLiteral(SLIDEWAND_APP_ID ".desktop"));
         QVERIFY(entry().contains("\nIcon=" SLIDEWAND_APP_ID "\n"));
+        // Named as it is, so that the desktop skips the entry once it is gone.
+        QVERIFY(entry().contains("\nTryExec=" + self().toUtf8() + "\n"));
+        QCOMPARE(Autostart::readTryExec(), self());
         const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
         QVERIFY2(!validator.isEmpty(), "desktop-file-validate (scripts/install-deps.sh) is needed");
         QProcess check;
@@ -175,6 +178,28 @@ private slots:
         QVERIFY(text.startsWith("[Desktop Entry]\n"));
         QVERIFY(text.contains("\nExec=\n"));
         QVERIFY(text.contains("\nHidden=true\n"));
+        QVERIFY(!text.contains("TryExec"));
+    }
+
+    // An entry of an earlier version, on but without TryExec, is written
+    // anew by the switch, which announces no change; the entry read back is
+    // the same program, now with TryExec.
+    void entryWithoutTryExecIsRewritten()
+    {
+        writeEntry("[Desktop Entry]\nType=Application\nName=Slidewand\nExec="
+                   + Autostart::execValue(self()).toUtf8() + "\n");
+        QVERIFY(AppAutoRunUtils::instance()->isAutoRun());
+        QCOMPARE(Autostart::readTryExec(), QString());
+        QSignalSpy changes(AppAutoRunUtils::instance(), &AppAutoRunUtils::signalChangeAutoRun);
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(true));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(Autostart::readTryExec(), self());
+        QCOMPARE(Autostart::readProgram(), self());
+        // Once it has TryExec, the next switch leaves the file alone.
+        const QByteArray marked = entry() + "# kept\n";
+        writeEntry(marked);
+        QVERIFY(AppAutoRunUtils::instance()->setAutoRun(true));
+        QCOMPARE(entry(), marked);
     }
 
     // A switch that cannot be written says so.
@@ -217,6 +242,8 @@ private slots:
         QVERIFY(Autostart::writeProgram(program));
         QVERIFY(entry().contains("\nExec=" + exec.toUtf8() + "\n"));
         QCOMPARE(Autostart::readProgram(), program);
+        // TryExec is a plain string: only the general escapes.
+        QCOMPARE(Autostart::readTryExec(), program);
     }
 
     // Entries written by hand or by other tools name their program too.

@@ -17,12 +17,14 @@
 #include "WorkModeDialogBase.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -107,6 +109,8 @@ private slots:
     void uploadChecksThePath();
     void cancelPutsTheButtonBackAtOnce();
     void fileChooserIsReused();
+    void fileChooserOpensOnTheDesktop_data();
+    void fileChooserOpensOnTheDesktop();
     void uploadStateSurvivesALanguageSwitch();
 
     void failedNoticeMonitorIsOnlyLogged();
@@ -746,6 +750,45 @@ void TestMainWindowBehaviour::fileChooserIsReused()
     QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/keep/me"));
     emit dialog->fileSelected(QStringLiteral("/home/user/notes"));
     QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/home/user/notes"));
+}
+
+void TestMainWindowBehaviour::fileChooserOpensOnTheDesktop_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("desktop");
+    QTest::newRow("1920, with a Desktop folder") << "1920" << true;
+    QTest::newRow("1920, without") << "1920" << false;
+    QTest::newRow("2k, with a Desktop folder") << "2k" << true;
+    QTest::newRow("2k, without") << "2k" << false;
+}
+
+// The chooser opens in the user's Desktop folder, else in the home folder,
+// never in the program's working folder.
+void TestMainWindowBehaviour::fileChooserOpensOnTheDesktop()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, desktop);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString root = QFileInfo(home.path()).canonicalFilePath();
+    if (desktop)
+        QVERIFY(QDir(root).mkdir("Desktop"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    // No user-dirs.dirs there: the Desktop folder is ~/Desktop.
+    qputenv("HOME", root.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
+    QString opened;
+    {
+        MainWindowRig rig(family);
+        rig.ui.mButtonLocalFileAdd->click();
+        auto* dialog = rig.window->findChild<QFileDialog*>();
+        if (dialog)
+            opened = dialog->directory().canonicalPath();
+    }
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(opened, desktop ? root + "/Desktop" : root);
 }
 
 void TestMainWindowBehaviour::uploadStateSurvivesALanguageSwitch()

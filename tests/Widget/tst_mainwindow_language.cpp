@@ -1,11 +1,13 @@
 // Language switching of both main windows: the texts and positions that
 // follow the language, the dialogs it reaches, the language drop-down, the
-// countdown's unit and state, and the stored language at start-up.
+// countdown's unit and state, the stored language at start-up, and Qt's own
+// file chooser speaking the interface language.
 
 #include "LogCapture.h"
 #include "MainWindowRig.h"
 
 #include "AppFont.h"
+#include "QtCatalogue.h"
 
 #include "ViewLangButtonMenu1920.h"
 #include "ViewLangButtonMenu2k.h"
@@ -13,15 +15,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -181,6 +189,44 @@ QMap<QString, TextNeed> textNeeds(QWidget* window)
     return needs;
 }
 
+// What Qt's file chooser says: its labels, its two buttons and its columns,
+// without the shortcut marks (the button box's own re-translation drops the
+// one of the open button).
+QStringList chooserTexts(QFileDialog* chooser)
+{
+    QStringList texts;
+    for (const char* label : { "lookInLabel", "fileNameLabel", "fileTypeLabel" }) {
+        auto* widget = chooser->findChild<QLabel*>(QLatin1String(label));
+        texts << (widget ? widget->text() : QStringLiteral("no ") + QLatin1String(label));
+    }
+    auto* buttons = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    for (QDialogButtonBox::StandardButton which : { QDialogButtonBox::Open, QDialogButtonBox::Cancel })
+        texts << (buttons && buttons->button(which) ? buttons->button(which)->text() : QStringLiteral("no button"));
+    auto* details = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+    for (int column = 0; column < 4; ++column)
+        texts << (details ? details->model()->headerData(column, Qt::Horizontal).toString()
+                          : QStringLiteral("no columns"));
+    return texts.replaceInStrings(QRegularExpression(QStringLiteral("&|\\(&.\\)")), QString());
+}
+
+const QStringList kChooserEnglish { "Look in:", "File name:", "Files of type:", "Open",         "Cancel",
+                                    "Name",     "Size",       "Type",           "Date Modified" };
+
+// Each of Qt's texts in Chinese: not the English one, and in Chinese characters.
+QString notChinese(const QStringList& texts)
+{
+    if (texts.size() != kChooserEnglish.size())
+        return texts.join(QLatin1String(" | "));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        const bool han = std::any_of(text.cbegin(), text.cend(),
+                                     [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
+        if (text == kChooserEnglish.at(i) || !han)
+            return texts.join(QLatin1String(" | "));
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestMainWindowLanguage : public QObject
@@ -221,6 +267,9 @@ private slots:
     void noTextClipped();
     void switchLoadsKeyFunctions_data();
     void switchLoadsKeyFunctions();
+    void fileChooserSpeaksTheLanguage_data();
+    void fileChooserSpeaksTheLanguage();
+    void qtCatalogueWhereMissing();
 };
 
 void TestMainWindowLanguage::startupCreatesDialogsHidden_data()
@@ -707,6 +756,63 @@ void TestMainWindowLanguage::switchLoadsKeyFunctions()
     QCOMPARE(rig.stored(QStringLiteral("S6Click")), 0);
     QCOMPARE(rig.stored(QStringLiteral("S6LongPress")), 1);
     view(rig)->changeViewLanguage(0);
+}
+
+void TestMainWindowLanguage::fileChooserSpeaksTheLanguage_data()
+{
+    QTest::addColumn<bool>("is2k");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("1920, Chinese first") << false << 0;
+    QTest::newRow("1920, English first") << false << 1;
+    QTest::newRow("2k, Chinese first") << true << 0;
+    QTest::newRow("2k, English first") << true << 1;
+}
+
+// The sharing page's chooser is Qt's own: it speaks the stored language from
+// the start, and follows each switch while it is open.
+void TestMainWindowLanguage::fileChooserSpeaksTheLanguage()
+{
+    QFETCH(bool, is2k);
+    QFETCH(int, stored);
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), stored } });
+    rig.ui.mButtonLocalFileAdd->click();
+    auto* chooser = rig.window->findChild<QFileDialog*>();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
+    // Stored, switched while open, and back.
+    int shown = stored;
+    for (int language : { stored, 1 - stored, stored }) {
+        if (language != shown)
+            view(rig)->changeViewLanguage(language);
+        shown = language;
+        // Qt posts the change to its open windows.
+        if (language == 1)
+            QTRY_COMPARE_WITH_TIMEOUT(chooserTexts(chooser), kChooserEnglish, 10000);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(notChinese(chooserTexts(chooser)).isEmpty(),
+                                      qPrintable("not Chinese (qttranslations5-l10n, scripts/install-deps.sh): "
+                                                 + notChinese(chooserTexts(chooser))),
+                                      10000);
+    }
+    view(rig)->changeViewLanguage(0);
+}
+
+// Without Qt's catalogues, or in English, Qt's texts stay as they are; the
+// system's Chinese catalogue loads.
+void TestMainWindowLanguage::qtCatalogueWhereMissing()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    QTranslator translator;
+    QVERIFY2(QtCatalogue::load(translator, 0), "qttranslations5-l10n (scripts/install-deps.sh) is needed");
+    QVERIFY(!translator.isEmpty());
+    QVERIFY(!QtCatalogue::load(translator, 1));
+    QVERIFY(translator.isEmpty());
+    QVERIFY(QtCatalogue::load(translator, 0));
+    QVERIFY(!QtCatalogue::load(translator, 0, empty.path()));
+    QVERIFY(translator.isEmpty());
+    QVERIFY(!QtCatalogue::load(translator, 0, empty.path() + "/missing"));
 }
 
 QTEST_MAIN(TestMainWindowLanguage)

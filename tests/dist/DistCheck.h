@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -50,6 +51,11 @@ inline QStringList expected()
 {
     const QString id = QStringLiteral(SW_APP_ID);
     QStringList files { QStringLiteral("usr/bin/Slidewand"),
+                        QStringLiteral("usr/bin/slidewand"),
+                        QStringLiteral("usr/share/man/man1/Slidewand.1.gz"),
+                        QStringLiteral("usr/share/man/man1/slidewand.1.gz"),
+                        QStringLiteral("usr/share/doc/slidewand/copyright"),
+                        QStringLiteral("usr/share/doc/slidewand/changelog.gz"),
                         udevRulesDir() + QStringLiteral("/70-slidewand.rules"),
                         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
                         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
@@ -65,7 +71,14 @@ inline QStringList expected()
     return files;
 }
 
-// Every file below `root`, relative to it.
+// The lower-case command and manual page, links to the program's own.
+inline QMap<QString, QString> links()
+{
+    return { { QStringLiteral("usr/bin/slidewand"), QStringLiteral("Slidewand") },
+             { QStringLiteral("usr/share/man/man1/slidewand.1.gz"), QStringLiteral("Slidewand.1.gz") } };
+}
+
+// Every file below `root`, relative to it (links included).
 inline QStringList under(const QString& root)
 {
     QStringList files;

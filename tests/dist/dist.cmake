@@ -8,13 +8,13 @@ sw_add_test(tst_install SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_install.cpp ${CMAK
     LIBS sw_xtestkit sw_testsupport Qt5::Svg PkgConfig::X11DEPS LABELS install x11)
 target_include_directories(tst_install PRIVATE ${PROJECT_SOURCE_DIR}/tests/Widget ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_install PRIVATE ${SW_DIST_DEFINITIONS} SW_CMAKE="${CMAKE_COMMAND}")
-add_dependencies(tst_install Slidewand sw_desktop_icons Ravelink)
+add_dependencies(tst_install Slidewand sw_desktop_icons sw_debian_docs Ravelink)
 set_tests_properties(tst_install PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 
 sw_add_test(tst_package SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_package.cpp ${CMAKE_CURRENT_LIST_DIR}/DistCheck.h
     LIBS Qt5::Core LABELS install TIMEOUT 600)
 target_compile_definitions(tst_package PRIVATE ${SW_DIST_DEFINITIONS} SW_CPACK="${CMAKE_CPACK_COMMAND}")
-add_dependencies(tst_package Slidewand sw_desktop_icons)
+add_dependencies(tst_package Slidewand sw_desktop_icons sw_debian_docs)
 # The installed program beside this test, and a second run of it.
 set_tests_properties(tst_install PROPERTIES PROCESSORS 2)

@@ -91,6 +91,12 @@ void TestInstall::layout()
 {
     QCOMPARE(DistCheck::under(mRoot.path()), DistCheck::expected());
     QVERIFY(QFileInfo(installed("bin/Slidewand")).isExecutable());
+    const QMap<QString, QString> links = DistCheck::links();
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        const QString link = mRoot.filePath(it.key());
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(it.key()));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(link).absolutePath() + "/" + it.value());
+    }
     const QDir res(QStringLiteral(SW_SOURCE_RES));
     for (const QString& name : res.entryList(QDir::Files))
         QCOMPARE(readAll(installed("share/slidewand/") + name), readAll(res.filePath(name)));

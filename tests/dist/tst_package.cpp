@@ -1,6 +1,7 @@
 // The Debian package, made by cpack from this build: the same files as an
-// install under /usr, dependencies worked out by dpkg-shlibdeps, and a
-// post-install step that reloads udev where there is one and never fails.
+// install under /usr, dependencies worked out by dpkg-shlibdeps and the
+// interface's font, a post-install step that reloads udev where there is one
+// and never fails, and nothing that Debian's own checker (lintian) rejects.
 
 #include "DistCheck.h"
 
@@ -17,6 +18,7 @@ private slots:
     void initTestCase();
     void files();
     void control();
+    void lintian();
     void postinst_data();
     void postinst();
 
@@ -44,23 +46,31 @@ void TestPackage::files()
     QCOMPARE(list.code, 0);
     QStringList files;
     QStringList executables;
+    QMap<QString, QString> links;
     for (const QByteArray& line : list.output.split('\n')) {
-        // "-rwxr-xr-x root/root 123 2026-01-01 00:00 ./usr/bin/Slidewand"
-        if (!line.startsWith('-'))
+        // "-rwxr-xr-x root/root 123 2026-01-01 00:00 ./usr/bin/Slidewand",
+        // "lrwxrwxrwx root/root 0 2026-01-01 00:00 ./usr/bin/slidewand -> Slidewand"
+        if (!line.startsWith('-') && !line.startsWith('l'))
             continue;
-        const QString path = QString::fromUtf8(line.mid(line.indexOf(" ./") + 3));
-        files << path;
-        if (line.at(3) == 'x')
+        QString path = QString::fromUtf8(line.mid(line.indexOf(" ./") + 3));
+        if (line.startsWith('l')) {
+            links.insert(path.section(" -> ", 0, 0), path.section(" -> ", 1));
+            path = path.section(" -> ", 0, 0);
+        } else if (line.at(3) == 'x') {
             executables << path;
+        }
+        files << path;
     }
     files.sort();
     QCOMPARE(files, DistCheck::expected());
     QCOMPARE(executables, QStringList { "usr/bin/Slidewand" });
+    QCOMPARE(links, DistCheck::links());
 }
 
 void TestPackage::control()
 {
-    const DistCheck::Run fields = DistCheck::run("dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends" });
+    const DistCheck::Run fields
+        = DistCheck::run("dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends", "Recommends" });
     QCOMPARE(fields.code, 0);
     const QString text = QString::fromUtf8(fields.output);
     QVERIFY2(text.contains("Package: slidewand\n"), fields.output.constData());
@@ -73,6 +83,26 @@ void TestPackage::control()
     for (const char* expected : { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
                                   "libqt5svg5", "libssl3", "libudev1", "libx11-6", "libxi6", "libxtst6" })
         QVERIFY2(packages.contains(expected), qPrintable(expected + (" missing from " + depends)));
+    // The Chinese interface is boxes without a CJK font: never left to the
+    // recommendations. Qt's dialogs stay English without its catalogues,
+    // which is no breakage.
+    QVERIFY2(packages.contains("fonts-wqy-microhei"), qPrintable(depends));
+    QCOMPARE(text.section("Recommends: ", 1).section('\n', 0, 0), QStringLiteral("qttranslations5-l10n"));
+}
+
+// Debian's checker, pedantic: no error and no warning. What it only
+// mentions (I:, P:) is shown with them, for whoever reads a failure.
+void TestPackage::lintian()
+{
+    const DistCheck::Run check = DistCheck::run(
+        "lintian", { "--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on", "error,warning", mDeb },
+        240000);
+    QStringList rejected;
+    for (const QByteArray& line : check.output.split('\n'))
+        if (line.startsWith("E: ") || line.startsWith("W: "))
+            rejected << QString::fromUtf8(line);
+    QVERIFY2(check.code == 0 && rejected.isEmpty(),
+             check.output.isEmpty() ? "lintian did not finish" : check.output.constData());
 }
 
 // Runs the package's postinst with a udevadm of the row's kind on PATH.
