@@ -109,30 +109,52 @@ void MainWindowPresenter::retryVersionQuery()
 
 void MainWindowPresenter::uploadLocalFile(const QString& path)
 {
+    const auto refuse = [this](int status) {
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(status);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "uploadLocalFile: cannot open" << path << file.errorString();
-        mView->setUploadButtonState(0);
-        mView->showUploadFileStatus(Failed);
+        refuse(Failed);
         return;
     }
-    const QByteArray content = file.readAll();
+    // What is read counts, not the size the file system reports: a pseudo
+    // file says 0 and never ends, a file may grow after it was checked. One
+    // byte past the limit is enough to know.
+    QByteArray content;
+    while (content.size() <= HttpManager::MaxUploadSize) {
+        const QByteArray chunk = file.read(HttpManager::MaxUploadSize + 1 - content.size());
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
     const bool readOk = file.error() == QFileDevice::NoError;
     file.close();
     if (!readOk) {
         qDebug() << "uploadLocalFile: cannot read" << path;
-        mView->setUploadButtonState(0);
-        mView->showUploadFileStatus(Failed);
+        refuse(Failed);
+        return;
+    }
+    if (content.size() > HttpManager::MaxUploadSize) {
+        qDebug() << "uploadLocalFile: more than" << HttpManager::MaxUploadSize << "bytes in" << path;
+        refuse(FileIsTooBig);
+        return;
+    }
+    if (content.isEmpty()) {
+        qDebug() << "uploadLocalFile: nothing to send in" << path;
+        refuse(Failed);
         return;
     }
     HttpManager* http = HttpManager::instance();
     if (!http)
         return;
 
+    // The bytes hashed are the bytes sent.
     QMap<QString, QVariant> fields;
     fields.insert(QStringLiteral("md5"),
                   QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()));
-    QNetworkReply* reply = http->uploadFile(path, fields);
+    QNetworkReply* reply = http->uploadFile(path, content, fields);
     connect(this, &MainWindowPresenter::signalCancelUploadFile, reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadAnswer(reply); });
     mView->setUploadButtonState(1);
