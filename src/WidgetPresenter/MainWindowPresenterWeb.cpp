@@ -4,6 +4,7 @@
 
 #include "HttpManager.h"
 #include "MainWindowView.h"
+#include "QrCodePicture.h"
 #include "UpdateView.h"
 
 #include <QCryptographicHash>
@@ -53,7 +54,8 @@ void MainWindowPresenter::onVersionNumberAnswer(QNetworkReply* reply)
         return;
     }
     const VersionInfo info = parseVersionInfo(envelope.data.toObject());
-    qDebug() << "findByNumber id:" << info.id << "updateId:" << info.updateId << "number:" << info.number;
+    qDebug() << "findByNumber id:" << info.id << "updateId:" << info.updateId
+             << "number:" << (isVersionNumber(info.number) ? info.number : QStringLiteral("(none)"));
     if (info.id != info.updateId && info.id != 0) {
         queryVersionById(info.updateId);
         return;
@@ -86,6 +88,13 @@ void MainWindowPresenter::onVersionIdAnswer(QNetworkReply* reply)
         return;
     }
     const VersionInfo info = parseVersionInfo(envelope.data.toObject());
+    // The number is shown to the user: a record without a plain version
+    // number is no answer.
+    if (!isVersionNumber(info.number)) {
+        qDebug() << "findById id:" << info.id << "without a version number";
+        retryVersionQuery();
+        return;
+    }
     qDebug() << "findById id:" << info.id << "number:" << info.number;
     mView->setVersionInfo(info);
     mView->showUpdateDialog(Updatable);
@@ -202,8 +211,6 @@ void MainWindowPresenter::onButtonShareFile()
             qDebug() << "downloadQrCode failed:" << reply->errorString();
             return;
         }
-        QPixmap pixmap;
-        pixmap.loadFromData(reply->readAll());
-        mView->showQRCode(pixmap);
+        mView->showQRCode(QPixmap::fromImage(QrCodePicture::read(reply->readAll())));
     });
 }

@@ -4,9 +4,11 @@
 #include "PngBytes.h"
 #include "PresenterRig.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +94,10 @@ private slots:
     void uploadCountsWhatIsRead();
     void endlessAnswers_data();
     void endlessAnswers();
+    void versionNumberIsPlain_data();
+    void versionNumberIsPlain();
+    void qrCodeSizeIsChecked_data();
+    void qrCodeSizeIsChecked();
 
 private:
     QStringList paths() const;
@@ -493,6 +499,105 @@ void TestPresenterWeb::endlessAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 60000);
     QCOMPARE(mServer.requestCount(), requests);
     QTRY_COMPARE_WITH_TIMEOUT(mServer.openConnectionCount(), 0, 30000);
+}
+
+// The version number is shown to the user: a record whose number is markup,
+// or anything but a short version number, is no answer.
+void TestPresenterWeb::versionNumberIsPlain_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("journal");
+    const QStringList refused { "showUpdateDialog(3)" };
+    QTest::newRow("a picture of a local file")
+        << "<img src=\\\"file:///usr/share/pixmaps/debian-logo.png\\\">" << refused;
+    QTest::newRow("bold") << "<b>2.1.0</b>" << refused;
+    QTest::newRow("a large table")
+        << QStringLiteral("<table>%1</table>").arg(QString("<tr><td>x</td></tr>").repeated(2000)) << refused;
+    QTest::newRow("a number and a second line") << "2.1.0\\n3.0" << refused;
+    QTest::newRow("empty") << "" << refused;
+    QTest::newRow("a long number") << "2.1.0.1.2.3.4.5.6" << refused;
+    QTest::newRow("a plain number") << "2.1.0"
+                                    << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))",
+                                                     "showUpdateDialog(1)" };
+    QTest::newRow("a number with a suffix")
+        << "2.1.0-beta.2"
+        << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0-beta.2))", "showUpdateDialog(1)" };
+}
+
+void TestPresenterWeb::versionNumberIsPlain()
+{
+    QFETCH(QString, number);
+    QFETCH(QStringList, journal);
+    mServer.setRoute("/Tavik/ver/findByNumber/2.0.4", answer(QString::fromUtf8(versionJson(7, 9, "2.0.4"))));
+    mServer.setRoute("/Tavik/ver/findById/9", answer(QString::fromUtf8(versionJson(9, 9, number))));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    rig.presenter->onCheckAppVersionUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view.count("showUpdateDialog") > 0, 30000);
+    QCOMPARE(rig.view.journal(), journal);
+}
+
+// The picture's declared size is checked before it is decoded: a few bytes
+// declaring a huge picture show the empty picture of an answer that is no
+// picture, at once.
+void TestPresenterWeb::qrCodeSizeIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("shown");
+
+    const auto svg = [](int width, int height) {
+        return QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'><rect width='9' "
+                       "height='9'/></svg>")
+            .arg(width)
+            .arg(height)
+            .toUtf8();
+    };
+    const auto png = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QByteArray brokenHeader = pngBytes(33);
+    brokenHeader[16] = char(0x7f); // the width's first byte: far too wide, the checksum wrong
+
+    QTest::newRow("svg declaring 20000 a side")
+        << svg(20000, 20000) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
+    QTest::newRow("svg declaring a long strip")
+        << svg(20000, 10) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
+    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << "QPixmap(0x0)";
+    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << "QPixmap(0x0)";
+    QTest::newRow("svg of a QR code") << svg(400, 400) << QByteArray("image/svg+xml") << "QPixmap(400x400)";
+    QTest::newRow("png at the largest side")
+        << png(2048, 2048) << QByteArray("image/png") << "QPixmap(2048x2048)";
+}
+
+void TestPresenterWeb::qrCodeSizeIsChecked()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, type);
+    QFETCH(QString, shown);
+
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("slides");
+    file.close();
+    mServer.setRoute("/Tavik/f/upload", answer(kFileRecord));
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(picture, type));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.presenter->uploadLocalFile(path);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    rig.view.clear();
+    rig.presenter->onButtonShareFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { QStringLiteral("showQRCode(%1)").arg(shown) },
+                              30000);
 }
 
 QTEST_MAIN(TestPresenterWeb)
