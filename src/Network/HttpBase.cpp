@@ -1,7 +1,6 @@
 #include "HttpBase.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QDebug>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QMimeDatabase>
@@ -50,50 +49,76 @@ QByteArray quotedParameter(const QString& value)
     return '"' + out + '"';
 }
 
+// Aborts the reply as soon as its answer is known to exceed maxSize: by the
+// length it announces, by what waits to be read, or by what has arrived in
+// all (reported late, in batches). The read buffer holds the whole allowed
+// answer for callers that read at the end, a smaller window for callers that
+// read as it arrives.
+QNetworkReply* limited(QNetworkReply* reply, qint64 maxSize, qint64 readBufferSize)
+{
+    reply->setReadBufferSize(readBufferSize > 0 ? qMin(readBufferSize, maxSize + 1) : maxSize + 1);
+    const auto abortPast = [reply, maxSize](qint64 bytes) {
+        if (bytes <= maxSize || reply->isFinished())
+            return;
+        qWarning().noquote() << QStringLiteral("web answer longer than %1 bytes: aborted").arg(maxSize);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortPast] {
+        abortPast(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, abortPast] { abortPast(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [abortPast](qint64 received, qint64 total) { abortPast(qMax(received, total)); });
+    return reply;
+}
+
 } // namespace
 
 HttpBase::HttpBase(QObject* parent)
     : QObject(parent)
 { }
 
-QNetworkReply* HttpBase::get(const QString& url)
+QNetworkReply* HttpBase::get(const QString& url, qint64 maxReplySize, qint64 readBufferSize)
 {
-    return get(QUrl(url, QUrl::TolerantMode));
+    return get(QUrl(url, QUrl::TolerantMode), maxReplySize, readBufferSize);
 }
 
-QNetworkReply* HttpBase::get(const QUrl& url)
+QNetworkReply* HttpBase::get(const QUrl& url, qint64 maxReplySize, qint64 readBufferSize)
 {
     QNetworkAccessManager* manager = newManager(url);
     QNetworkRequest request = newRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return manager->get(request);
+    return limited(manager->get(request), maxReplySize, readBufferSize);
 }
 
-QNetworkReply* HttpBase::post(const QString& url, const QByteArray& body)
+QNetworkReply* HttpBase::post(const QString& url, const QByteArray& body, qint64 maxReplySize)
 {
     const QUrl address(url, QUrl::TolerantMode);
     QNetworkAccessManager* manager = newManager(address);
     QNetworkRequest request = newRequest(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return manager->post(request, body);
+    return limited(manager->post(request, body), maxReplySize, 0);
 }
 
-QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, QString> files,
-                                       QMap<QString, QVariant> texts)
+QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, FilePart> files,
+                                       QMap<QString, QVariant> texts, qint64 maxReplySize)
 {
     QNetworkAccessManager* manager = newManager(url);
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
 
     const QMimeDatabase mimeDatabase;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        // The bytes themselves, not the file: a file changing on disk must
+        // not change what is sent.
         QHttpPart part;
-        auto* file = new QFile(it.value(), multiPart);
-        if (file->exists() && file->open(QIODevice::ReadOnly))
-            part.setBodyDevice(file);
-        part.setRawHeader("Content-Type", mimeDatabase.mimeTypeForFile(it.value()).name().toUtf8());
+        part.setBody(it.value().content);
+        part.setRawHeader(
+            "Content-Type",
+            mimeDatabase.mimeTypeForFileNameAndData(it.value().fileName, it.value().content).name().toUtf8());
         part.setRawHeader("Content-Disposition",
                           "form-data; name=" + quotedParameter(it.key())
-                              + "; filename=" + quotedParameter(QFileInfo(it.value()).fileName()));
+                              + "; filename=" + quotedParameter(it.value().fileName));
         multiPart->append(part);
     }
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
@@ -106,5 +131,5 @@ QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, QString> f
 
     QNetworkReply* reply = manager->post(newRequest(url), multiPart);
     multiPart->setParent(reply);
-    return reply;
+    return limited(reply, maxReplySize, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "HttpBase.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 
 #ifndef SLIDEWAND_WEB_HOST
@@ -49,37 +50,40 @@ QString HttpManager::endpoint(const QString& path)
 QNetworkReply* HttpManager::findByNumber(const QString& number)
 {
     HttpBase base;
-    return base.get(endpoint(QStringLiteral("ver/findByNumber/%1").arg(number)));
+    return base.get(endpoint(QStringLiteral("ver/findByNumber/%1").arg(number)), MaxRecordReplySize);
 }
 
 QNetworkReply* HttpManager::findById(int id)
 {
     HttpBase base;
-    return base.get(endpoint(QStringLiteral("ver/findById/%1").arg(id)));
+    return base.get(endpoint(QStringLiteral("ver/findById/%1").arg(id)), MaxRecordReplySize);
 }
 
 QNetworkReply* HttpManager::downloadById(int id)
 {
     HttpBase base;
-    return base.get(endpoint(QStringLiteral("ver/downloadById/%1").arg(id)));
+    return base.get(endpoint(QStringLiteral("ver/downloadById/%1").arg(id)), MaxInstallerReplySize,
+                    InstallerReadBufferSize);
 }
 
 QNetworkReply* HttpManager::download(const QString& url)
 {
     HttpBase base;
-    return base.get(url);
+    return base.get(url, MaxInstallerReplySize, InstallerReadBufferSize);
 }
 
 QNetworkReply* HttpManager::downloadQrCode(const QString& fileId)
 {
     HttpBase base;
-    return base.get(endpoint(QStringLiteral("f/dqrc/%1").arg(fileId)));
+    return base.get(endpoint(QStringLiteral("f/dqrc/%1").arg(fileId)), MaxQrCodeReplySize);
 }
 
-QNetworkReply* HttpManager::uploadFile(const QString& filePath, const QMap<QString, QVariant>& fields)
+QNetworkReply* HttpManager::uploadFile(const QString& filePath, const QByteArray& content,
+                                       const QMap<QString, QVariant>& fields)
 {
     HttpBase base;
-    QMap<QString, QString> files;
-    files.insert(QStringLiteral("file"), filePath);
-    return base.postMultipart(QUrl(endpoint(QStringLiteral("f/upload")), QUrl::TolerantMode), files, fields);
+    QMap<QString, HttpBase::FilePart> files;
+    files.insert(QStringLiteral("file"), { QFileInfo(filePath).fileName(), content });
+    return base.postMultipart(QUrl(endpoint(QStringLiteral("f/upload")), QUrl::TolerantMode), files, fields,
+                              MaxRecordReplySize);
 }

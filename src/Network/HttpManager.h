@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -23,12 +24,26 @@ public:
     // "http://127.0.0.1:8080/Tavik/") replaces it when it is an http(s) address.
     static QUrl baseUrl();
 
+    // The most an answer of each kind may have; a longer one is aborted and
+    // finishes with an error. A version record or an upload record is a few
+    // hundred bytes, a QR code picture a few kilobytes.
+    static constexpr qint64 MaxRecordReplySize = 64 * 1024;
+    static constexpr qint64 MaxQrCodeReplySize = 1024 * 1024;
+    static constexpr qint64 MaxInstallerReplySize = qint64(512) * 1024 * 1024;
+    // An installer is read as it arrives, at most this much at a time.
+    static constexpr qint64 InstallerReadBufferSize = 1024 * 1024;
+    // The most a file to share may have (the service's limit).
+    static constexpr qint64 MaxUploadSize = 10485760;
+
     QNetworkReply* findByNumber(const QString& number);
     QNetworkReply* findById(int id);
     QNetworkReply* downloadById(int id);
     QNetworkReply* download(const QString& url);
     QNetworkReply* downloadQrCode(const QString& fileId);
-    QNetworkReply* uploadFile(const QString& filePath, const QMap<QString, QVariant>& fields);
+    // Sends content under the name of filePath (its folder left out): the
+    // bytes the caller read, never the file as it is on disk later.
+    QNetworkReply* uploadFile(const QString& filePath, const QByteArray& content,
+                              const QMap<QString, QVariant>& fields);
 
     ~HttpManager() override;
 

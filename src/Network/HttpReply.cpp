@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -101,6 +102,13 @@ FileInfo parseFileInfo(const QJsonObject& object)
     readText(object, "md5", info.md5);
     readText(object, "pwd", info.pwd);
     return info;
+}
+
+bool isVersionNumber(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[0-9]{1,5}(\\.[0-9]{1,5}){0,3}(-[0-9A-Za-z.]{1,16})?\\z"));
+    return pattern.match(text).hasMatch();
 }
 
 bool parseUploadReply(const QByteArray& bytes, FileInfo& info, HttpReply& reply)

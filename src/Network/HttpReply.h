@@ -52,6 +52,11 @@ HttpReply parseReply(const QByteArray& bytes);
 VersionInfo parseVersionInfo(const QJsonObject& object);
 FileInfo parseFileInfo(const QJsonObject& object);
 
+// A short version number as the service names its versions: "2.1.0", at most
+// four numbers, an optional "-suffix" of letters, digits and dots. Nothing that
+// could read as markup or fill a window.
+bool isVersionNumber(const QString& text);
+
 bool parseUploadReply(const QByteArray& bytes, FileInfo& info, HttpReply& reply);
 QMap<QString, QVariant> parseDataMap(const QByteArray& bytes);
 QList<QMap<QString, QVariant>> parseDataList(const QByteArray& bytes);

@@ -69,12 +69,20 @@ bool verify(const QString& filePath, const QByteArray& publicKey, qint64* instal
     const uchar* bytes = file.map(0, size);
     if (!bytes)
         return false;
+    const bool ok = verifyData(bytes, size, publicKey, installerSize);
+    file.unmap(const_cast<uchar*>(bytes));
+    return ok;
+}
+
+bool verifyData(const uchar* bytes, qint64 size, const QByteArray& publicKey, qint64* installerSize)
+{
+    if (publicKey.size() != KeySize || !bytes || size <= TrailerSize)
+        return false;
     const qint64 payload = size - TrailerSize;
     const uchar* signature = bytes + payload;
     const uchar* marker = signature + SignatureSize;
     const bool ok = std::equal(marker, marker + MarkerSize, reinterpret_cast<const uchar*>(Marker))
         && verifyBytes(bytes, size_t(payload), signature, publicKey);
-    file.unmap(const_cast<uchar*>(bytes));
     if (ok && installerSize)
         *installerSize = payload;
     return ok;

@@ -18,6 +18,9 @@ QByteArray readPublicKey(const QString& keyFile);
 
 // True only for a well-formed file whose signature verifies with the key.
 bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize = nullptr);
+// The same for a file's bytes in memory.
+bool verifyData(const uchar* bytes, qint64 size, const QByteArray& publicKey,
+                qint64* installerSize = nullptr);
 
 // Verifies, then cuts the signature and trailer off and leaves the file
 // readable, writable and runnable by its owner only, so what runs is exactly

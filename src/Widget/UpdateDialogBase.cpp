@@ -30,6 +30,9 @@ void UpdateDialogBase::initDialog(const Widgets& widgets)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Slidewand"));
+    // Version numbers come from the web service: never read them as markup.
+    for (QLabel* label : { mW.labelNewestVersion, mW.labelUpdatableOldVersion, mW.labelUpdatableNewVersion })
+        label->setTextFormat(Qt::PlainText);
     showCurrentVersion();
     mPresenter = new UpdatePresenter(this);
     mDrag = WindowDrag();
@@ -52,7 +55,8 @@ void UpdateDialogBase::showCurrentVersion()
 
 void UpdateDialogBase::setVersionInfo(VersionInfo info)
 {
-    mNewVersion = info.number;
+    // Only a plain version number is shown; anything else is no number.
+    mNewVersion = isVersionNumber(info.number) ? info.number : QString();
     mHasNewVersion = true;
     showCurrentVersion();
     showVersions();

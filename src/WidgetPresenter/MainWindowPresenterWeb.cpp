@@ -4,6 +4,7 @@
 
 #include "HttpManager.h"
 #include "MainWindowView.h"
+#include "QrCodePicture.h"
 #include "UpdateView.h"
 
 #include <QCryptographicHash>
@@ -53,7 +54,8 @@ void MainWindowPresenter::onVersionNumberAnswer(QNetworkReply* reply)
         return;
     }
     const VersionInfo info = parseVersionInfo(envelope.data.toObject());
-    qDebug() << "findByNumber id:" << info.id << "updateId:" << info.updateId << "number:" << info.number;
+    qDebug() << "findByNumber id:" << info.id << "updateId:" << info.updateId
+             << "number:" << (isVersionNumber(info.number) ? info.number : QStringLiteral("(none)"));
     if (info.id != info.updateId && info.id != 0) {
         queryVersionById(info.updateId);
         return;
@@ -86,6 +88,13 @@ void MainWindowPresenter::onVersionIdAnswer(QNetworkReply* reply)
         return;
     }
     const VersionInfo info = parseVersionInfo(envelope.data.toObject());
+    // The number is shown to the user: a record without a plain version
+    // number is no answer.
+    if (!isVersionNumber(info.number)) {
+        qDebug() << "findById id:" << info.id << "without a version number";
+        retryVersionQuery();
+        return;
+    }
     qDebug() << "findById id:" << info.id << "number:" << info.number;
     mView->setVersionInfo(info);
     mView->showUpdateDialog(Updatable);
@@ -109,30 +118,52 @@ void MainWindowPresenter::retryVersionQuery()
 
 void MainWindowPresenter::uploadLocalFile(const QString& path)
 {
+    const auto refuse = [this](int status) {
+        mView->setUploadButtonState(0);
+        mView->showUploadFileStatus(status);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "uploadLocalFile: cannot open" << path << file.errorString();
-        mView->setUploadButtonState(0);
-        mView->showUploadFileStatus(Failed);
+        refuse(Failed);
         return;
     }
-    const QByteArray content = file.readAll();
+    // What is read counts, not the size the file system reports: a pseudo
+    // file says 0 and never ends, a file may grow after it was checked. One
+    // byte past the limit is enough to know.
+    QByteArray content;
+    while (content.size() <= HttpManager::MaxUploadSize) {
+        const QByteArray chunk = file.read(HttpManager::MaxUploadSize + 1 - content.size());
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
     const bool readOk = file.error() == QFileDevice::NoError;
     file.close();
     if (!readOk) {
         qDebug() << "uploadLocalFile: cannot read" << path;
-        mView->setUploadButtonState(0);
-        mView->showUploadFileStatus(Failed);
+        refuse(Failed);
+        return;
+    }
+    if (content.size() > HttpManager::MaxUploadSize) {
+        qDebug() << "uploadLocalFile: more than" << HttpManager::MaxUploadSize << "bytes in" << path;
+        refuse(FileIsTooBig);
+        return;
+    }
+    if (content.isEmpty()) {
+        qDebug() << "uploadLocalFile: nothing to send in" << path;
+        refuse(Failed);
         return;
     }
     HttpManager* http = HttpManager::instance();
     if (!http)
         return;
 
+    // The bytes hashed are the bytes sent.
     QMap<QString, QVariant> fields;
     fields.insert(QStringLiteral("md5"),
                   QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()));
-    QNetworkReply* reply = http->uploadFile(path, fields);
+    QNetworkReply* reply = http->uploadFile(path, content, fields);
     connect(this, &MainWindowPresenter::signalCancelUploadFile, reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadAnswer(reply); });
     mView->setUploadButtonState(1);
@@ -180,8 +211,6 @@ void MainWindowPresenter::onButtonShareFile()
             qDebug() << "downloadQrCode failed:" << reply->errorString();
             return;
         }
-        QPixmap pixmap;
-        pixmap.loadFromData(reply->readAll());
-        mView->showQRCode(pixmap);
+        mView->showQRCode(QPixmap::fromImage(QrCodePicture::read(reply->readAll())));
     });
 }

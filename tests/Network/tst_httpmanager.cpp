@@ -77,11 +77,14 @@ struct Outcome
     QByteArray body;
 };
 
-Outcome waitFinished(QNetworkReply* reply, int timeoutMs = 5000)
+// drain: read as the answer arrives, else only once it finished.
+Outcome waitFinished(QNetworkReply* reply, int timeoutMs = 5000, bool drain = true)
 {
     auto outcome = std::make_shared<Outcome>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [reply, outcome] { outcome->body += reply->readAll(); });
+    if (drain) {
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [reply, outcome] { outcome->body += reply->readAll(); });
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, outcome] {
         outcome->body += reply->readAll();
         outcome->error = reply->error();
@@ -222,14 +225,16 @@ private slots:
         const QString path = mDir.filePath("sub/notes.txt");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("hello\r\n--not a boundary\r\n");
+        file.write("changed on disk since it was read");
         file.close();
         mServer->setRoute("/Tavik/f/upload", LocalHttpServer::Response::json(R"({"errCode":0})"));
 
         const QMap<QString, QVariant> fields { { "md5", QStringLiteral("9a0364b9e99bb480dd25e1f0284c8555") },
                                                { "count", 12 },
                                                { "name", QStringLiteral("名字 ü") } };
-        const Outcome outcome = waitFinished(HttpManager::instance()->uploadFile(path, fields));
+        // The bytes given are sent, not what the file holds by then.
+        const Outcome outcome = waitFinished(
+            HttpManager::instance()->uploadFile(path, "hello\r\n--not a boundary\r\n", fields));
         QVERIFY(outcome.finished);
         QCOMPARE(outcome.error, QNetworkReply::NoError);
 
@@ -270,7 +275,7 @@ private slots:
         QTest::addColumn<bool>("create");
         QTest::addColumn<QByteArray>("disposition");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("missing file")
+        QTest::newRow("no file, no bytes")
             << "gone.bin" << false << QByteArray(R"(form-data; name="file"; filename="gone.bin")")
             << QByteArray();
         QTest::newRow("utf-8 name") << QString::fromUtf8("报告.txt") << true
@@ -293,7 +298,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(body);
         }
-        QVERIFY(waitFinished(HttpManager::instance()->uploadFile(path, { { "md5", "0" } })).finished);
+        QVERIFY(waitFinished(HttpManager::instance()->uploadFile(path, body, { { "md5", "0" } })).finished);
         const LocalHttpServer::Request request = onlyRequest();
         const QList<Part> parts = parseMultipart(request.body, request.header("Content-Type"));
         QCOMPARE(parts.size(), 2);
@@ -311,7 +316,7 @@ private slots:
         QTest::addColumn<bool>("networkError");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        const QByteArray big(100000, 'z');
+        const QByteArray big(int(HttpManager::MaxRecordReplySize), 'z'); // the most a record may have
         QTest::newRow("json") << R::json(R"({"errCode":0})") << false << 200
                               << QByteArray(R"({"errCode":0})");
         QTest::newRow("html with 200")
@@ -336,6 +341,64 @@ private slots:
         QCOMPARE(outcome.error != QNetworkReply::NoError, networkError);
         QCOMPARE(outcome.status, status);
         QCOMPARE(outcome.body, body);
+    }
+
+    // Each kind of answer has its limit; past it the request is aborted and
+    // ends as a failed one, and the client stops taking the server's bytes.
+    void answerLimits_data()
+    {
+        using R = LocalHttpServer::Response;
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<R>("response");
+        QTest::addColumn<bool>("refused");
+        const qint64 record = HttpManager::MaxRecordReplySize;
+        const qint64 picture = HttpManager::MaxQrCodeReplySize;
+        R announced = R::noLength("{}");
+        announced.header("Content-Length", QByteArray::number(record + 1));
+
+        QTest::newRow("record at its limit") << "findById" << R::json(QByteArray(int(record), ' ')) << false;
+        QTest::newRow("record a byte over")
+            << "findById" << R::json(QByteArray(int(record) + 1, ' ')) << true;
+        QTest::newRow("record over, no length")
+            << "findById" << R::noLength(QByteArray(int(record) + 1, ' ')) << true;
+        QTest::newRow("record announced over") << "findById" << announced << true;
+        QTest::newRow("endless record") << "findById" << R::endless(QByteArray(4096, '[')) << true;
+        QTest::newRow("upload answer endless") << "uploadFile" << R::endless(QByteArray(4096, '[')) << true;
+        QTest::newRow("picture at its limit")
+            << "downloadQrCode" << R::bytes(QByteArray(int(picture), 'p'), "image/png") << false;
+        QTest::newRow("endless picture")
+            << "downloadQrCode" << R::endless(QByteArray(4096, 'p'), "image/svg+xml") << true;
+    }
+    void answerLimits()
+    {
+        QFETCH(QString, operation);
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(bool, refused);
+        QNetworkReply* reply = nullptr;
+        if (operation == "findById") {
+            mServer->setRoute("/Tavik/ver/findById/3", response);
+            reply = HttpManager::instance()->findById(3);
+        } else if (operation == "uploadFile") {
+            mServer->setRoute("/Tavik/f/upload", response);
+            reply = HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } });
+        } else {
+            mServer->setRoute("/Tavik/f/dqrc/q", response);
+            reply = HttpManager::instance()->downloadQrCode("q");
+        }
+        // Read at the end, as the callers of these answers do.
+        const Outcome outcome = waitFinished(reply, 30000, false);
+        QVERIFY(outcome.finished);
+        if (!refused) {
+            QCOMPARE(outcome.error, QNetworkReply::NoError);
+            QCOMPARE(outcome.body, response.body);
+            return;
+        }
+        QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
+        QVERIFY(outcome.body.size() <= 2 * HttpManager::MaxQrCodeReplySize);
+        // The connection is given up, so an endless server stops too.
+        QTRY_COMPARE_WITH_TIMEOUT(mServer->openConnectionCount(), 0, 30000);
+        QVERIFY2(mServer->bodyBytesSent() < 64 * 1024 * 1024,
+                 qPrintable(QString::number(mServer->bodyBytesSent())));
     }
 
     void redirectNotFollowed()
@@ -385,20 +448,23 @@ private slots:
         second->abort();
     }
 
-    void uploadReleasesFile()
+    // The upload carries the bytes it was given: the file is not opened, so
+    // nothing it becomes on disk meanwhile reaches the service.
+    void uploadHoldsNoFile()
     {
         const QString path = mDir.filePath("upload.bin");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'u'));
+        QVERIFY(isHeldOpen(path)); // shows the probe works
         file.close();
         mServer->setRoute("/Tavik/f/upload", LocalHttpServer::Response::never());
-        QPointer<QNetworkReply> reply = HttpManager::instance()->uploadFile(path, { { "md5", "x" } });
+        QPointer<QNetworkReply> reply
+            = HttpManager::instance()->uploadFile(path, QByteArray(4096, 'u'), { { "md5", "x" } });
         QVERIFY(mServer->waitForRequests(1));
-        QVERIFY(isHeldOpen(path)); // shows the probe works
+        QVERIFY(!isHeldOpen(path));
         reply->abort();
         QTRY_VERIFY(reply.isNull());
-        QVERIFY(!isHeldOpen(path));
     }
 
     // A configured proxy must not carry requests meant for this machine.

@@ -282,6 +282,41 @@ private slots:
         checkLabels(fresh.get());
     }
 
+    // The number comes from the web service: shown as text, never as
+    // markup, and only when it is a version number.
+    void updateVersionIsPlainText_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("shown");
+        for (const QString family : { "1920", "2k" }) {
+            const QByteArray f = family.toLatin1();
+            QTest::newRow((f + " picture").constData())
+                << family << R"(<img src="file:///usr/share/pixmaps/debian-logo.png">)"
+                << "发现新版本：";
+            QTest::newRow((f + " bold number").constData()) << family << "<b>2.0.5</b>"
+                                                            << "发现新版本：";
+            QTest::newRow((f + " number").constData()) << family << "2.0.5"
+                                                       << "发现新版本：2.0.5";
+        }
+    }
+    void updateVersionIsPlainText()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, number);
+        auto dialog = makeUpdateDialog(family);
+        VersionInfo info;
+        info.id = 9;
+        info.number = number;
+        dialog->setVersionInfo(info);
+        dialog->showPage(Updatable);
+        for (const char* name :
+             { "mLabelUpdatableNewVersion", "mLabelUpdatableOldVersion", "mLabelNewestVersion" })
+            QCOMPARE(child<QLabel>(dialog.get(), name)->textFormat(), Qt::PlainText);
+        QTEST(child<QLabel>(dialog.get(), "mLabelUpdatableNewVersion")->text(), "shown");
+        dialog->hide();
+    }
+
     // The whole road of "立即更新": download with progress, the signature
     // check of the presenter, and back to page 1 when the check refuses.
     void updateDownloadUnsigned_data() { addFamilies(); }

@@ -4,14 +4,18 @@
 #include "PngBytes.h"
 #include "PresenterRig.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +89,15 @@ private slots:
     void upload();
     void share_data();
     void share();
+    void uploadSendsWhatWasHashed();
+    void uploadCountsWhatIsRead_data();
+    void uploadCountsWhatIsRead();
+    void endlessAnswers_data();
+    void endlessAnswers();
+    void versionNumberIsPlain_data();
+    void versionNumberIsPlain();
+    void qrCodeSizeIsChecked_data();
+    void qrCodeSizeIsChecked();
 
 private:
     QStringList paths() const;
@@ -208,7 +221,7 @@ void TestPresenterWeb::upload_data()
     const QStringList notSent { "setUploadButtonState(0)", "showUploadFileStatus(1)" };
 
     QTest::newRow("success") << QByteArray("hello") << "file" << kFileRecord << ok;
-    QTest::newRow("an empty file is uploaded") << QByteArray() << "file" << kFileRecord << ok;
+    QTest::newRow("an empty file is refused") << QByteArray() << "file" << kFileRecord << notSent;
     QTest::newRow("error answer") << QByteArray("hello") << "file"
                                   << R"({"errCode":5,"data":"full"})" << failed;
     QTest::newRow("answer without a file id") << QByteArray("hello") << "file"
@@ -339,6 +352,252 @@ void TestPresenterWeb::share()
     QTest::qWait(150);
     QCOMPARE(this->paths(), paths);
     QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 10000); // the answer shown
+}
+
+// The multipart body's file part and md5 field.
+struct SentFile
+{
+    QByteArray content;
+    QByteArray md5;
+};
+
+SentFile sentFile(const QByteArray& body)
+{
+    SentFile out;
+    const QByteArray fileHead = "name=\"file\"; filename=\"notes.txt\"\r\n\r\n";
+    const int start = body.indexOf(fileHead);
+    const int end = start < 0 ? -1 : body.indexOf("\r\n--", start + fileHead.size());
+    if (end >= 0)
+        out.content = body.mid(start + fileHead.size(), end - start - fileHead.size());
+    const QByteArray md5Head = "name=\"md5\"\r\n\r\n";
+    const int md5 = body.indexOf(md5Head);
+    if (md5 >= 0)
+        out.md5 = body.mid(md5 + md5Head.size(), 32);
+    return out;
+}
+
+// The file shrinks between the presenter's read and the sending: what goes
+// out is what was read and hashed, whole.
+void TestPresenterWeb::uploadSendsWhatWasHashed()
+{
+    QByteArray content(8 * 1024 * 1024, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char((quint32(i) * 7919u) >> 3);
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+    mServer.setRoute("/Tavik/f/upload", answer(kFileRecord));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    rig.presenter->uploadLocalFile(path);
+    QVERIFY(QFile::resize(path, 72));
+
+    QVERIFY(mServer.waitForRequests(1, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    const SentFile sent = sentFile(mServer.requests().at(0).body);
+    QCOMPARE(sent.content.size(), content.size());
+    QVERIFY(sent.content == content);
+    QCOMPARE(sent.md5, QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+    QCOMPARE(rig.view.journal().last(), QString("showUploadFileStatus(0)"));
+}
+
+// The size the file system reports says nothing for a pseudo file; what is
+// read counts against the limit, and nothing read is nothing to send.
+void TestPresenterWeb::uploadCountsWhatIsRead_data()
+{
+    QTest::addColumn<QString>("path"); // "<n>": a file of n bytes made here
+    QTest::addColumn<QList<int>>("statuses"); // the notice shown; empty: sent
+
+    // The kernel refuses reads of pagemap that are no whole entries, so it
+    // may end as unreadable rather than as too big: refused either way.
+    QTest::newRow("a pseudo file reporting 0 bytes") << "/proc/self/pagemap" << QList<int> { 1, 4 };
+    QTest::newRow("a device without end") << "/dev/zero" << QList<int> { 4 };
+    QTest::newRow("nothing to read") << "/dev/null" << QList<int> { 1 };
+    QTest::newRow("an empty file") << "0" << QList<int> { 1 };
+    QTest::newRow("one byte over the limit") << "10485761" << QList<int> { 4 };
+    QTest::newRow("the limit itself") << "10485760" << QList<int>();
+}
+
+void TestPresenterWeb::uploadCountsWhatIsRead()
+{
+    QFETCH(QString, path);
+    QFETCH(QList<int>, statuses);
+    bool made = false;
+    const int size = path.toInt(&made);
+    if (made) {
+        path = mFiles.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(QByteArray(size, 'x')), qint64(size));
+    }
+    mServer.setRoute("/Tavik/f/upload", answer(kFileRecord));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    rig.presenter->uploadLocalFile(path);
+    if (!statuses.isEmpty()) {
+        const QStringList journal = rig.view.journal();
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal.first(), QString("setUploadButtonState(0)"));
+        QVERIFY2(std::any_of(statuses.cbegin(), statuses.cend(),
+                             [&](int status) {
+                                 return journal.last()
+                                     == QStringLiteral("showUploadFileStatus(%1)").arg(status);
+                             }),
+                 qPrintable(journal.last()));
+        QTest::qWait(100);
+        QCOMPARE(mServer.requestCount(), 0);
+        return;
+    }
+    QVERIFY(mServer.waitForRequests(1, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    QCOMPARE(rig.view.journal().last(), QString("showUploadFileStatus(0)"));
+    QCOMPARE(sentFile(mServer.requests().at(0).body).content.size(), size);
+}
+
+// An answer without end is cut off and counts as a failed one.
+void TestPresenterWeb::endlessAnswers_data()
+{
+    QTest::addColumn<QString>("flow"); // number, id, upload
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("version number") << "number" << QStringList { "showUpdateDialog(3)" } << 10;
+    QTest::newRow("version record") << "id" << QStringList { "showUpdateDialog(3)" } << 20;
+    QTest::newRow("upload answer") << "upload"
+                                   << QStringList { "setUploadButtonState(1)", "setUploadButtonState(0)",
+                                                    "showUploadFileStatus(1)" }
+                                   << 1;
+}
+
+void TestPresenterWeb::endlessAnswers()
+{
+    QFETCH(QString, flow);
+    QFETCH(QStringList, journal);
+    QFETCH(int, requests);
+    const auto endless = LocalHttpServer::Response::endless(
+        QByteArray("{\"errCode\":0,\"data\":{\"number\":\"") + QByteArray(4096, '9'));
+    mServer.setRoute("/Tavik/ver/findByNumber/2.0.4",
+                     flow == "number" ? endless : answer(QString::fromUtf8(versionJson(7, 9, "2.0.4"))));
+    mServer.setRoute("/Tavik/ver/findById/9", endless);
+    mServer.setRoute("/Tavik/f/upload", endless);
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    if (flow == "upload") {
+        const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("slides");
+        file.close();
+        rig.presenter->uploadLocalFile(path);
+    } else {
+        rig.presenter->onCheckAppVersionUpdate();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 60000);
+    QCOMPARE(mServer.requestCount(), requests);
+    QTRY_COMPARE_WITH_TIMEOUT(mServer.openConnectionCount(), 0, 30000);
+}
+
+// The version number is shown to the user: a record whose number is markup,
+// or anything but a short version number, is no answer.
+void TestPresenterWeb::versionNumberIsPlain_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("journal");
+    const QStringList refused { "showUpdateDialog(3)" };
+    QTest::newRow("a picture of a local file")
+        << "<img src=\\\"file:///usr/share/pixmaps/debian-logo.png\\\">" << refused;
+    QTest::newRow("bold") << "<b>2.1.0</b>" << refused;
+    QTest::newRow("a large table")
+        << QStringLiteral("<table>%1</table>").arg(QString("<tr><td>x</td></tr>").repeated(2000)) << refused;
+    QTest::newRow("a number and a second line") << "2.1.0\\n3.0" << refused;
+    QTest::newRow("empty") << "" << refused;
+    QTest::newRow("a long number") << "2.1.0.1.2.3.4.5.6" << refused;
+    QTest::newRow("a plain number") << "2.1.0"
+                                    << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))",
+                                                     "showUpdateDialog(1)" };
+    QTest::newRow("a number with a suffix")
+        << "2.1.0-beta.2"
+        << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0-beta.2))", "showUpdateDialog(1)" };
+}
+
+void TestPresenterWeb::versionNumberIsPlain()
+{
+    QFETCH(QString, number);
+    QFETCH(QStringList, journal);
+    mServer.setRoute("/Tavik/ver/findByNumber/2.0.4", answer(QString::fromUtf8(versionJson(7, 9, "2.0.4"))));
+    mServer.setRoute("/Tavik/ver/findById/9", answer(QString::fromUtf8(versionJson(9, 9, number))));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.view.clear();
+    rig.presenter->onCheckAppVersionUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view.count("showUpdateDialog") > 0, 30000);
+    QCOMPARE(rig.view.journal(), journal);
+}
+
+// The picture's declared size is checked before it is decoded: a few bytes
+// declaring a huge picture show the empty picture of an answer that is no
+// picture, at once.
+void TestPresenterWeb::qrCodeSizeIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("shown");
+
+    const auto svg = [](int width, int height) {
+        return QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'><rect width='9' "
+                       "height='9'/></svg>")
+            .arg(width)
+            .arg(height)
+            .toUtf8();
+    };
+    const auto png = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QByteArray brokenHeader = pngBytes(33);
+    brokenHeader[16] = char(0x7f); // the width's first byte: far too wide, the checksum wrong
+
+    QTest::newRow("svg declaring 20000 a side")
+        << svg(20000, 20000) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
+    QTest::newRow("svg declaring a long strip")
+        << svg(20000, 10) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
+    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << "QPixmap(0x0)";
+    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << "QPixmap(0x0)";
+    QTest::newRow("svg of a QR code") << svg(400, 400) << QByteArray("image/svg+xml") << "QPixmap(400x400)";
+    QTest::newRow("png at the largest side")
+        << png(2048, 2048) << QByteArray("image/png") << "QPixmap(2048x2048)";
+}
+
+void TestPresenterWeb::qrCodeSizeIsChecked()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, type);
+    QFETCH(QString, shown);
+
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("slides");
+    file.close();
+    mServer.setRoute("/Tavik/f/upload", answer(kFileRecord));
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(picture, type));
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    rig.presenter->uploadLocalFile(path);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    rig.view.clear();
+    rig.presenter->onButtonShareFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { QStringLiteral("showQRCode(%1)").arg(shown) },
+                              30000);
 }
 
 QTEST_MAIN(TestPresenterWeb)

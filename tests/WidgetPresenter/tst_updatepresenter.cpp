@@ -2,11 +2,15 @@
 #include "LocalHttpServer.h"
 #include "UpdatePresenter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -365,6 +369,74 @@ private slots:
         QTest::qWait(50);
         expectRejected();
         QVERIFY(mView->maximums.isEmpty());
+    }
+
+    // A large genuine installer from a server that sends as fast as it can:
+    // the event loop keeps running all along (a timer keeps firing between
+    // the pieces), what is buffered stays small, and the installer starts.
+    void largeDownloadKeepsEventLoopRunning()
+    {
+        const qint64 size = qint64(300) * 1024 * 1024;
+        QByteArray served(int(size), Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(served.data()), int(size / 4));
+        const QByteArray digest = QCryptographicHash::hash(served, QCryptographicHash::Sha256);
+        served += mTrusted.sign(served) + QByteArray("SWSIG1\0\0", 8);
+
+        // The server answers from a thread of its own, as a real one would,
+        // not paced by this event loop.
+        QThread serverThread;
+        auto* server = new LocalHttpServer;
+        server->setRoute("/Tavik/ver/downloadById/4", LocalHttpServer::Response::bytes(served));
+        served.clear(); // the route holds the only copy
+        server->moveToThread(&serverThread);
+        serverThread.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            server, [&] { listening = server->listen(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+        qputenv("SLIDEWAND_WEB_BASE", server->baseAddress().toUtf8());
+        const auto stopServer = qScopeGuard([&] {
+            QMetaObject::invokeMethod(
+                server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+            serverThread.quit();
+            serverThread.wait();
+        });
+
+        // Each tick of a short timer notes how much of the installer is on
+        // disk: when the event loop runs, it fires between the pieces.
+        QList<qint64> onDisk;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this,
+                [&] { onDisk.append(QFileInfo(UpdatePresenter::installerPath()).size()); });
+        timer.start();
+
+        QByteArray startedDigest;
+        mPresenter->setInstallerStarter([&](const QString& program) {
+            QFile file(program);
+            if (file.open(QIODevice::ReadOnly)) {
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                hash.addData(&file);
+                startedDigest = hash.result();
+            }
+            return true;
+        });
+        startDownload(4);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 600000);
+        timer.stop();
+        QVERIFY(mView->pages.isEmpty());
+        QCOMPARE(mQuits, 1);
+        QCOMPARE(startedDigest, digest);
+        QCOMPARE(mView->values.last(), int(size + 72));
+
+        // Never more than 32 MB written from one tick to the next.
+        QVERIFY(onDisk.size() > 10);
+        for (int i = 1; i < onDisk.size(); ++i) {
+            QVERIFY2(
+                onDisk[i] - onDisk[i - 1] <= 32 * 1024 * 1024,
+                qPrintable(
+                    QStringLiteral("%1 bytes, then %2 at the next tick").arg(onDisk[i - 1]).arg(onDisk[i])));
+        }
     }
 
     void foreignDownloadFolderIsRefused()

@@ -21,6 +21,7 @@ public:
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this] { readRequests(); });
         connect(socket, &QTcpSocket::disconnected, this, [this] { close(); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { feed(true); });
         readRequests();
     }
 
@@ -106,8 +107,13 @@ private:
         mSocket->write(head);
 
         if (response.chunkSize <= 0) {
-            mSocket->write(response.body);
-            finishResponse(response.sendLength);
+            mBusy = true;
+            mFeeding = true;
+            mPending = response.body;
+            mFeedAt = 0;
+            mRepeat = response.repeatBody && !response.body.isEmpty();
+            mKeepOpen = response.sendLength;
+            feed(false);
             return;
         }
         mBusy = true;
@@ -120,8 +126,35 @@ private:
         mDrip->start();
     }
 
+    // Keeps at most a window of the body queued in the socket; the next
+    // request is read once the body is out (by the caller when not called
+    // from the socket).
+    void feed(bool fromSocket)
+    {
+        static constexpr qint64 kWindow = 256 * 1024;
+        while (mFeeding && !mClosed && mSocket->bytesToWrite() < kWindow) {
+            if (mFeedAt >= mPending.size()) {
+                if (!mRepeat) {
+                    mFeeding = false;
+                    mBusy = false;
+                    mPending.clear();
+                    finishResponse(mKeepOpen);
+                    if (fromSocket && !mClosed)
+                        readRequests();
+                    return;
+                }
+                mFeedAt = 0;
+            }
+            const int n = int(qMin<qint64>(kWindow, mPending.size() - mFeedAt));
+            mSocket->write(mPending.constData() + mFeedAt, n);
+            mFeedAt += n;
+            mServer->mBodyBytesSent += n;
+        }
+    }
+
     void dripOnce()
     {
+        mServer->mBodyBytesSent += qMin(mChunk, mPending.size());
         mSocket->write(mPending.left(mChunk));
         mPending.remove(0, mChunk);
         if (!mPending.isEmpty())
@@ -151,6 +184,9 @@ private:
     QByteArray mPending;
     int mChunk = 0;
     bool mKeepOpen = true;
+    bool mFeeding = false;
+    bool mRepeat = false;
+    int mFeedAt = 0;
 };
 
 QByteArray LocalHttpServer::Request::path() const
@@ -251,6 +287,15 @@ LocalHttpServer::Response LocalHttpServer::Response::never()
 {
     Response r;
     r.neverAnswer = true;
+    return r;
+}
+
+LocalHttpServer::Response LocalHttpServer::Response::endless(const QByteArray& piece,
+                                                             const QByteArray& contentType)
+{
+    Response r = bytes(piece, contentType);
+    r.sendLength = false;
+    r.repeatBody = true;
     return r;
 }
 

@@ -16,7 +16,9 @@ class QTcpServer;
 // A small HTTP/1.1 server for tests, in the test's own process, listening on
 // 127.0.0.1 at a port the system picks. It records every request it receives
 // (line, headers in arrival order, body, which connection it came on) and
-// answers from canned routes, including deliberately bad answers.
+// answers from canned routes, including deliberately bad answers. Large and
+// endless bodies go out as the client takes them, so the server's own memory
+// stays small.
 //
 //   LocalHttpServer server;
 //   QVERIFY(server.listen());
@@ -60,6 +62,7 @@ public:
         int chunkSize = 0; // > 0: the body goes out this many bytes ...
         int intervalMs = 0; // ... every intervalMs
         bool neverAnswer = false;
+        bool repeatBody = false; // body sent again and again until the client goes
 
         Response& header(const QByteArray& name, const QByteArray& value);
 
@@ -81,6 +84,9 @@ public:
         static Response drip(const QByteArray& body, int chunkSize, int intervalMs, bool withLength = true);
         // The request is read and recorded, never answered; the connection stays open.
         static Response never();
+        // 200 without Content-Length whose body is piece repeated for as long
+        // as the client reads.
+        static Response endless(const QByteArray& piece, const QByteArray& contentType = "application/json");
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -106,6 +112,8 @@ public:
 
     int connectionCount() const { return mConnectionCount; } // accepted so far
     int openConnectionCount() const { return mOpenConnections; }
+    // Body bytes handed to the sockets so far, over all connections.
+    qint64 bodyBytesSent() const { return mBodyBytesSent; }
 
 signals:
     // Emitted when a request has been read, before it is answered.
@@ -125,6 +133,7 @@ private:
     QList<QPointer<QObject>> mConnections;
     int mConnectionCount = 0;
     int mOpenConnections = 0;
+    qint64 mBodyBytesSent = 0;
 };
 
 Q_DECLARE_METATYPE(LocalHttpServer::Request)
