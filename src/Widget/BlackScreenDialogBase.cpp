@@ -1,5 +1,7 @@
 #include "BlackScreenDialogBase.h"
 
+#include "DialogSupport.h"
+
 #include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
@@ -24,7 +26,7 @@ void BlackScreenDialogBase::initScreen(QWidget* widget, QLabel* label)
 {
     mWidget = widget;
     mLabel = label;
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     // No popup here: on X11 a popup grabs the whole desktop's keyboard and
     // pointer, which a screen that may stay up for an hour must not do.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

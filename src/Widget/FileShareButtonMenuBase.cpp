@@ -1,5 +1,7 @@
 #include "FileShareButtonMenuBase.h"
 
+#include "DialogSupport.h"
+
 #include <QPushButton>
 
 FileShareButtonMenuBase::FileShareButtonMenuBase(QWidget* parent)
@@ -12,7 +14,7 @@ void FileShareButtonMenuBase::initMenu(QPushButton* online, QPushButton* local)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     connect(online, &QPushButton::clicked, this, [this] {
         hide();
         emit signalOnlineFile();

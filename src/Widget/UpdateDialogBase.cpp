@@ -28,7 +28,7 @@ void UpdateDialogBase::initDialog(const Widgets& widgets)
         setObjectName(QString::fromLatin1(mContext));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     showCurrentVersion();
     mPresenter = new UpdatePresenter(this);
     mDrag = WindowDrag();

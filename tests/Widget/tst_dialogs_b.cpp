@@ -233,7 +233,7 @@ private slots:
                                                    << "目前版本：2.0.4"
                                                    << "版本：2.0.4"
                                                    << "检查更新失败"
-                                                   << "Dialog";
+                                                   << "Slidewand";
             QTest::newRow((f + " en").constData()) << family << true << "New Version:2.0.5"
                                                    << "Present Version:2.0.4"
                                                    << "Version:2.0.4"
@@ -424,7 +424,7 @@ private slots:
         QTest::addColumn<QString>("tooBig");
         for (const QString family : { "1920", "2k" }) {
             const QByteArray f = family.toLatin1();
-            QTest::newRow((f + " zh").constData()) << family << false << "Dialog"
+            QTest::newRow((f + " zh").constData()) << family << false << "Slidewand"
                                                    << "文件太大";
             QTest::newRow((f + " en").constData()) << family << true << "Slidewand"
                                                    << "File size too big";
@@ -587,7 +587,7 @@ private slots:
         // A language switch keeps the picture.
         viewer->retranslate();
         QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(viewer->windowTitle(), QString("Dialog"));
+        QCOMPARE(viewer->windowTitle(), QString("Slidewand"));
         English english;
         viewer->retranslate();
         QCOMPARE(viewer->windowTitle(), QString("Slidewand"));
@@ -671,7 +671,7 @@ private slots:
         }
         menu->retranslate();
         QCOMPARE(chinese->text(), QString("简体中文"));
-        QCOMPARE(menu->windowTitle(), QString("Dialog"));
+        QCOMPARE(menu->windowTitle(), QString("Slidewand"));
     }
 
     // The language bubbles overhang their window by a few pixels, which cut
