@@ -56,40 +56,72 @@ QByteArray readPublicKey(const QString& keyFile)
     return decoded.decoded;
 }
 
-bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
+const char* describe(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Accepted:
+        return "signature verified";
+    case Outcome::NoKey:
+        return "no release key";
+    case Outcome::NoSignature:
+        return "no signature (truncated or unsigned file)";
+    case Outcome::Mismatch:
+        return "signature does not match";
+    case Outcome::Unreadable:
+        return "file cannot be read";
+    case Outcome::NotStripped:
+        return "signature cannot be cut off";
+    }
+    return "unknown";
+}
+
+Outcome check(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
 {
     if (publicKey.size() != KeySize)
-        return false;
+        return Outcome::NoKey;
     QFile file(filePath);
+    // A download that brought no bytes leaves no file: nothing signed came.
+    if (!file.exists())
+        return Outcome::NoSignature;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Outcome::Unreadable;
     const qint64 size = file.size();
     if (size <= TrailerSize)
-        return false;
+        return Outcome::NoSignature;
     const uchar* bytes = file.map(0, size);
     if (!bytes)
-        return false;
+        return Outcome::Unreadable;
     const qint64 payload = size - TrailerSize;
     const uchar* signature = bytes + payload;
     const uchar* marker = signature + SignatureSize;
-    const bool ok = std::equal(marker, marker + MarkerSize, reinterpret_cast<const uchar*>(Marker))
-        && verifyBytes(bytes, size_t(payload), signature, publicKey);
+    Outcome outcome = Outcome::Accepted;
+    if (!std::equal(marker, marker + MarkerSize, reinterpret_cast<const uchar*>(Marker)))
+        outcome = Outcome::NoSignature;
+    else if (!verifyBytes(bytes, size_t(payload), signature, publicKey))
+        outcome = Outcome::Mismatch;
     file.unmap(const_cast<uchar*>(bytes));
-    if (ok && installerSize)
+    if (outcome == Outcome::Accepted && installerSize)
         *installerSize = payload;
-    return ok;
+    return outcome;
 }
 
-bool verifyAndStrip(const QString& filePath, const QString& keyFile)
+bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
+{
+    return check(filePath, publicKey, installerSize) == Outcome::Accepted;
+}
+
+Outcome verifyAndStrip(const QString& filePath, const QString& keyFile)
 {
     const QByteArray key = readPublicKey(keyFile);
     qint64 installerSize = 0;
-    if (!verify(filePath, key, &installerSize))
-        return false;
-    if (!QFile::resize(filePath, installerSize))
-        return false;
-    return QFile::setPermissions(filePath,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Outcome outcome = check(filePath, key, &installerSize);
+    if (outcome != Outcome::Accepted)
+        return outcome;
+    if (!QFile::resize(filePath, installerSize)
+        || !QFile::setPermissions(filePath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return Outcome::NotStripped;
+    return Outcome::Accepted;
 }
 
 } // namespace InstallerSignature

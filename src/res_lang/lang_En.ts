@@ -1084,6 +1084,14 @@ p, li { white-space: pre-wrap; }
         <source>发现新版本：</source>
         <translation>New Version:</translation>
     </message>
+    <message>
+        <source>更新失败</source>
+        <translation>Update failed</translation>
+    </message>
+    <message>
+        <source>安装包未通过校验</source>
+        <translation>The installer could not be verified</translation>
+    </message>
 </context>
 <context>
     <name>UpdateDialog2k</name>
@@ -1154,6 +1162,14 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>发现新版本：</source>
         <translation>New Version:</translation>
+    </message>
+    <message>
+        <source>更新失败</source>
+        <translation>Update failed</translation>
+    </message>
+    <message>
+        <source>安装包未通过校验</source>
+        <translation>The installer could not be verified</translation>
     </message>
 </context>
 <context>
