@@ -125,6 +125,10 @@ def properties(node):
 
 def indent(text, depth):
     pad = " " * depth
+    # A string's own lines are its value: padding them would put blanks
+    # into the text (an "empty" rich-text field would hold them).
+    if text.startswith("<string"):
+        return pad + text
     return "\n".join(pad + line for line in text.split("\n"))
 
 

@@ -1,6 +1,7 @@
 #include "ShortcutKeyEdit.h"
 
 #include "HookManager.h"
+#include "KeyboardLayout.h"
 #include "VirtualKeys.h"
 
 #include <QKeyEvent>
@@ -70,16 +71,40 @@ QString ShortcutKeyEdit::keyNameForQtKey(int qtKey)
     return QString();
 }
 
+// The table names letters, digits and punctuation by Qt keys equal to
+// their upper-case character, so the key's unshifted symbol gives its row.
+// Other keys keep the key reported: Shift leaves the function keys alone,
+// and on the keypad it stands for NumLock, whose key is what gets typed.
+int ShortcutKeyEdit::unshiftedQtKey(int qtKey, quint32 nativeScanCode, quint32 nativeModifiers)
+{
+    constexpr quint32 kKeysymTab = 0xff09;
+    quint32 sym = 0;
+    if (nativeScanCode == 0 || !KeyboardLayout::instance()->baseKeysym(nativeScanCode, nativeModifiers, &sym))
+        return qtKey;
+    int base = 0;
+    if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
+        base = QChar(ushort(sym)).toUpper().unicode();
+    else if (sym == kKeysymTab)
+        base = Qt::Key_Tab;
+    // A key whose plain symbol has no name keeps the shifted one, which
+    // still types the same key when played back with Shift.
+    if (base == 0 || (base != qtKey && keyNameForQtKey(base).isEmpty()))
+        return qtKey;
+    return base;
+}
+
 void ShortcutKeyEdit::tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey,
-                                       int* tableQtKey, int* tableScanCode)
+                                       quint32 nativeModifiers, int* tableQtKey, int* tableScanCode)
 {
     *tableQtKey = qtKey;
     *tableScanCode = -1;
     const bool modifier = qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt
         || qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Super_L
         || qtKey == Qt::Key_Super_R;
-    if (!modifier)
+    if (!modifier) {
+        *tableQtKey = unshiftedQtKey(qtKey, nativeScanCode, nativeModifiers);
         return;
+    }
 
     // Which physical key it was, as the window system tells it; the table
     // tells left from right by Windows' scan codes (Ctrl and Alt on the right
@@ -124,8 +149,10 @@ void ShortcutKeyEdit::tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint3
 bool ShortcutKeyEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
-        // Tab is a key to record here, not a focus move.
+        && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab
+            || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab)) {
+        // Tab is a key to record here, not a focus move; with Shift it
+        // reports as Backtab, which is still the Tab key.
         addKey(Qt::Key_Tab, -1);
         return true;
     }
@@ -138,6 +165,8 @@ void ShortcutKeyEdit::mousePressEvent(QMouseEvent* event)
         return;
     mRecording = true;
     mKeys.clear();
+    // The end of an earlier recording must not end this one before its keys.
+    mEndTimer.stop();
     clear();
     setFocus(Qt::OtherFocusReason);
     // The timer starts with the first key, so an armed field keeps the
@@ -158,7 +187,8 @@ void ShortcutKeyEdit::keyPressEvent(QKeyEvent* event)
         return;
     int tableKey = 0;
     int tableScan = -1;
-    tableKeyForEvent(key, event->nativeScanCode(), event->nativeVirtualKey(), &tableKey, &tableScan);
+    tableKeyForEvent(key, event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers(),
+                     &tableKey, &tableScan);
     addKey(tableKey, tableScan);
 }
 

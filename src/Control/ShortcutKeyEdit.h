@@ -38,9 +38,11 @@ protected:
 private:
     // Turns what the windowing system reports for a key press into the Qt key
     // and native scan code that the key table expects (Windows' scan codes tell
-    // the left and right Shift, Ctrl and Alt apart).
-    static void tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey, int* tableQtKey,
-                                 int* tableScanCode);
+    // the left and right Shift, Ctrl and Alt apart). Every key counts as the
+    // key itself, whatever Shift or AltGr made it type.
+    static void tableKeyForEvent(int qtKey, quint32 nativeScanCode, quint32 nativeVirtualKey,
+                                 quint32 nativeModifiers, int* tableQtKey, int* tableScanCode);
+    static int unshiftedQtKey(int qtKey, quint32 nativeScanCode, quint32 nativeModifiers);
 
     void addKey(int qtKey, int nativeScanCode);
     void appendVk(int vk);

@@ -56,48 +56,86 @@ QByteArray readPublicKey(const QString& keyFile)
     return decoded.decoded;
 }
 
-bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
+const char* describe(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Accepted:
+        return "signature verified";
+    case Outcome::NoKey:
+        return "no release key";
+    case Outcome::NoSignature:
+        return "no signature (truncated or unsigned file)";
+    case Outcome::Mismatch:
+        return "signature does not match";
+    case Outcome::Unreadable:
+        return "file cannot be read";
+    case Outcome::NotStripped:
+        return "signature cannot be cut off";
+    }
+    return "unknown";
+}
+
+Outcome check(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
 {
     if (publicKey.size() != KeySize)
-        return false;
+        return Outcome::NoKey;
     QFile file(filePath);
+    // A download that brought no bytes leaves no file: nothing signed came.
+    if (!file.exists())
+        return Outcome::NoSignature;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Outcome::Unreadable;
     const qint64 size = file.size();
     if (size <= TrailerSize)
-        return false;
+        return Outcome::NoSignature;
     const uchar* bytes = file.map(0, size);
     if (!bytes)
-        return false;
-    const bool ok = verifyData(bytes, size, publicKey, installerSize);
+        return Outcome::Unreadable;
+    const Outcome outcome = checkData(bytes, size, publicKey, installerSize);
     file.unmap(const_cast<uchar*>(bytes));
-    return ok;
+    return outcome;
+}
+
+Outcome checkData(const uchar* bytes, qint64 size, const QByteArray& publicKey, qint64* installerSize)
+{
+    if (publicKey.size() != KeySize)
+        return Outcome::NoKey;
+    if (!bytes || size <= TrailerSize)
+        return Outcome::NoSignature;
+    const qint64 payload = size - TrailerSize;
+    const uchar* signature = bytes + payload;
+    const uchar* marker = signature + SignatureSize;
+    if (!std::equal(marker, marker + MarkerSize, reinterpret_cast<const uchar*>(Marker)))
+        return Outcome::NoSignature;
+    if (!verifyBytes(bytes, size_t(payload), signature, publicKey))
+        return Outcome::Mismatch;
+    if (installerSize)
+        *installerSize = payload;
+    return Outcome::Accepted;
 }
 
 bool verifyData(const uchar* bytes, qint64 size, const QByteArray& publicKey, qint64* installerSize)
 {
-    if (publicKey.size() != KeySize || !bytes || size <= TrailerSize)
-        return false;
-    const qint64 payload = size - TrailerSize;
-    const uchar* signature = bytes + payload;
-    const uchar* marker = signature + SignatureSize;
-    const bool ok = std::equal(marker, marker + MarkerSize, reinterpret_cast<const uchar*>(Marker))
-        && verifyBytes(bytes, size_t(payload), signature, publicKey);
-    if (ok && installerSize)
-        *installerSize = payload;
-    return ok;
+    return checkData(bytes, size, publicKey, installerSize) == Outcome::Accepted;
 }
 
-bool verifyAndStrip(const QString& filePath, const QString& keyFile)
+bool verify(const QString& filePath, const QByteArray& publicKey, qint64* installerSize)
+{
+    return check(filePath, publicKey, installerSize) == Outcome::Accepted;
+}
+
+Outcome verifyAndStrip(const QString& filePath, const QString& keyFile)
 {
     const QByteArray key = readPublicKey(keyFile);
     qint64 installerSize = 0;
-    if (!verify(filePath, key, &installerSize))
-        return false;
-    if (!QFile::resize(filePath, installerSize))
-        return false;
-    return QFile::setPermissions(filePath,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Outcome outcome = check(filePath, key, &installerSize);
+    if (outcome != Outcome::Accepted)
+        return outcome;
+    if (!QFile::resize(filePath, installerSize)
+        || !QFile::setPermissions(filePath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return Outcome::NotStripped;
+    return Outcome::Accepted;
 }
 
 } // namespace InstallerSignature

@@ -22,9 +22,29 @@ bool verify(const QString& filePath, const QByteArray& publicKey, qint64* instal
 bool verifyData(const uchar* bytes, qint64 size, const QByteArray& publicKey,
                 qint64* installerSize = nullptr);
 
+// Why a file was or was not accepted.
+enum class Outcome {
+    Accepted,
+    NoKey, // no usable release key in the key file
+    NoSignature, // too short for a trailer, or no trailer: truncated or never signed
+    Mismatch, // a trailer whose signature does not verify with the key
+    Unreadable, // the file cannot be read
+    NotStripped, // verified, but the trailer could not be cut off
+};
+
+// A short English reason for the log: "no release key", ...
+const char* describe(Outcome outcome);
+
+// The checks of verify(), with the reason when they fail.
+Outcome check(const QString& filePath, const QByteArray& publicKey, qint64* installerSize = nullptr);
+// The same for a file's bytes in memory.
+Outcome checkData(const uchar* bytes, qint64 size, const QByteArray& publicKey,
+                  qint64* installerSize = nullptr);
+
 // Verifies, then cuts the signature and trailer off and leaves the file
 // readable, writable and runnable by its owner only, so what runs is exactly
-// what was checked. False (file left as it was) when anything fails.
-bool verifyAndStrip(const QString& filePath, const QString& keyFile);
+// what was checked. Anything but Accepted leaves the file as it was (or with
+// the trailer still on, for NotStripped).
+Outcome verifyAndStrip(const QString& filePath, const QString& keyFile);
 
 } // namespace InstallerSignature

@@ -1,5 +1,6 @@
 #include "BlackFullScreenDialog.h"
 
+#include "DialogSupport.h"
 #include "ui_BlackFullScreenDialog.h"
 
 #include <QDebug>
@@ -25,7 +26,7 @@ BlackFullScreenDialog::BlackFullScreenDialog(QWidget* parent)
     , ui(new Ui::BlackFullScreenDialog)
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     // A popup takes all input until it is clicked away or closed with Esc.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,5 +1,6 @@
 #include "BlackScreenDialogBase.h"
 
+#include "DialogSupport.h"
 #include "TaskbarHint.h"
 
 #include <QCursor>
@@ -27,7 +28,7 @@ void BlackScreenDialogBase::initScreen(QWidget* widget, QLabel* label)
 {
     mWidget = widget;
     mLabel = label;
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     // No popup here: on X11 a popup grabs the whole desktop's keyboard and
     // pointer, which a screen that may stay up for an hour must not do.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -16,7 +16,7 @@ void BleConnectDialogBase::initDialog(QWidget* picture, QPushButton* close)
     mPicture = picture;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     // The 2k form leaves its last row unpainted.
     OverlayWindow::followDrawnShape(this);

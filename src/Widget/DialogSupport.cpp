@@ -1,5 +1,6 @@
 #include "DialogSupport.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -8,7 +9,43 @@ QPoint globalPixel(const QMouseEvent* event)
 {
     return event->screenPos().toPoint();
 }
+
+const char kProductTitle[] = "Slidewand";
+const char kKeeperName[] = "productTitleKeeper";
+
+// Lives as a child of its window and puts the title back whenever anything
+// else is set; setting it again from here ends the round, as the title then
+// already reads right.
+class ProductTitle : public QObject
+{
+public:
+    explicit ProductTitle(QWidget* window)
+        : QObject(window)
+        , mWindow(window)
+    {
+        setObjectName(QLatin1String(kKeeperName));
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == mWindow && event->type() == QEvent::WindowTitleChange
+            && mWindow->windowTitle() != QLatin1String(kProductTitle))
+            mWindow->setWindowTitle(QLatin1String(kProductTitle));
+        return false;
+    }
+
+private:
+    QWidget* const mWindow;
+};
 } // namespace
+
+void keepProductTitle(QWidget* window)
+{
+    if (!window->findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
+        new ProductTitle(window);
+    window->setWindowTitle(QLatin1String(kProductTitle));
+}
 
 void WindowDrag::press(const QMouseEvent* event)
 {

@@ -23,6 +23,12 @@ T* singleInstance(QWidget* parent)
     return sInstance;
 }
 
+// Titles a window "Slidewand" and keeps it so: the generated forms set their
+// own title ("Dialog") in setupUi and again in every retranslateUi, and only
+// the English catalogue turns that into the product name, while task bars
+// and window switchers show whatever the window holds.
+void keepProductTitle(QWidget* window);
+
 // Moving a frameless window by dragging its background with any mouse
 // button. The window's own mouse handlers forward to it.
 class WindowDrag

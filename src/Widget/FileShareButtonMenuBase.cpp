@@ -1,5 +1,6 @@
 #include "FileShareButtonMenuBase.h"
 
+#include "DialogSupport.h"
 #include "OverlayWindow.h"
 
 #include <QPushButton>
@@ -14,7 +15,7 @@ void FileShareButtonMenuBase::initMenu(QPushButton* online, QPushButton* local)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     connect(online, &QPushButton::clicked, this, [this] {
         hide();
         emit signalOnlineFile();

@@ -1,5 +1,6 @@
 #include "PrintKeyDialogBase.h"
 
+#include "DialogSupport.h"
 #include "TextLog.h"
 
 #include <QTextBrowser>
@@ -13,6 +14,7 @@ PrintKeyDialogBase::~PrintKeyDialogBase() = default;
 void PrintKeyDialogBase::initLog(QTextBrowser* log)
 {
     mLog = log;
+    keepProductTitle(this);
     if (mLog)
         TextLog::setUp(mLog);
 }

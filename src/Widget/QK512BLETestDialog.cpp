@@ -1,5 +1,6 @@
 #include "QK512BLETestDialog.h"
 
+#include "DialogSupport.h"
 #include "TextLog.h"
 
 #include "ui_QK512BLETestDialog.h"
@@ -9,6 +10,7 @@ QK512BLETestDialog::QK512BLETestDialog(QWidget* parent)
     , ui(new Ui::QK512BLETestDialog)
 {
     ui->setupUi(this);
+    keepProductTitle(this);
     TextLog::setUp(ui->textBrowser);
     connect(ui->mButtonOpenDevice, &QPushButton::clicked, this, &QK512BLETestDialog::signalOpenDevice);
     connect(ui->mButtonClear, &QPushButton::clicked, ui->textBrowser, &QTextBrowser::clear);

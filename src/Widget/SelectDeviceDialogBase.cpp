@@ -16,7 +16,7 @@ void SelectDeviceDialogBase::initDialog(QPushButton* tx100, QPushButton* tx200, 
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
 
     const QPushButton* buttons[] = { tx100, tx200, tx300, tx400 };
     for (int i = 0; i < 4; ++i) {

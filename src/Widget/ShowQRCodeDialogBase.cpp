@@ -1,6 +1,7 @@
 #include "ShowQRCodeDialogBase.h"
 
 #include "AppPaths.h"
+#include "DialogSupport.h"
 
 #include <QDebug>
 #include <QDir>
@@ -25,7 +26,7 @@ void ShowQRCodeDialogBase::initDialog(const Widgets& widgets)
     else
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     connect(mW.buttonMini, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(mW.buttonMax, &QPushButton::clicked, this, &ShowQRCodeDialogBase::onButtonMax);
     connect(mW.buttonClose, &QPushButton::clicked, this, &ShowQRCodeDialogBase::onButtonClose);

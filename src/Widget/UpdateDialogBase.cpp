@@ -29,7 +29,7 @@ void UpdateDialogBase::initDialog(const Widgets& widgets)
         setObjectName(QString::fromLatin1(mContext));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     // Version numbers come from the web service: never read them as markup.
     for (QLabel* label : { mW.labelNewestVersion, mW.labelUpdatableOldVersion, mW.labelUpdatableNewVersion })
         label->setTextFormat(Qt::PlainText);
@@ -77,10 +77,30 @@ void UpdateDialogBase::retranslate()
     // Else the form's sample numbers would stand on the update page.
     if (mHasNewVersion)
         showVersions();
+    if (mRefused)
+        showFailure();
+}
+
+// The check-failed page also tells of a refused installer, with texts of
+// its own; the form's texts are those of a failed check.
+void UpdateDialogBase::showFailure()
+{
+    auto* title = findChild<QLabel*>(QStringLiteral("mLabelCheckFailed"));
+    auto* hint = findChild<QLabel*>(QStringLiteral("mLabelCheckFailedHint"));
+    if (!title || !hint)
+        return;
+    title->setText(familyTr(mContext, mRefused ? "更新失败" : "检查更新失败"));
+    hint->setText(familyTr(mContext, mRefused ? "安装包未通过校验" : "请检查网络连接后再试"));
 }
 
 void UpdateDialogBase::showPage(int page)
 {
+    if (mRefused != (page == UpdateFailed)) {
+        mRefused = page == UpdateFailed;
+        showFailure();
+    }
+    if (mRefused)
+        page = CheckFailed;
     if (page >= 0 && page < mW.stackedWidget->count())
         mW.stackedWidget->setCurrentIndex(page);
     show();

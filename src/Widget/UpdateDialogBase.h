@@ -69,6 +69,7 @@ private slots:
 private:
     void showCurrentVersion();
     void showVersions();
+    void showFailure();
 
     const char* const mContext;
     Widgets mW {};
@@ -77,4 +78,6 @@ private:
     int mMaximum = 0;
     QString mNewVersion;
     bool mHasNewVersion = false;
+    // The check-failed page shows that a downloaded installer was refused.
+    bool mRefused = false;
 };

@@ -15,7 +15,7 @@ void UploadFileStatusDialogBase::initDialog(QStackedWidget* pages)
     mPages = pages;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     mDrag = WindowDrag();
     mTimerHide.setInterval(HideAfterMs);
     mTimerHide.setSingleShot(true);

@@ -1,6 +1,7 @@
 #include "ViewLangButtonMenuBase.h"
 
 #include "ArrowWidget.h"
+#include "DialogSupport.h"
 #include "OverlayWindow.h"
 
 #include <QPushButton>
@@ -16,7 +17,7 @@ void ViewLangButtonMenuBase::initMenu(ArrowWidget* bubble, QPushButton* chinese,
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Slidewand"));
+    keepProductTitle(this);
     bubble->setFixedSize(look.size);
     bubble->setArrowPosition(look.arrowX);
     bubble->setArrowSize(look.arrow.width(), look.arrow.height());

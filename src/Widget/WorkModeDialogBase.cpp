@@ -1,6 +1,7 @@
 #include "WorkModeDialogBase.h"
 
 #include "DataManager.h"
+#include "DialogSupport.h"
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 #include "ScreenLayout.h"
@@ -30,6 +31,7 @@ void WorkModeDialogBase::initNotice(QWidget* badge, QLabel* label)
     // desktop, and a presenter's click or key press during that second would
     // be lost. The notice takes no focus and lets every click through.
     OverlayWindow::setUp(this, OverlayWindow::Input::PassThrough);
+    keepProductTitle(this);
 
     // Lives as long as the notice, which is never deleted.
     mTimerClose = new QTimer;

@@ -91,6 +91,13 @@ void UpdatePresenter::toUpdate()
         return;
     }
 
+    // Without a release key no installer can ever be accepted: say so now
+    // rather than after the whole download.
+    if (InstallerSignature::readPublicKey(mTrustedKeyFile).isEmpty()) {
+        refuse(InstallerSignature::Outcome::NoKey);
+        return;
+    }
+
     mFile = std::make_unique<QFile>(path);
     if (mFile->exists()) {
         mFile->remove();
@@ -171,7 +178,10 @@ void UpdatePresenter::onDownloadFinished()
     mReply = nullptr;
     disconnect(this, &UpdatePresenter::signalCancelUpdate, reply, &QNetworkReply::abort);
 
-    if (reply->error() != QNetworkReply::NoError) {
+    // A redirect that was not followed brings no installer either: the
+    // download failed, there was nothing to check.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 299))) {
         discardFile();
         mView->showPage(Updatable);
         return;
@@ -183,14 +193,25 @@ void UpdatePresenter::onDownloadFinished()
     reply->deleteLater();
 
     const QString path = installerPath();
-    if (!InstallerSignature::verifyAndStrip(path, mTrustedKeyFile)) {
+    const InstallerSignature::Outcome outcome = InstallerSignature::verifyAndStrip(path, mTrustedKeyFile);
+    if (outcome != InstallerSignature::Outcome::Accepted) {
         discardFile();
         QFile::remove(path);
-        mView->showPage(Updatable);
+        refuse(outcome);
         return;
     }
     mFile.reset();
     handOver();
+}
+
+// Trying again would fetch the same refused file, so the user is told that
+// the update failed rather than offered it anew.
+void UpdatePresenter::refuse(InstallerSignature::Outcome outcome)
+{
+    qWarning().noquote() << QStringLiteral("update refused: %1 (release key %2)")
+                                .arg(QLatin1String(InstallerSignature::describe(outcome)),
+                                     QDir::toNativeSeparators(mTrustedKeyFile));
+    mView->showPage(UpdateFailed);
 }
 
 void UpdatePresenter::handOver()

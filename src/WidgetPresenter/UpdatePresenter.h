@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpReply.h"
+#include "InstallerSignature.h"
 #include "UpdateView.h"
 
 #include <QObject>
@@ -52,6 +53,7 @@ private:
     void failDownload(QNetworkReply* reply);
     void discardFile();
     void handOver();
+    void refuse(InstallerSignature::Outcome outcome);
 
     UpdateView* mView;
     VersionInfo mVersionInfo;

@@ -6,6 +6,7 @@ enum UpdatePage {
     Updatable = 1, // a newer version exists
     Updating = 2, // download progress with cancel
     CheckFailed = 3, // the version check did not get an answer
+    UpdateFailed = 4, // the downloaded installer was refused (shown on the check-failed page)
 };
 
 // What the update presenter drives; implemented by both update dialogs.

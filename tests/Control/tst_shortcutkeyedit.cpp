@@ -1,4 +1,5 @@
 #include "FakeInputHooks.h"
+#include "FakeKeyboardLayout.h"
 #include "HookManager.h"
 #include "ShortcutKeyEdit.h"
 #include "VirtualKeys.h"
@@ -9,13 +10,18 @@
 
 namespace {
 
-// What Qt's X11 backend reports for a key: Qt key, X keycode, keysym.
+// What Qt's X11 backend reports for a key: Qt key, X keycode, keysym, and
+// the X state, whose bits 13-14 are the layout group.
 struct NativeKey
 {
     int qtKey;
     quint32 keycode;
     quint32 keysym;
+    quint32 state = 0;
 };
+
+// Layout group 1 is German here, group 0 US.
+const quint32 German = 1 << 13;
 
 const NativeKey LeftCtrl { Qt::Key_Control, 37, 0xffe3 };
 const NativeKey RightCtrl { Qt::Key_Control, 105, 0xffe4 };
@@ -28,14 +34,23 @@ const NativeKey ShiftedLeftAlt { Qt::Key_Meta, 64, 0xffe7 };
 const NativeKey KeyC { Qt::Key_C, 54, 0x63 };
 const NativeKey KeyF5 { Qt::Key_F5, 71, 0xffc2 };
 const NativeKey Exclam { Qt::Key_Exclam, 10, 0x21 };
+const NativeKey Underscore { Qt::Key_Underscore, 20, 0x5f };
+const NativeKey Backtab { Qt::Key_Backtab, 23, 0xfe20 };
+const NativeKey GermanSlash { Qt::Key_Slash, 16, 0x2f, German };
+const NativeKey GermanExclam { Qt::Key_Exclam, 10, 0x21, German };
+// The German # key, with Shift: its plain symbol has no name.
+const NativeKey GermanApostrophe { Qt::Key_Apostrophe, 51, 0x27, German };
+const NativeKey GermanQuestion { Qt::Key_Question, 20, 0x3f, German };
+const NativeKey Calculator { Qt::Key_Calculator, 148, 0x1008ff1d };
 const NativeKey Keypad5 { Qt::Key_5, 84, 0xffb5 };
 const NativeKey KeyTab { Qt::Key_Tab, 23, 0xff09 };
 const NativeKey SuperL { Qt::Key_Super_L, 133, 0xffeb };
 // A Windows-style event: the native scan code is already Windows' own.
 const NativeKey WindowsRightCtrl { Qt::Key_Control, 285, 0xa3 };
 
-// Stands in for the X server under the real hook manager.
+// Stand in for the X server under the real hook manager and recorder.
 FakeInputHooks* gHooks = nullptr;
+FakeKeyboardLayout gLayout;
 
 bool captureOn()
 {
@@ -82,6 +97,16 @@ private:
 
 void TestShortcutKeyEdit::initTestCase()
 {
+    // The first-level symbols of the keys the rows press.
+    const std::pair<quint32, quint32> us[] = { { 10, '1' }, { 16, '7' },    { 20, '-' },   { 23, 0xff09 },
+                                               { 54, 'c' }, { 71, 0xffc2 }, { 84, 0xff9d } };
+    for (const auto& key : us)
+        gLayout.set(key.first, key.second, 0);
+    const std::pair<quint32, quint32> de[] = { { 10, '1' }, { 16, '7' }, { 20, 0xdf }, { 51, '#' } };
+    for (const auto& key : de)
+        gLayout.set(key.first, key.second, 1);
+    KeyboardLayout::setInstance(&gLayout);
+
     gHooks = new FakeInputHooks(this);
     InputHookBackend::setInstance(gHooks);
     HookManager::instance()->startHooks();
@@ -110,8 +135,8 @@ void TestShortcutKeyEdit::cleanup()
 
 void TestShortcutKeyEdit::press(const NativeKey& key, bool autoRepeat)
 {
-    QKeyEvent event(QEvent::KeyPress, key.qtKey, Qt::NoModifier, key.keycode, key.keysym, 0, QString(),
-                    autoRepeat);
+    QKeyEvent event(QEvent::KeyPress, key.qtKey, Qt::NoModifier, key.keycode, key.keysym, key.state,
+                    QString(), autoRepeat);
     QApplication::sendEvent(mEdit, &event);
 }
 
@@ -145,11 +170,26 @@ void TestShortcutKeyEdit::recordsKeys_data()
     QTest::newRow("held ctrl repeats")
         << QList<NativeKey> { LeftCtrl, LeftCtrl, LeftCtrl, KeyC } << "Ctrl+Ctrl+Ctrl+C"
         << "162+162+162+67";
-    QTest::newRow("shift + 1 reports '!'") << QList<NativeKey> { LeftShift, Exclam } << "Shift+"
-                                           << "160+0";
-    QTest::newRow("unknown key first leaves no trace") << QList<NativeKey> { Exclam, KeyC } << "C"
+    // Shift changes what the key types, never which key it is.
+    QTest::newRow("shift + 1 reports '!'") << QList<NativeKey> { LeftShift, Exclam } << "Shift+1"
+                                           << "160+49";
+    QTest::newRow("shift + minus reports '_'") << QList<NativeKey> { RightShift, Underscore } << "Shift+-"
+                                               << "161+109";
+    QTest::newRow("shift + tab reports backtab") << QList<NativeKey> { LeftShift, Backtab } << "Shift+Tab"
+                                                 << "160+9";
+    QTest::newRow("German shift + 7 reports '/'") << QList<NativeKey> { LeftShift, GermanSlash } << "Shift+7"
+                                                  << "160+55";
+    QTest::newRow("German shift + 1") << QList<NativeKey> { LeftShift, GermanExclam } << "Shift+1"
+                                      << "160+49";
+    QTest::newRow("German # unnamed: the shifted symbol stays")
+        << QList<NativeKey> { LeftShift, GermanApostrophe } << "Shift+'"
+        << "160+222";
+    QTest::newRow("German shift + sharp s: neither has a name")
+        << QList<NativeKey> { LeftShift, GermanQuestion } << "Shift+"
+        << "160+0";
+    QTest::newRow("unknown key first leaves no trace") << QList<NativeKey> { Calculator, KeyC } << "C"
                                                        << "0+67";
-    QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Exclam, KeyC } << "Ctrl++C"
+    QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Calculator, KeyC } << "Ctrl++C"
                                                << "162+0+67";
     QTest::newRow("keypad digit records the main digit") << QList<NativeKey> { Keypad5 } << "5"
                                                          << "53";
@@ -178,8 +218,10 @@ void TestShortcutKeyEdit::tabIsRecordedAndKeepsFocus()
     arm();
     QTest::keyClick(mEdit, Qt::Key_Tab);
     press(KeyTab);
-    QCOMPARE(mEdit->text(), QStringLiteral("Tab+Tab"));
-    QCOMPARE(mEdit->keys(), QStringLiteral("9+9"));
+    // With Shift, Tab reports as Backtab: still the Tab key, not a move back.
+    QTest::keyClick(mEdit, Qt::Key_Backtab);
+    QCOMPARE(mEdit->text(), QStringLiteral("Tab+Tab+Tab"));
+    QCOMPARE(mEdit->keys(), QStringLiteral("9+9+9"));
     QVERIFY(mEdit->hasFocus());
 }
 

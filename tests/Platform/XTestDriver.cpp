@@ -38,6 +38,12 @@ void key(unsigned long keysym, bool pressed)
     XSync(display(), False);
 }
 
+void keycode(unsigned code, bool pressed)
+{
+    XTestFakeKeyEvent(display(), code, pressed ? True : False, CurrentTime);
+    XSync(display(), False);
+}
+
 bool keyboardGrabbed()
 {
     Display* d = display();

@@ -10,6 +10,8 @@ void button(int button, bool pressed);
 void click(int button);
 // Presses or releases the key that carries a keysym.
 void key(unsigned long keysym, bool pressed);
+// Presses or releases a key by its X keycode, whatever the layout puts on it.
+void keycode(unsigned code, bool pressed);
 // True while another client holds the keyboard grabbed, as an open menu
 // does. Probed by a grab of our own, given up at once when it succeeds.
 bool keyboardGrabbed();

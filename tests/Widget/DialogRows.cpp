@@ -32,11 +32,11 @@ const Qt::WindowFlags kPassThrough = kFrameless | Qt::X11BypassWindowManagerHint
 const QVector<Qt::WidgetAttribute> kTranslucent { Qt::WA_TranslucentBackground };
 const QVector<Qt::WidgetAttribute> kNotice { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
                                              Qt::WA_TransparentForMouseEvents, Qt::WA_MouseTracking };
-const int kDragDialog = Accessor | ProductTitle | Drag | BaseHandlers;
+const int kDragDialog = Accessor | Drag | BaseHandlers;
 // Dragged by their own handlers alone.
-const int kOwnDrag = Accessor | ProductTitle | Drag | Retranslate;
+const int kOwnDrag = Accessor | Drag | Retranslate;
 const Qt::WindowFlags kToolMenu = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-const int kMenu = Accessor | ProductTitle | BaseHandlers | FixedSize;
+const int kMenu = Accessor | BaseHandlers | FixedSize;
 } // namespace
 
 const QVector<DialogRow>& dialogRows()
@@ -58,8 +58,8 @@ const QVector<DialogRow>& dialogRows()
         dialogRow<UpdateDialog2k>("UpdateDialog2k", kFrameless, kTranslucent, { 601, 416 }, kOwnDrag),
         dialogRow<UploadFileStatusDialog1920>("UploadFileStatusDialog1920", kFrameless, kTranslucent, { 166, 85 }, kOwnDrag),
         dialogRow<UploadFileStatusDialog2k>("UploadFileStatusDialog2k", kFrameless, kTranslucent, { 265, 136 }, kOwnDrag),
-        dialogRow<ShowQRCodeDialog1920>("ShowQRCodeDialog1920", kFrameless, kTranslucent, { 800, 600 }, Accessor | ProductTitle | Retranslate | BaseHandlers),
-        dialogRow<ShowQRCodeDialog2k>("ShowQRCodeDialog2k", kFrameless, kTranslucent, { 1280, 960 }, Accessor | ProductTitle | Retranslate | BaseHandlers),
+        dialogRow<ShowQRCodeDialog1920>("ShowQRCodeDialog1920", kFrameless, kTranslucent, { 800, 600 }, Accessor | Retranslate | BaseHandlers),
+        dialogRow<ShowQRCodeDialog2k>("ShowQRCodeDialog2k", kFrameless, kTranslucent, { 1280, 960 }, Accessor | Retranslate | BaseHandlers),
         dialogRow<ViewLangButtonMenu1920>("ViewLangButtonMenu1920", kToolMenu, kTranslucent, { 90, 80 }, kMenu | Retranslate),
         dialogRow<ViewLangButtonMenu2k>("ViewLangButtonMenu2k", kToolMenu, kTranslucent, { 144, 128 }, kMenu | Retranslate),
         dialogRow<FileShareButtonMenu1920>("FileShareButtonMenu1920", kFrameless, kTranslucent, { 90, 80 }, kMenu),

@@ -29,7 +29,6 @@ struct HasRetranslate<T, std::void_t<decltype(std::declval<T&>().retranslate())>
 enum DialogTrait {
     Accessor = 0x01, // static instance(parent)
     Retranslate = 0x02, // retranslate() re-applies the form's texts
-    ProductTitle = 0x04, // the constructor sets the title "Slidewand"
     Drag = 0x08, // dragging the background moves the window
     BaseHandlers = 0x10, // the QWidget mouse handlers see every event too
     FixedSize = 0x20, // minimum size = maximum size

@@ -90,10 +90,12 @@ static UiShotRegistrar r01("dlg_update_p0_1920", [] { return updatePage<UpdateDi
 static UiShotRegistrar r02("dlg_update_p1_1920", [] { return updatePage<UpdateDialog1920>(Updatable); });
 static UiShotRegistrar r03("dlg_update_p2_1920", [] { return updatePage<UpdateDialog1920>(Updating); });
 static UiShotRegistrar r04("dlg_update_p3_1920", [] { return updatePage<UpdateDialog1920>(CheckFailed); });
+static UiShotRegistrar r04r("dlg_update_refused_1920", [] { return updatePage<UpdateDialog1920>(UpdateFailed); });
 static UiShotRegistrar r05("dlg_update_p0_2k", [] { return updatePage<UpdateDialog2k>(Newest); });
 static UiShotRegistrar r06("dlg_update_p1_2k", [] { return updatePage<UpdateDialog2k>(Updatable); });
 static UiShotRegistrar r07("dlg_update_p2_2k", [] { return updatePage<UpdateDialog2k>(Updating); });
 static UiShotRegistrar r08("dlg_update_p3_2k", [] { return updatePage<UpdateDialog2k>(CheckFailed); });
+static UiShotRegistrar r08r("dlg_update_refused_2k", [] { return updatePage<UpdateDialog2k>(UpdateFailed); });
 static UiShotRegistrar r09("dlg_upload_1920", [] { return upload<UploadFileStatusDialog1920>(); });
 static UiShotRegistrar r10("dlg_upload_2k", [] { return upload<UploadFileStatusDialog2k>(); });
 static UiShotRegistrar r11("dlg_qrcode_1920", [] { return qrCode<ShowQRCodeDialog1920>(); });

@@ -46,6 +46,14 @@ QWidget* choosersShot(bool is2k)
     return w;
 }
 
+// As a fresh start shows it: the path field empty, with its hint.
+QWidget* sharingEmptyShot(bool is2k)
+{
+    MainWindowBase* w = freshWindow(is2k, 1);
+    click(w, "mRadioButtonFileShare");
+    return w;
+}
+
 QWidget* sharingShot(bool is2k, bool uploading)
 {
     MainWindowBase* w = freshWindow(is2k, 1);
@@ -69,5 +77,7 @@ UiShotRegistrar f0("mainwindow_sharing_ready_1920", [] { return sharingShot(fals
 UiShotRegistrar f1("mainwindow_sharing_uploading_1920", [] { return sharingShot(false, true); });
 UiShotRegistrar f2("mainwindow_sharing_ready_2k", [] { return sharingShot(true, false); });
 UiShotRegistrar f3("mainwindow_sharing_uploading_2k", [] { return sharingShot(true, true); });
+UiShotRegistrar f4("mainwindow_sharing_empty_1920", [] { return sharingEmptyShot(false); });
+UiShotRegistrar f5("mainwindow_sharing_empty_2k", [] { return sharingEmptyShot(true); });
 
 } // namespace

@@ -464,7 +464,7 @@ void TestBlackScreens::retranslate()
         QCOMPARE(screen->windowTitle(), QStringLiteral("Slidewand"));
         QCOMPARE(shown(screen), QStringLiteral("TextLabel"));
         screen->retranslate();
-        QCOMPARE(screen->windowTitle(), QStringLiteral("Dialog"));
+        QCOMPARE(screen->windowTitle(), QStringLiteral("Slidewand"));
         screen->setCountdown(45);
         QCOMPARE(shown(screen), QStringLiteral("00:45:00"));
     }

@@ -21,6 +21,7 @@
 #include "ViewLangButtonMenu2k.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -89,6 +90,23 @@ void justShow(QWidget* dialog)
 std::function<void(QWidget*)> updatePage(int page)
 {
     return [page](QWidget* dialog) { static_cast<UpdateDialogBase*>(dialog)->showPage(page); };
+}
+
+// The same with a well-formed release key installed, so that "update now"
+// starts a download (no installer it could verify is ever served).
+std::function<void(QWidget*)> updatePageWithKey(int page)
+{
+    return [page](QWidget* dialog) {
+        static QTemporaryDir keys;
+        const QString path = keys.filePath(QStringLiteral("update-key.pub"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(32, '\x5a').toBase64());
+        file.close();
+        auto* update = static_cast<UpdateDialogBase*>(dialog);
+        update->presenter()->setTrustedKeyFile(path);
+        update->showPage(page);
+    };
 }
 
 void showPicture(QWidget* dialog)
@@ -165,7 +183,9 @@ const QVector<Row>& buttonRows()
             { family, update, updatePage(0), { "mButtonClose" }, "hidden" },
             { family, update, updatePage(0), { "mButtonNewestSumbit" }, "hidden" },
             { family, update, updatePage(1), { "mButtonUpdatableNo" }, "hidden" },
-            { family, update, updatePage(1), { "mButtonUpdatableYes" }, "shown; page 2" },
+            { family, update, updatePageWithKey(1), { "mButtonUpdatableYes" }, "shown; page 2" },
+            // No release key: refused before anything is fetched.
+            { family, update, updatePage(1), { "mButtonUpdatableYes" }, "shown; page 3" },
             { family, update, updatePage(2), { "mButtonUpdatingCancel" }, "shown; page 2; signalCancelUpdate()" },
             { family, update, updatePage(3), { "mButtonCheckFailedSumbit" }, "hidden" },
         };
@@ -204,11 +224,17 @@ void TestControlsDialogs::clickEachButton_data()
 {
     QTest::addColumn<int>("row");
     const QVector<Row>& rows = buttonRows();
+    QSet<QString> tags;
     for (int i = 0; i < rows.size(); ++i) {
         std::unique_ptr<QWidget> probe(rows[i].make());
-        QTest::addRow("%s %s %s", rows[i].name, probe->metaObject()->className(),
-                      qPrintable(rows[i].clicks.join(QLatin1Char(','))))
-            << i;
+        QString tag = QStringLiteral("%1 %2 %3").arg(QLatin1String(rows[i].name),
+                                                     QLatin1String(probe->metaObject()->className()),
+                                                     rows[i].clicks.join(QLatin1Char(',')));
+        // The same clicks in another set-up: named by what they lead to.
+        if (tags.contains(tag))
+            tag += QStringLiteral(" (%1)").arg(rows[i].expected);
+        tags.insert(tag);
+        QTest::newRow(qPrintable(tag)) << i;
     }
 }
 

@@ -107,27 +107,37 @@ void TestDialogConventions::accessorGivesOneObject()
     QCOMPARE(row.instance(nullptr), first);
 }
 
+// The forms' title "Dialog" is English for "Slidewand" only; task bars show
+// whatever the window holds, so it must read "Slidewand" in both languages,
+// made in either and switched either way.
 void TestDialogConventions::titleFollowsLanguage()
 {
     const DialogRow& row = currentRow();
-    const bool product = row.traits & ProductTitle;
     const QString slidewand = QStringLiteral("Slidewand");
-    const QString dialog = QStringLiteral("Dialog");
 
     std::unique_ptr<QWidget> chinese(row.make());
-    QCOMPARE(chinese->windowTitle(), product ? slidewand : dialog);
+    QCOMPARE(chinese->windowTitle(), slidewand);
+    std::unique_ptr<QWidget> madeInEnglish;
     {
         English english;
         QVERIFY(english.loaded);
-        std::unique_ptr<QWidget> w(row.make());
-        QCOMPARE(w->windowTitle(), slidewand);
-        if (!row.retranslate)
-            return;
+        madeInEnglish.reset(row.make());
+        QCOMPARE(madeInEnglish->windowTitle(), slidewand);
+        if (row.retranslate) {
+            row.retranslate(chinese.get());
+            QCOMPARE(chinese->windowTitle(), slidewand);
+        }
+    }
+    if (row.retranslate) {
         row.retranslate(chinese.get());
         QCOMPARE(chinese->windowTitle(), slidewand);
+        row.retranslate(madeInEnglish.get());
+        QCOMPARE(madeInEnglish->windowTitle(), slidewand);
     }
-    row.retranslate(chinese.get());
-    QCOMPARE(chinese->windowTitle(), dialog);
+    // Shown, the window system has the same title as the widget.
+    chinese->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chinese.get()));
+    QCOMPARE(chinese->windowHandle()->title(), slidewand);
 }
 
 void TestDialogConventions::dragWithEveryButton_data()

@@ -48,6 +48,14 @@ private:
     bool mLoaded = false;
 };
 
+// A well-formed release key, so that a download is tried at all; nothing
+// it could verify is ever served.
+bool writeReleaseKey(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(32, '\x5a').toBase64()) > 0;
+}
+
 std::unique_ptr<UpdateDialogBase> makeUpdateDialog(const QString& family)
 {
     if (family == "2k")
@@ -233,7 +241,7 @@ private slots:
                                                    << "目前版本：2.0.4"
                                                    << "版本：2.0.4"
                                                    << "检查更新失败"
-                                                   << "Dialog";
+                                                   << "Slidewand";
             QTest::newRow((f + " en").constData()) << family << true << "New Version:2.0.5"
                                                    << "Present Version:2.0.4"
                                                    << "Version:2.0.4"
@@ -319,17 +327,50 @@ private slots:
 
     // The whole road of "立即更新": download with progress, the signature
     // check of the presenter, and back to page 1 when the check refuses.
-    void updateDownloadUnsigned_data() { addFamilies(); }
-    void updateDownloadUnsigned()
+    // A refused installer, whether no release key is installed or the file
+    // carries no signature, ends on the failure page with texts of its own,
+    // in the dialog's language, and is never started.
+    void updateRefused_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("haveKey");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        for (const QString family : { "1920", "2k" }) {
+            for (const bool english : { false, true }) {
+                for (const bool haveKey : { true, false }) {
+                    QTest::addRow("%s %s %s", qPrintable(family), english ? "en" : "zh",
+                                  haveKey ? "unsigned file" : "no release key")
+                        << family << english << haveKey
+                        << (english ? QString("Update failed") : QString("更新失败"))
+                        << (english ? QString("The installer could not be verified") : QString("安装包未通过校验"));
+                }
+            }
+        }
+    }
+    void updateRefused()
     {
         QFETCH(QString, family);
+        QFETCH(bool, english);
+        QFETCH(bool, haveKey);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
         LocalHttpServer server;
         QVERIFY(server.listen());
         qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
         const QByteArray installer(256 * 1024, 'x');
         server.setRoute("/files/setup.bin", LocalHttpServer::Response::drip(installer, 32 * 1024, 20));
+        QTemporaryDir keys;
+        const QString keyFile = keys.filePath("update-key.pub");
+        if (haveKey)
+            QVERIFY(writeReleaseKey(keyFile));
 
+        std::unique_ptr<English> catalogue;
+        if (english)
+            catalogue = std::make_unique<English>();
         auto dialog = makeUpdateDialog(family);
+        dialog->presenter()->setTrustedKeyFile(keyFile);
         QStringList started;
         dialog->presenter()->setInstallerStarter([&started](const QString& program) {
             started << program;
@@ -342,23 +383,42 @@ private slots:
         info.downloadUrl = server.url("/files/setup.bin").toString();
         dialog->setVersionInfo(info);
         dialog->showPage(Updatable);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
         auto* stack = child<QStackedWidget>(dialog.get(), "stackedWidget");
-        auto* bar = child<QProgressBar>(dialog.get(), "progressBar");
         auto* percent = child<QLabel>(dialog.get(), "mLabelUpdating");
-        QCOMPARE(percent->text(), QString("50%")); // the form's text until the first report
+        auto* titleLabel = child<QLabel>(dialog.get(), "mLabelCheckFailed");
+        auto* hintLabel = child<QLabel>(dialog.get(), "mLabelCheckFailedHint");
+        const QString checkFailed = titleLabel->text();
         QTest::mouseClick(child<QPushButton>(dialog.get(), "mButtonUpdatableYes"), Qt::LeftButton);
-        QCOMPARE(stack->currentIndex(), int(Updating));
-        QCOMPARE(bar->value(), 0);
-        QCOMPARE(bar->maximum(), 100);
-
-        QTRY_COMPARE_WITH_TIMEOUT(percent->text(), QString("100%"), 10000);
-        QCOMPARE(bar->maximum(), installer.size());
-        QTRY_COMPARE_WITH_TIMEOUT(stack->currentIndex(), int(Updatable), 10000);
+        if (haveKey)
+            QTRY_COMPARE_WITH_TIMEOUT(percent->text(), QString("100%"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack->currentWidget()->objectName(), QString("pageCheckFailed"), 10000);
         QVERIFY(dialog->isVisible());
+        QCOMPARE(titleLabel->text(), title);
+        QCOMPARE(hintLabel->text(), hint);
         QVERIFY(started.isEmpty());
         QCOMPARE(quits, 0);
         QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
+        // Without a key nothing is fetched that could never be accepted.
+        QCOMPARE(server.requestCount(), haveKey ? 1 : 0);
+
+        // Seen on the screen: the refusal does not read as a failed check.
+        const QImage refused = dialog->grab().toImage();
+        dialog->showPage(CheckFailed);
+        QCOMPARE(titleLabel->text(), checkFailed);
+        QVERIFY(dialog->grab().toImage() != refused);
+
+        // A language switch while it is shown keeps the refusal's texts.
+        dialog->showPage(UpdateFailed);
+        catalogue.reset(english ? nullptr : new English);
+        dialog->retranslate();
+        QCOMPARE(stack->currentWidget()->objectName(), QString("pageCheckFailed"));
+        QCOMPARE(titleLabel->text(), english ? QString("更新失败") : QString("Update failed"));
+        QCOMPARE(dialog->windowTitle(), QString("Slidewand"));
+        // Its button closes it, as on a failed check.
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "mButtonCheckFailedSumbit"), Qt::LeftButton);
+        QVERIFY(dialog->isHidden());
     }
 
     // Cancel leaves the dialog up and lands on page 1; a dialog hidden during
@@ -374,7 +434,10 @@ private slots:
         server.setRoute("/files/slow.bin", LocalHttpServer::Response::drip(installer, 1024, 50));
         server.setRoute("/files/gone.bin", LocalHttpServer::Response::withStatus(404));
 
+        QTemporaryDir keys;
+        QVERIFY(writeReleaseKey(keys.filePath("update-key.pub")));
         auto dialog = makeUpdateDialog(family);
+        dialog->presenter()->setTrustedKeyFile(keys.filePath("update-key.pub"));
         auto* stack = child<QStackedWidget>(dialog.get(), "stackedWidget");
         auto* percent = child<QLabel>(dialog.get(), "mLabelUpdating");
         VersionInfo info;
@@ -459,7 +522,7 @@ private slots:
         QTest::addColumn<QString>("tooBig");
         for (const QString family : { "1920", "2k" }) {
             const QByteArray f = family.toLatin1();
-            QTest::newRow((f + " zh").constData()) << family << false << "Dialog"
+            QTest::newRow((f + " zh").constData()) << family << false << "Slidewand"
                                                    << "文件太大";
             QTest::newRow((f + " en").constData()) << family << true << "Slidewand"
                                                    << "File size too big";
@@ -622,7 +685,7 @@ private slots:
         // A language switch keeps the picture.
         viewer->retranslate();
         QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(viewer->windowTitle(), QString("Dialog"));
+        QCOMPARE(viewer->windowTitle(), QString("Slidewand"));
         English english;
         viewer->retranslate();
         QCOMPARE(viewer->windowTitle(), QString("Slidewand"));
@@ -706,7 +769,7 @@ private slots:
         }
         menu->retranslate();
         QCOMPARE(chinese->text(), QString("简体中文"));
-        QCOMPARE(menu->windowTitle(), QString("Dialog"));
+        QCOMPARE(menu->windowTitle(), QString("Slidewand"));
     }
 
     // The language bubbles overhang their window by a few pixels, which cut

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -107,6 +108,8 @@ private slots:
 
     void uploadChecksThePath_data();
     void uploadChecksThePath();
+    void typedPathUploads_data();
+    void typedPathUploads();
     void cancelPutsTheButtonBackAtOnce();
     void fileChooserIsReused();
     void fileChooserOpensOnTheDesktop_data();
@@ -715,6 +718,68 @@ void TestMainWindowBehaviour::uploadChecksThePath()
         QVERIFY(rig.ui.mButtonLocalFileUpload->styleSheet().contains("#adadad"));
     // The request fails against the closed local port and ends idle again.
     QTRY_COMPARE_WITH_TIMEOUT(rig.ui.mButtonLocalFileUpload->text(), QStringLiteral("上传"), 10000);
+}
+
+void TestMainWindowBehaviour::typedPathUploads_data()
+{
+    addFamilies();
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("hint");
+    for (const char* family : { "1920", "2k" }) {
+        QTest::addRow("%s Chinese", family) << QString::fromLatin1(family) << 0 << "请输入文件URL地址";
+        QTest::addRow("%s English", family)
+            << QString::fromLatin1(family) << 1 << "Please enter the file URL address";
+    }
+}
+
+// A fresh start, the sharing page, a click into the empty path field and a
+// typed path: the field holds nothing but what was typed, shows its hint
+// while empty, and Upload takes the path.
+void TestMainWindowBehaviour::typedPathUploads()
+{
+    QFETCH(QString, family);
+    QFETCH(int, language);
+    QFETCH(QString, hint);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("slides.pdf");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("%PDF-1.4\n") > 0);
+    }
+
+    MainWindowRig rig(family, { { "ViewLanguage", language } });
+    UploadFileStatusDialogBase* status = rig.window->family().uploadFileStatusDialog();
+    status->hide();
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    rig.ui.mRadioButtonFileShare->click();
+    QTextEdit* field = rig.ui.mTextEditLocalFileURL;
+    QTRY_VERIFY(field->isVisible());
+
+    // Empty, and the hint is painted: the field looks different without it.
+    QCOMPARE(field->toPlainText(), QString());
+    QVERIFY(field->document()->isEmpty());
+    QCOMPARE(field->placeholderText(), hint);
+    const QImage withHint = field->grab().toImage();
+    field->setPlaceholderText(QString());
+    const QImage bare = field->grab().toImage();
+    field->setPlaceholderText(hint);
+    QVERIFY2(withHint != bare, "the empty field shows no hint");
+
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->rect().center());
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, path);
+    QCOMPARE(field->toPlainText(), path);
+
+    rig.ui.mButtonLocalFileUpload->click();
+    QVERIFY(!status->isVisible());
+    QCOMPARE(rig.ui.mButtonLocalFileUpload->text(),
+             language == 1 ? QStringLiteral("Cancel") : QStringLiteral("取消上传"));
+    // The request fails against the closed local port and ends idle again.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.ui.mButtonLocalFileUpload->text(),
+                              language == 1 ? QStringLiteral("Upload") : QStringLiteral("上传"), 10000);
+    rig.window->hide();
 }
 
 void TestMainWindowBehaviour::cancelPutsTheButtonBackAtOnce()

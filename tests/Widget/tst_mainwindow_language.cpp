@@ -434,26 +434,33 @@ void TestMainWindowLanguage::dialogTitlesFollow_data()
     startupCreatesDialogsHidden_data();
 }
 
-// Every dialog with a re-translation follows the switch: its form title is
-// "Dialog", which English calls "Slidewand".
+// Task bars and window switchers show the title: every window of the
+// program reads "Slidewand" in either language, though the forms' own title
+// is "Dialog", which only the English catalogue calls "Slidewand".
 void TestMainWindowLanguage::dialogTitlesFollow()
 {
     QFETCH(bool, is2k);
     MainWindowRig rig(familyOf(is2k));
-    for (int language : { 1, 0, 1 }) {
+    for (int language : { 1, 0, 1, 0 }) {
         view(rig)->changeViewLanguage(language);
-        const QString title = language == 1 ? QStringLiteral("Slidewand") : QStringLiteral("Dialog");
         for (const QString& name : translatedDialogs(is2k)) {
-            if (name.startsWith(QLatin1String("WorkModeDialog"))
-                || name.startsWith(QLatin1String("BlackScreen")))
-                continue; // neither takes the product's title
             QWidget* dialog = topLevelOfClass(name);
             QVERIFY2(dialog, qPrintable(name));
-            QCOMPARE(dialog->windowTitle(), title);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Slidewand"));
             QVERIFY(dialog->isHidden());
         }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            // Qt's own helper windows (tool tips, menus of the toolkit) are
+            // not the program's.
+            if (!QString::fromLatin1(top->metaObject()->className())
+                     .contains(QLatin1String(is2k ? "2k" : "1920"))
+                && !top->inherits("BlackFullScreenDialog"))
+                continue;
+            QVERIFY2(top->windowTitle() == QLatin1String("Slidewand"),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(top->metaObject()->className()),
+                                                             top->windowTitle())));
+        }
     }
-    view(rig)->changeViewLanguage(0);
 }
 
 void TestMainWindowLanguage::otherLanguagesChangeNothing_data()

@@ -130,7 +130,7 @@ void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
         QTest::qWait(50); // nothing may take the focus away meanwhile
         QVERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
         QTest::keyClicks(rig.ui.mTextEditLocalFileURL, "/tmp/x");
-        QVERIFY(rig.ui.mTextEditLocalFileURL->toPlainText().endsWith(QStringLiteral("/tmp/x")));
+        QCOMPARE(rig.ui.mTextEditLocalFileURL->toPlainText(), QStringLiteral("/tmp/x"));
         rig.window->hide();
     }
 }

@@ -170,7 +170,7 @@ void TestSelectDeviceDialog::textsFollowLanguage()
     }
     dialog->retranslate();
     QCOMPARE(label->text(), QStringLiteral("请开机并选择您的设备"));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Slidewand"));
     for (const char* model : { "TX100", "TX200", "TX300", "TX400" })
         QCOMPARE(modelButton(dialog.get(), QLatin1String(model))->text(), QString());
 }

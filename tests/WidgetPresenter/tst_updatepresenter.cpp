@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "LocalHttpServer.h"
+#include "LogCapture.h"
 #include "UpdatePresenter.h"
 
 #include <QCryptographicHash>
@@ -127,7 +128,10 @@ private:
     QFile::Permissions mStartedPermissions;
     int mQuits = 0;
 
-    bool ended() const { return mQuits > 0 || mView->pages.contains(Updatable); }
+    bool ended() const
+    {
+        return mQuits > 0 || mView->pages.contains(Updatable) || mView->pages.contains(UpdateFailed);
+    }
     void startDownload(int id)
     {
         VersionInfo info;
@@ -136,9 +140,12 @@ private:
         mPresenter->setVersionInfo(info);
         mPresenter->toUpdate();
     }
-    void expectRejected()
+    void expectRejected(int page = Updatable)
     {
-        QVERIFY(mView->pages.contains(Updatable));
+        // An aborted download may report its page more than once; never another.
+        QVERIFY(!mView->pages.isEmpty());
+        for (int shown : qAsConst(mView->pages))
+            QCOMPARE(shown, page);
         QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
         QVERIFY(mStarted.isEmpty());
         QCOMPARE(mQuits, 0);
@@ -161,6 +168,7 @@ private slots:
         QVERIFY(mHome.isValid() && mKeys.isValid());
         qputenv("SLIDEWAND_HOME", mHome.path().toUtf8());
         QVERIFY(mTrusted.isValid() && mStranger.isValid());
+        LogCapture::install();
         mTrustedKeyFile = mKeys.filePath("update-key.pub");
         QVERIFY(writeFile(mTrustedKeyFile, mTrusted.publicKeyBase64() + "\n"));
         mInstaller = randomBytes(300 * 1024);
@@ -250,6 +258,14 @@ private slots:
         using R = LocalHttpServer::Response;
         QTest::addColumn<R>("response");
         QTest::addColumn<QByteArray>("keyFileText"); // empty: the trusted key; "-": no key file
+        // A failed download offers the update again; a refused installer
+        // says the update failed, and the log says why.
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("requests");
+        const QString mismatch = "signature does not match";
+        const QString unsigned_ = "no signature";
+        const QString noKey = "no release key";
 
         const QByteArray good = mTrusted.signedFile(mInstaller);
         QByteArray flippedInstaller = good;
@@ -260,31 +276,34 @@ private slots:
         wrongMarker[good.size() - 3] = '2';
         QByteArray trailingByte = good + 'x';
 
-        QTest::newRow("flipped installer byte") << R::bytes(flippedInstaller) << QByteArray();
-        QTest::newRow("flipped signature byte") << R::bytes(flippedSignature) << QByteArray();
-        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray();
-        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray();
-        QTest::newRow("wrong marker") << R::bytes(wrongMarker) << QByteArray();
-        QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray();
-        QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray();
-        QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray();
+        QTest::newRow("flipped installer byte") << R::bytes(flippedInstaller) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("flipped signature byte") << R::bytes(flippedSignature) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("wrong marker") << R::bytes(wrongMarker) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         QTest::newRow("html page with 200")
-            << R::html("<html><body>Service unavailable</body></html>") << QByteArray();
+            << R::html("<html><body>Service unavailable</body></html>") << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         R serverError = R::bytes(good);
         serverError.status = 500;
         serverError.reason = "Internal Server Error";
-        QTest::newRow("500 carrying a signed file") << serverError << QByteArray();
-        QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray();
-        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray();
-        QTest::newRow("no key file") << R::bytes(good) << QByteArray("-");
-        QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!");
-        QTest::newRow("key of the wrong size") << R::bytes(good) << QByteArray(31, 'A').toBase64();
-        QTest::newRow("stranger's key trusted") << R::bytes(good) << mStranger.publicKeyBase64();
+        QTest::newRow("500 carrying a signed file") << serverError << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("no key file") << R::bytes(good) << QByteArray("-") << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("key of the wrong size") << R::bytes(good) << QByteArray(31, 'A').toBase64() << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("stranger's key trusted") << R::bytes(good) << mStranger.publicKeyBase64() << int(UpdateFailed) << mismatch << 1;
     }
     void rejected()
     {
         QFETCH(LocalHttpServer::Response, response);
         QFETCH(QByteArray, keyFileText);
+        QFETCH(int, page);
+        QFETCH(QString, reason);
+        QFETCH(int, requests);
         if (keyFileText == "-") {
             mPresenter->setTrustedKeyFile(mKeys.filePath("missing.pub"));
         } else if (!keyFileText.isEmpty()) {
@@ -295,11 +314,19 @@ private slots:
         mServer->setRoute("/Tavik/ver/downloadById/3", response);
         mServer->setRoute("/Tavik/elsewhere",
                           LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        LogCapture::lines().clear();
         startDownload(3);
         QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
         QTest::qWait(50);
-        expectRejected();
-        QCOMPARE(mServer->requestCount(), 1);
+        expectRejected(page);
+        QCOMPARE(mServer->requestCount(), requests);
+        const QStringList refusals = LogCapture::lines().filter("update refused");
+        if (reason.isEmpty()) {
+            QCOMPARE(refusals, QStringList());
+        } else {
+            QCOMPARE(refusals.size(), 1);
+            QVERIFY2(refusals.first().startsWith("update refused: " + reason), qPrintable(refusals.first()));
+        }
     }
 
     // Cancel mid-way, then try again: the second attempt starts from nothing.
