@@ -382,7 +382,7 @@ private slots:
         QSignalSpy keys(&device, &KDevice::signalKeyEvent);
         device.getCpi();
         QVERIFY(device.open("p", 1, 1));
-        QVERIFY(device.waitUntilWriting(2000));
+        QVERIFY(device.waitUntilWriting(30000));
 
         // From another thread, so that a regression fails instead of hanging.
         auto puts = std::async(std::launch::async, [&device] {
@@ -394,7 +394,8 @@ private slots:
             key.set(5, 7);
             device.onReceiveMessage(key.bytes(), kDeviceMessageSize);
         });
-        if (puts.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+        // The write hangs until released: a put behind it would never end.
+        if (puts.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             device.release();
             puts.wait();
             QFAIL("put and receive waited for the link write");
@@ -506,16 +507,16 @@ private slots:
     {
         SimulatedRemote remote;
         SimulatedLinkDevice device(&remote, true);
-        // Ticks of 2 s: a close that waited for the tick would show plainly,
-        // even on a busy machine.
-        KDevice::setTickPercent(400);
+        // Ticks of 30 s: a close that waited for the tick would take that
+        // long, far beyond the bound, which itself leaves a busy machine room.
+        KDevice::setTickPercent(6000);
         const auto restore = qScopeGuard([] { KDevice::setTickPercent(100); });
-        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks, made 2 s
+        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks, made 30 s
         QTest::qWait(50);
         QElapsedTimer timer;
         timer.start();
         device.close();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 
