@@ -710,6 +710,12 @@ void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     HidRemoteRig* first = addRig(2, firstLink);
     HidRemoteRig* second = addRig(2, secondLink);
+    // The arrival notices of the two interfaces would rescan half a second
+    // on, amid the test on a busy machine: held off here.
+    QTimer* check = mDiscovery->findChild<QTimer*>(QStringLiteral("mTimerCheckDevice"));
+    QVERIFY(check);
+    check->setInterval(600000);
+    const auto restore = qScopeGuard([check] { check->setInterval(500); });
     first->plugIn();
     second->plugIn();
     const int opensBefore = SimHidBackend::counters().opens;

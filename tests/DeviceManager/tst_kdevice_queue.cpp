@@ -488,9 +488,11 @@ private slots:
         idle.getModule();
         QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetModule), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(idle.queuedCount(), 0, 10000);
-        // Woken by the put, then at the tick (and perhaps for a heartbeat between).
+        // Woken by the put, then at the tick (and perhaps for a heartbeat
+        // between); on a busy machine the heartbeat's wake may carry it.
         const int requestWakes = idle.writeThreadWakes() - wakesBefore - (heartbeats() - beatsBefore);
-        QVERIFY2(requestWakes >= 1 && requestWakes <= 3, qPrintable(QString::number(requestWakes)));
+        QVERIFY2(requestWakes >= (beats ? 0 : 1) && requestWakes <= 3,
+                 qPrintable(QString::number(requestWakes)));
 
         const int pacedTo = pacer.writeAttemptCount() + 30;
         const int wakesAfter = idle.writeThreadWakes();
