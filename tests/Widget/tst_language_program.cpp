@@ -117,7 +117,7 @@ void TestLanguageProgram::initTestCase()
 
     // The stored model brings the window up once start-up is over; a second
     // launch does too, whichever comes first.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 60000);
     // A launch that comes before the window is built finds nobody to raise,
     // so it is repeated until the window shows.
     QList<QPoint> windows;

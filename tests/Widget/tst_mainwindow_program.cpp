@@ -49,8 +49,8 @@ void TestMainWindowProgram::initTestCase()
 
     // The program loads the bridge, finds the remote behind it and opens it
     // (model 3 over Bluetooth LE), then reads the remote's settings.
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 60000);
     QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 

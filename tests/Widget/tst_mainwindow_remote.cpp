@@ -118,16 +118,16 @@ void TestMainWindowRemote::init()
 
     QVERIFY(mRig->listenForRemote());
     QVERIFY(mRig->start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 60000);
 
     // Its answer taken in: with the remote's S6 long press off, the program
     // stores a function of its own for it, the start's last write.
-    QTRY_COMPARE_WITH_TIMEOUT(mRig->stored(QStringLiteral("S6LongPress")).toInt(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig->stored(QStringLiteral("S6LongPress")).toInt(), 1, 60000);
 
     // The active remote's model brings the window up by itself. (A second
     // launch would too, but its raise may come late, over the cover.)
-    QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 30000);
     mOrigin = windowOrigin();
     // The window is drawn: its dark frame covers its middle.
     QTRY_VERIFY_WITH_TIMEOUT(

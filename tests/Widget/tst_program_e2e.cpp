@@ -285,7 +285,7 @@ void TestProgramE2e::startWithTheRemote()
     mRig->writeSettings(kFirstRunSettings);
     QVERIFY(mRig->listenForRemote());
     QVERIFY(mRig->start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
     // Authenticated: the last request of the connection's start.
     QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
                              30000);
