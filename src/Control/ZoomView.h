@@ -35,6 +35,9 @@ public:
 
     // True between show() and the moment the window appears.
     bool isShowPending() const { return mShowTimer.isActive(); }
+    // Tests: that delay, held long to look at the pending show.
+    int showDelay() const { return mShowTimer.interval(); }
+    void setShowDelay(int ms) { mShowTimer.setInterval(ms); }
 
     QPoint position() const { return mPosition; }
     bool isRepaintTimerActive() const { return mRepaintTimer.isActive(); }

@@ -33,6 +33,7 @@ KDeviceDiscovery::KDeviceDiscovery(QObject* parent)
 {
     hid_init();
     mTimerCheckDevice = new QTimer(this);
+    mTimerCheckDevice->setObjectName(QStringLiteral("mTimerCheckDevice"));
     mTimerCheckDevice->setInterval(kCheckDelayMs);
     mTimerCheckDevice->setSingleShot(true);
     connect(mTimerCheckDevice, &QTimer::timeout, this, &KDeviceDiscovery::onCheckDevice);

@@ -75,6 +75,7 @@ KDeviceManager::KDeviceManager()
     connect(mTimerCheckHeartbeat, &QTimer::timeout, this, &KDeviceManager::onHeartbeatTimeout);
 
     mTimerRetry = new QTimer(this);
+    mTimerRetry->setObjectName(QStringLiteral("mTimerRetry"));
     mTimerRetry->setSingleShot(true);
     connect(mTimerRetry, &QTimer::timeout, this, &KDeviceManager::rescan);
 

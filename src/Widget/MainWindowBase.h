@@ -34,6 +34,8 @@ public:
     const MainWindowFamily& family() const { return mFamily; }
     // Null until the presenter's own start-up has returned.
     MainWindowPresenter* presenter() const { return mPresenter; }
+    // Tests: the pause after the last pointer-speed move before it is sent.
+    QTimer* mouseResolutionTimer() const { return mTimerMouseResolution; }
 
     // MainWindowView, in the interface's order.
     void setSplotlightTranspa(int alpha) override;

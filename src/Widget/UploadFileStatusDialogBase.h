@@ -20,6 +20,8 @@ public:
     virtual void retranslate() = 0;
 
     static constexpr int HideAfterMs = 1500;
+    // Tests: the timer that hides the badge.
+    QTimer* hideTimer() { return &mTimerHide; }
 
 protected:
     explicit UploadFileStatusDialogBase(QWidget* parent);

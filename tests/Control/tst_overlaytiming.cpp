@@ -181,6 +181,9 @@ void TstOverlayTiming::magnifierShowsAfterDelay()
     ZoomView zoom;
     GrabLog grabs;
     recordGrabs(&grabs, &zoom);
+    QCOMPARE(zoom.showDelay(), 50);
+    // Held long: the events in between run well inside it on any machine.
+    zoom.setShowDelay(3000);
     QElapsedTimer clock;
     clock.start();
     zoom.show();
@@ -188,14 +191,16 @@ void TstOverlayTiming::magnifierShowsAfterDelay()
     QVERIFY(zoom.isShowPending());
     QCoreApplication::processEvents();
     QVERIFY(!zoom.isVisible());
-    QTRY_VERIFY(zoom.isVisible());
-    QVERIFY2(clock.elapsed() >= 45, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(grabs.count, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(zoom.isVisible(), 20000);
+    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(grabs.count, 1);
     QCOMPARE(grabs.whileShown, 0);
     QCOMPARE(zoom.desktopPicture().size(), QSize(1280, 720));
     QCOMPARE(zoom.position(), QPoint(400, 300));
 
     // The next show after a hide takes a new picture.
+    zoom.setShowDelay(50);
     zoom.hide();
     QVERIFY(!zoom.isVisible());
     zoom.show();

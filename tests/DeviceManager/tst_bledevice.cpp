@@ -119,7 +119,8 @@ private slots:
         KBLEDevice device;
         QVERIFY(device.open(QString(), 3, 2));
         QSignalSpy keys(&device, &KDevice::signalKeyEvent);
-        mFake.setCallbackDelayUs(100000);
+        // Held 2 s each, so the close comes while they wait on any machine.
+        mFake.setCallbackDelayUs(2000000);
         mFake.inject(keyEvent(7, 1));
         mFake.inject(keyEvent(8, 1));
         QThread::msleep(20);

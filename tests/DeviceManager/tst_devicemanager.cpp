@@ -10,7 +10,6 @@
 #include "KDeviceManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -28,7 +27,7 @@ namespace {
 const int kVkF23 = 0x86;
 const int kVkF24 = 0x87;
 
-const int kHeartbeatTimeoutMs = 1500;
+const int kHeartbeatTimeoutMs = 3000;
 
 void shortenTimers()
 {
@@ -622,7 +621,7 @@ void TestDeviceManager::heartbeatWatchdog()
         rig->remote.setSilent(true);
 
     if (closed) {
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 30000);
         QCOMPARE(removed.at(0).at(0).toInt(), 1);
         // Still plugged in: the rescan after the close opens it again.
         QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
@@ -711,6 +710,12 @@ void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
     QSignalSpy removed(mManager, &KDeviceManager::signalDeviceRemoved);
     HidRemoteRig* first = addRig(2, firstLink);
     HidRemoteRig* second = addRig(2, secondLink);
+    // The arrival notices of the two interfaces would rescan half a second
+    // on, amid the test on a busy machine: held off here.
+    QTimer* check = mDiscovery->findChild<QTimer*>(QStringLiteral("mTimerCheckDevice"));
+    QVERIFY(check);
+    check->setInterval(600000);
+    const auto restore = qScopeGuard([check] { check->setInterval(500); });
     first->plugIn();
     second->plugIn();
     const int opensBefore = SimHidBackend::counters().opens;
@@ -718,7 +723,7 @@ void TestDeviceManager::resultForAReplacedDeviceIsIgnored()
     mManager->onDeviceArrival(second->pathText(), 2, secondLink);
     // Wait without running the event loop: both results stay queued until
     // the worker has released the first device and is opening the second.
-    QVERIFY(SimHidBackend::waitForOpen(second->path(), 5000));
+    QVERIFY(SimHidBackend::waitForOpen(second->path(), 30000));
     QCOMPARE(SimHidBackend::counters().opens - opensBefore, 2);
     QCOMPARE(SimHidBackend::openHandles(first->path()), 0);
 
@@ -748,9 +753,9 @@ void TestDeviceManager::removalBeforeTheOpenResult()
     mDiscovery->checkHidDevice(); // records and announces it, on this thread
     QCOMPARE(mDiscovery->devicePaths(), QStringList { rig->pathText() });
     // No event loop from here: the open result stays queued.
-    QVERIFY(SimHidBackend::waitForOpen(rig->path(), 5000));
+    QVERIFY(SimHidBackend::waitForOpen(rig->path(), 30000));
     unplug(rig);
-    QVERIFY2(SimHidBackend::waitForClosed(rig->path(), 5000), "the removed interface was left open");
+    QVERIFY2(SimHidBackend::waitForClosed(rig->path(), 30000), "the removed interface was left open");
 
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 10000);
     QCOMPARE(removed.at(0).at(0).toInt(), 1);
@@ -775,18 +780,20 @@ void TestDeviceManager::failedOpenBacksOff()
     const auto failed = [before] {
         return SimHidBackend::counters().failedOpens - before;
     };
-    QElapsedTimer clock;
-    clock.start();
+    // The retry timer's own schedule: each shot ends the delay it was
+    // started with, 100, 200, 400, 400 ... ms, and only its shots open again.
+    auto* retry = mManager->findChild<QTimer*>(QStringLiteral("mTimerRetry"));
+    QVERIFY(retry);
+    QList<int> delays;
+    QObject scope;
+    connect(retry, &QTimer::timeout, &scope, [&] { delays << retry->interval(); });
     plug(rig);
-    // 100, 200, 400, 400 ... ms apart: a handful, not one every rescan (100 ms).
-    QTRY_VERIFY_WITH_TIMEOUT(failed() >= 3, 10000);
-    if (clock.elapsed() < 1600)
-        QTest::qWait(int(1600 - clock.elapsed()));
-    // At 0, 100, 300, 700, 1100, 1500 ... ms (six by 1.6 s; one spare), and
-    // never sooner on a slow machine.
-    const qint64 elapsed = clock.elapsed();
-    const int most = 5 + int((elapsed - 700) / 400);
-    QVERIFY2(failed() <= most, qPrintable(QStringLiteral("%1 in %2 ms").arg(failed()).arg(elapsed)));
+    QTRY_VERIFY_WITH_TIMEOUT(delays.size() >= 5, 30000);
+    QCOMPARE(delays.mid(0, 5), QList<int>({ 100, 200, 400, 400, 400 }));
+    // The first open and one per shot, never more.
+    QVERIFY2(failed() <= delays.size() + 1,
+             qPrintable(QStringLiteral("%1 after %2 shots").arg(failed()).arg(delays.size())));
+    QTRY_VERIFY_WITH_TIMEOUT(failed() >= 5, 10000);
     QCOMPARE(arrived.count(), 0);
     QVERIFY(!mManager->isOpen());
     QCOMPARE(mManager->connectType(), -1);
@@ -945,7 +952,7 @@ void TestDeviceManager::stressArrivalsAndCloses()
         unplug(wireless);
     QTest::qWait(500);
     // Whatever happened, the manager ends up with a device it can use.
-    QTRY_VERIFY_WITH_TIMEOUT(mManager->isOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mManager->isOpen(), 30000);
 }
 
 int main(int argc, char** argv)

@@ -271,10 +271,14 @@ void TestHidContract::wakeBeforeRead()
     QVERIFY(h.dev);
     unsigned char buffer[65];
     hid_set_event(h.dev);
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(hid_read(h.dev, buffer, sizeof(buffer)), -1);
-    QVERIFY(clock.elapsed() < 1000);
+    // The blocking read returns at once; one that missed the wake-up would
+    // wait for data for good, so data released after a generous bound ends it.
+    auto reader = std::async(std::launch::async, [&] { return hid_read(h.dev, buffer, sizeof(buffer)); });
+    const bool released = reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!released)
+        mRig->push(path, pattern(7, 64));
+    QVERIFY2(released, "the read missed the wake-up set before it");
+    QCOMPARE(reader.get(), -1);
     // The wake-up is used up: the next read waits for data again.
     QCOMPARE(hid_read_timeout(h.dev, buffer, sizeof(buffer), 30), 0);
     mRig->push(path, pattern(3, 64));

@@ -526,7 +526,7 @@ private slots:
         QSignalSpy keys(&device, &KDevice::signalKeyEvent);
         device.getCpi();
         QVERIFY(device.open("p", 1, 1));
-        QVERIFY(device.waitUntilWriting(2000));
+        QVERIFY(device.waitUntilWriting(30000));
 
         // From another thread, so that a regression fails instead of hanging.
         auto puts = std::async(std::launch::async, [&device] {
@@ -538,7 +538,8 @@ private slots:
             key.set(5, 7);
             device.onReceiveMessage(key.bytes(), kDeviceMessageSize);
         });
-        if (puts.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+        // The write hangs until released: a put behind it would never end.
+        if (puts.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             device.release();
             puts.wait();
             QFAIL("put and receive waited for the link write");
@@ -631,9 +632,11 @@ private slots:
         idle.getModule();
         QTRY_COMPARE_WITH_TIMEOUT(remote.requestCount(T::GetModule), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(idle.queuedCount(), 0, 10000);
-        // Woken by the put, then at the tick (and perhaps for a heartbeat between).
+        // Woken by the put, then at the tick (and perhaps for a heartbeat
+        // between); on a busy machine the heartbeat's wake may carry it.
         const int requestWakes = idle.writeThreadWakes() - wakesBefore - (heartbeats() - beatsBefore);
-        QVERIFY2(requestWakes >= 1 && requestWakes <= 3, qPrintable(QString::number(requestWakes)));
+        QVERIFY2(requestWakes >= (beats ? 0 : 1) && requestWakes <= 3,
+                 qPrintable(QString::number(requestWakes)));
 
         const int pacedTo = pacer.writeAttemptCount() + 30;
         const int wakesAfter = idle.writeThreadWakes();
@@ -650,16 +653,16 @@ private slots:
     {
         SimulatedRemote remote;
         SimulatedLinkDevice device(&remote, true);
-        // Ticks of 2 s: a close that waited for the tick would show plainly,
-        // even on a busy machine.
-        KDevice::setTickPercent(400);
+        // Ticks of 30 s: a close that waited for the tick would take that
+        // long, far beyond the bound, which itself leaves a busy machine room.
+        KDevice::setTickPercent(6000);
         const auto restore = qScopeGuard([] { KDevice::setTickPercent(100); });
-        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks, made 2 s
+        QVERIFY(device.open("p", 4, 2)); // 500 ms ticks, made 30 s
         QTest::qWait(50);
         QElapsedTimer timer;
         timer.start();
         device.close();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

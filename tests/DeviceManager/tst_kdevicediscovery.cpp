@@ -257,20 +257,29 @@ void TestKDeviceDiscovery::arrivalNoticesAreDebounced()
     QTest::qWait(600);
     QCOMPARE(SimHidBackend::counters().enumerations, before);
 
-    // Five notices within 500 ms: one check, 500 ms after the last.
+    // A burst of notices: one check, 500 ms after the last. The pause is
+    // held long while the notices come, each of which starts it over.
+    auto* pause = discovery.findChild<QTimer*>(QStringLiteral("mTimerCheckDevice"));
+    QVERIFY(pause);
+    QCOMPARE(pause->interval(), 500);
+    QVERIFY(pause->isSingleShot());
+    // (Precise, as Qt counts a coarse timer this long in whole seconds.)
+    const Qt::TimerType type = pause->timerType();
+    pause->setTimerType(Qt::PreciseTimer);
+    pause->setInterval(600000);
     const QString name = QStringLiteral("/sys/devices/usb1/1-1/1-1:1.5/0003:0615:3000.0007/hidraw/hidraw3");
-    QElapsedTimer sinceNotice;
-    qint64 longestGap = 0;
     for (int i = 0; i < 5; ++i) {
-        if (i > 0)
-            longestGap = qMax(longestGap, sinceNotice.elapsed());
+        const int left = pause->isActive() ? pause->remainingTime() : -1;
         discovery.onArrivalNotice(i % 2 ? name.toUpper() : name);
-        sinceNotice.start();
+        QVERIFY(pause->isActive());
+        if (left >= 0)
+            QVERIFY2(pause->remainingTime() > left, qPrintable(QString::number(left)));
         QTest::qWait(90);
     }
-    if (qMax(longestGap, sinceNotice.elapsed()) >= 450)
-        QSKIP("The machine is too busy to keep the notices within 500 ms");
     QCOMPARE(SimHidBackend::counters().enumerations, before);
+    QCOMPARE(arrivals.size(), 0);
+    pause->setTimerType(type);
+    pause->setInterval(500); // restarts it
     QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 1, 10000);
     QTest::qWait(600);
     QCOMPARE(SimHidBackend::counters().enumerations, before + 1);

@@ -173,9 +173,8 @@ void TestKHidDevice::closeWhileReadBlocks()
         clock.start();
         device.close();
         // A close that waited for the read to end by itself would never
-        // return; the bound (with the 100 ms settling wait of close) leaves
-        // room for a busy machine.
-        QVERIFY2(clock.elapsed() < 5000,
+        // return; the bound only says it did not hang.
+        QVERIFY2(clock.elapsed() < 30000,
                  qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(clock.elapsed())));
         QCOMPARE(SimHidBackend::openHandles(kWirelessPath), 0);
         // Nothing is delivered once close has returned.

@@ -522,8 +522,9 @@ private slots:
             QElapsedTimer t;
             t.start();
             HidManager::instance()->close();
-            // A close left waiting on the read would never return.
-            QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+            // A close left waiting on the read would never return; this
+            // bound only says it did not hang.
+            QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
             QVERIFY(!HidManager::instance()->isRunning());
         }
         QCOMPARE(SimHidBackend::openHandles(kReceiverPath), 0);
@@ -538,9 +539,15 @@ private slots:
         QVERIFY(HidManager::instance()->open(path.data(), 1));
         SimHidBackend::unplug(kReceiverPath);
         const int before = SimHidBackend::counters().reads;
+        QElapsedTimer span;
+        span.start();
         QTest::qWait(200);
         const int reads = SimHidBackend::counters().reads - before;
-        QVERIFY2(reads < 50, qPrintable(QString::number(reads)));
+        // Each failed read is followed by a 20 ms pause, which is never
+        // short: however long the wait really took, no more reads than that.
+        const qint64 spanMs = span.elapsed();
+        QVERIFY2(reads <= spanMs / 15 + 2,
+                 qPrintable(QStringLiteral("%1 reads in %2 ms").arg(reads).arg(spanMs)));
         HidManager::instance()->close();
     }
 };

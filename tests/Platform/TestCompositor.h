@@ -25,7 +25,7 @@ public:
         }
         mProcess.start(program, QStringList());
         return mProcess.waitForStarted()
-            && QTest::qWaitFor([] { return OverlayWindow::hasCompositor(); }, 10000);
+            && QTest::qWaitFor([] { return OverlayWindow::hasCompositor(); }, 30000);
     }
 
     // True once the program sees none any more.
@@ -35,7 +35,7 @@ public:
             mProcess.kill();
             mProcess.waitForFinished();
         }
-        if (QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 10000))
+        if (QTest::qWaitFor([] { return !OverlayWindow::hasCompositor(); }, 30000))
             return true;
         qWarning("the compositing manager is still running");
         return false;

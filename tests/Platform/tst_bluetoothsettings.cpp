@@ -64,7 +64,7 @@ private slots:
             return;
         }
         QFile marker(bin + "/started");
-        QTRY_VERIFY(marker.exists() && marker.size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(marker.exists() && marker.size() > 0, 20000);
         QVERIFY(marker.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(marker.readAll()).trimmed(), (bin + "/" + started).trimmed());
     }

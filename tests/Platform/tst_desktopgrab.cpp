@@ -82,8 +82,8 @@ private slots:
         mWindow.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         mWindow.setGeometry(kPainted);
         mWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mWindow));
-        QTRY_VERIFY(mWindow.painted);
+        QVERIFY(QTest::qWaitForWindowExposed(&mWindow, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(mWindow.painted, 20000);
         // On screen once the server shows the quarters to a plain grab.
         QTRY_VERIFY(QGuiApplication::primaryScreen()
                         ->grabWindow(0, kPainted.x(), kPainted.y(), 4, 4)

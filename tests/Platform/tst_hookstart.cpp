@@ -61,7 +61,7 @@ private slots:
         m->setCaptureSystemKey(false);
 
         XTestDriver::click(1);
-        QTRY_COMPARE(spy.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
         QCOMPARE(spy.at(0), QVariantList({ 1, 1 }));
         QCOMPARE(spy.at(1), QVariantList({ 1, 0 }));
         deliverServerEvents(); // and no further event follows
@@ -85,7 +85,7 @@ private slots:
 
         QSignalSpy spy(m, &HookManager::signalMouseEvent);
         XTestDriver::click(3);
-        QTRY_COMPARE(spy.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
         QCOMPARE(spy.at(0), QVariantList({ 2, 1 }));
     }
 
@@ -113,7 +113,7 @@ private slots:
 
         m->startMouseHook();
         XTestDriver::click(1);
-        QTRY_COMPARE(spy.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
         QCOMPARE(spy.at(0), QVariantList({ 1, 1 }));
         QCOMPARE(spy.at(1), QVariantList({ 1, 0 }));
     }

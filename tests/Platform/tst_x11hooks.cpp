@@ -30,7 +30,7 @@ private:
     void waitForMarker()
     {
         XTestDriver::click(1);
-        QTRY_VERIFY(mTrace.endsWith("M1:0"));
+        QTRY_VERIFY_WITH_TIMEOUT(mTrace.endsWith("M1:0"), 20000);
         mTrace.removeLast();
         QCOMPARE(mTrace.takeLast(), QStringLiteral("M1:1"));
     }
@@ -128,7 +128,7 @@ private slots:
         window.resize(200, 100);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         if (setup == QLatin1String("key off"))
             XTestDriver::setKeyAutoRepeat('a', false);
         if (setup == QLatin1String("all off"))
@@ -177,7 +177,7 @@ private slots:
     void heldKeyAfterHookStops()
     {
         XTestDriver::key('a', true);
-        QTRY_COMPARE(mTrace, QStringList { "K41:1" });
+        QTRY_COMPARE_WITH_TIMEOUT(mTrace, QStringList { "K41:1" }, 20000);
         HookManager::instance()->stopKeyboardHook();
         unsigned delay = 0;
         unsigned interval = 0;
@@ -210,17 +210,17 @@ private slots:
         window.resize(200, 100);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
 
         HookManager::instance()->setCaptureSystemKey(true);
         XTestDriver::key(0xFFEB, true); // Super_L
-        QTRY_VERIFY(mTrace.contains("S5b:1"));
+        QTRY_VERIFY_WITH_TIMEOUT(mTrace.contains("S5b:1"), 20000);
         XTestDriver::key('a', true);
         XTestDriver::key('a', false);
         XTestDriver::key(0xFFEB, false);
         waitForMarker();
         QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 S5b:1 K41:1 K41:0 K5b:0 S5b:0"));
-        QTRY_COMPARE(window.pressed, QList<int>({ Qt::Key_A }));
+        QTRY_COMPARE_WITH_TIMEOUT(window.pressed, QList<int>({ Qt::Key_A }), 20000);
 
         HookManager::instance()->setCaptureSystemKey(false);
         mTrace.clear();
@@ -228,7 +228,7 @@ private slots:
         XTestDriver::key(0xFFEB, false);
         waitForMarker();
         QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 K5b:0"));
-        QTRY_COMPARE(window.pressed, QList<int>({ Qt::Key_A, Qt::Key_Super_L }));
+        QTRY_COMPARE_WITH_TIMEOUT(window.pressed, QList<int>({ Qt::Key_A, Qt::Key_Super_L }), 20000);
     }
 
     // When the desktop holds a Super key, capture says so once and the

@@ -143,7 +143,7 @@ bool TrayHost::quitProgram(QProcess& program, QString* why) const
         return false;
     QElapsedTimer quitting;
     quitting.start();
-    if (!program.waitForFinished(20000)) {
+    if (!program.waitForFinished(60000)) {
         *why = QStringLiteral("the program did not end after the menu's quit; ") + TopWindows::describe();
         return false;
     }

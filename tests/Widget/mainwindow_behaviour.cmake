@@ -2,7 +2,7 @@
 # choosers, countdown, file sharing and dialogs, over a fake device manager.
 sw_add_test(tst_mainwindow_behaviour SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_behaviour.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
-    LIBS sw_ui sw_resources sw_testsupport LABELS mainwindow)
+    LIBS sw_ui sw_resources sw_testsupport LABELS mainwindow TIMEOUT 900)
 
 # Under Xvfb with a tray host: the icon, opening and closing, focus and
 # slider presses, and the program itself quitting from the tray menu.

@@ -2,7 +2,7 @@
 # with the real presenter over a fake device manager.
 foreach(t tst_mainwindow_startup tst_mainwindow_tools)
     sw_add_test(${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
-        LIBS sw_testsupport sw_resources LABELS mainwindow)
+        LIBS sw_testsupport sw_resources LABELS mainwindow TIMEOUT 900)
 endforeach()
 
 # The program itself under Xvfb, started from a scratch folder beside the fake

@@ -438,7 +438,7 @@ void TestControlsMainWindow::clickEachControl()
         rig.devices.physicalLaserOn = remote == PhysicalLaser;
     }
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
 
     for (const QString& step : route) {
         if (step == QLatin1String("@noTray")) {
@@ -491,7 +491,7 @@ void TestControlsMainWindow::clickEachControl()
             QTRY_VERIFY2(qAbs(probe(rig, what).toDouble() - want) <= 2,
                          qPrintable(what + QStringLiteral(" is ") + probe(rig, what)));
         } else {
-            QTRY_COMPARE(probe(rig, what), item.mid(equals + 1));
+            QTRY_COMPARE_WITH_TIMEOUT(probe(rig, what), item.mid(equals + 1), 20000);
         }
     }
 

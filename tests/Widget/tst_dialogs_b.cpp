@@ -472,20 +472,31 @@ private slots:
         QFETCH(QString, family);
         auto notice = makeUploadDialog(family);
         auto* stack = child<QStackedWidget>(notice.get(), "stackedWidget");
-        QElapsedTimer clock;
-        clock.start();
+        QTimer* hide = notice->hideTimer();
+        QCOMPARE(hide->interval(), UploadFileStatusDialogBase::HideAfterMs);
+        QCOMPARE(UploadFileStatusDialogBase::HideAfterMs, 1500);
+        QVERIFY(hide->isSingleShot());
+        // The first status's count is held long, so the second comes well
+        // inside it on any machine, and starts it over.
+        // (Precise, as Qt counts a coarse timer this long in whole seconds.)
+        const Qt::TimerType type = hide->timerType();
+        hide->setTimerType(Qt::PreciseTimer);
+        hide->setInterval(600000);
         notice->showStatus(3);
         QVERIFY(notice->isVisible());
         QCOMPARE(stack->currentWidget()->objectName(), QString("pageFilepathIsEmpty"));
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 1000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hide->remainingTime() <= 600000 - 300, 10000);
         QVERIFY(notice->isVisible());
         notice->showStatus(4);
         QCOMPARE(stack->currentWidget()->objectName(), QString("pageFileIsTooBig"));
-        // Past the first call's deadline, still up.
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 1800, 5000);
-        QVERIFY(notice->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
-        QVERIFY(clock.elapsed() >= 2400);
+        QVERIFY2(hide->remainingTime() > 600000 - 300, qPrintable(QString::number(hide->remainingTime())));
+        // Its own 1500 ms then hide the notice, not before.
+        QElapsedTimer clock;
+        clock.start();
+        hide->setTimerType(type);
+        hide->setInterval(UploadFileStatusDialogBase::HideAfterMs); // restarts it
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 15000);
+        QVERIFY(clock.elapsed() >= 1400);
         QCOMPARE(stack->currentIndex(), 4);
 
         // A status out of range keeps the page and still shows the notice.
@@ -509,7 +520,7 @@ private slots:
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(notice.get(), &release);
         QCOMPARE(notice->pos(), start + QPoint(40, 25));
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 30000);
         notice->showStatus(1);
         QCOMPARE(notice->pos(), start + QPoint(40, 25));
     }

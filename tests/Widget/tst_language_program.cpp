@@ -47,7 +47,7 @@ double difference(const QImage& a, const QImage& b)
 void clickAt(const QPoint& global)
 {
     QCursor::setPos(global);
-    QTRY_COMPARE(QCursor::pos(), global);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), global, 20000);
     XTestDriver::click(1);
 }
 
@@ -117,7 +117,7 @@ void TestLanguageProgram::initTestCase()
 
     // The stored model brings the window up once start-up is over; a second
     // launch does too, whichever comes first.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mRig.home() + QStringLiteral("/Log/SlidewandLog.txt")), 60000);
     // A launch that comes before the window is built finds nobody to raise,
     // so it is repeated until the window shows.
     QList<QPoint> windows;
@@ -197,12 +197,12 @@ void TestLanguageProgram::chooseLanguage(const char* button)
     const QPoint expected = mWindowPos
         + QPoint(arrow->x() + arrow->width() / 2 - menu->width() / 2 + (is2k ? 25 : 16),
                  mReference->ui.mButtonSelectViewLanguage->height() - 1 + (is2k ? 291 : 188));
-    QTRY_COMPARE_WITH_TIMEOUT(TopWindows::origins(menu->size()), QList<QPoint> { expected }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(TopWindows::origins(menu->size()), QList<QPoint> { expected }, 30000);
 
     auto* choice = menu->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(choice);
     clickAt(expected + choice->mapTo(menu, choice->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(TopWindows::origins(menu->size()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(TopWindows::origins(menu->size()).isEmpty(), 30000);
 }
 
 void TestLanguageProgram::switchToEnglishAndBack()
@@ -248,7 +248,7 @@ void TestLanguageProgram::switchToEnglishAndBack()
             pages.at(i)->click();
             clickAt(centerOf(pages.at(i)));
             if (!QTest::qWaitFor([&] { return difference(programPage(), expected.at(i)) < apart / 4; },
-                                 5000)) {
+                                 20000)) {
                 qWarning("page %d: %f off, the languages %f apart", i,
                          difference(programPage(), expected.at(i)), apart);
                 return false;
@@ -259,11 +259,11 @@ void TestLanguageProgram::switchToEnglishAndBack()
     QVERIFY(showsEveryPage(chinese, english));
 
     chooseLanguage("mButtonEnglish");
-    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 1, 30000);
     QVERIFY(showsEveryPage(english, chinese));
 
     chooseLanguage("mButtonSimChinese");
-    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedLanguage(), 0, 30000);
     QVERIFY(showsEveryPage(chinese, english));
     QCOMPARE(mRig.process().state(), QProcess::Running);
 }

@@ -631,12 +631,12 @@ void TestMainWindowBehaviour::countdownEndReleasesTheLowPowerLock()
         rig.ui.mButtonStartCountdown->click();
         QCOMPARE(rig.stored("CountdownTime"), 0);
         rig.devices.calls.clear();
-        QVERIFY(timeouts.wait(3000));
+        QVERIFY(timeouts.wait(30000));
         QCOMPARE(rig.ui.mButtonStartCountdown->text(), QStringLiteral("开启倒计时"));
         QCOMPARE(rig.ui.mEditCountdownTime->text(), QStringLiteral("0"));
         QCOMPARE(rig.devices.calls,
                  (QStringList { "setCountDownShakeStatus(true, 10)", "setBleModeActive(false)" }));
-        QTRY_VERIFY(!screen->isCountdownRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCountdownRunning(), 20000);
     }
 }
 
@@ -875,7 +875,7 @@ void TestMainWindowBehaviour::uploadStateSurvivesALanguageSwitch()
         // Once the upload has ended the switch shows the idle text.
         rig.window->setUploadButtonState(0);
         rig.window->changeViewLanguage(1);
-        QTRY_COMPARE(upload->text(), QStringLiteral("Upload"));
+        QTRY_COMPARE_WITH_TIMEOUT(upload->text(), QStringLiteral("Upload"), 20000);
         rig.window->changeViewLanguage(0);
     }
 }

@@ -83,7 +83,7 @@ void TestMainWindowNoTray::closeButtonFollowsTheTray()
     MainWindowRig rig(family, { { "SelectDeviceType", 2 }, { "CountdownTime", 12 } });
     rig.window->move(0, 0);
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
 
     // No tray: the press ends the event loop through the quit path, and the
     // settings stay as they were.
@@ -120,7 +120,7 @@ QPoint TestMainWindowNoTray::waitForProgramWindow()
     // The stored model opens the window; a second launch does too, should
     // start-up still be under way.
     for (int attempt = 0; attempt < 4 && at.isEmpty(); ++attempt) {
-        if (!QTest::qWaitFor([&] { return !(at = TopWindows::origins(size)).isEmpty(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !(at = TopWindows::origins(size)).isEmpty(); }, 15000))
             mRig.launchAgain();
     }
     return at.size() == 1 ? at.first() : QPoint(-1, -1);
@@ -131,7 +131,7 @@ void TestMainWindowNoTray::clickClose(const QPoint& origin)
     QPushButton* close = mLayout->ui.mButtonClose;
     const QPoint target = origin + close->mapTo(mLayout->window, close->rect().center());
     QCursor::setPos(target);
-    QTRY_COMPARE(QCursor::pos(), target);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), target, 20000);
     XTestDriver::click(1);
 }
 
@@ -142,10 +142,10 @@ bool TestMainWindowNoTray::closeUntil(const QPoint& origin, const std::function<
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
         clickClose(origin);
-        if (QTest::qWaitFor(done, 5000))
+        if (QTest::qWaitFor(done, 10000))
             return true;
         if (!TopWindows::origins(mLayout->window->size()).contains(origin))
-            return QTest::qWaitFor(done, 5000);
+            return QTest::qWaitFor(done, 30000);
     }
     return false;
 }

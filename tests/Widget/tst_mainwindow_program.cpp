@@ -49,8 +49,8 @@ void TestMainWindowProgram::initTestCase()
 
     // The program loads the bridge, finds the remote behind it and opens it
     // (model 3 over Bluetooth LE), then reads the remote's settings.
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.bridge(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 60000);
     QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 
@@ -67,14 +67,14 @@ void TestMainWindowProgram::laserKeyShowsTheDot()
     QVERIFY(!isRed(screen->grabWindow(0).toImage().pixelColor(spot)));
 
     mRemote.sendKey(17, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen->grabWindow(0).toImage().pixelColor(spot)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen->grabWindow(0).toImage().pixelColor(spot)), 30000);
     // Only the dot: well away from it the screen is untouched.
     QVERIFY(!isRed(screen->grabWindow(0).toImage().pixelColor(spot + QPoint(200, 0))));
     mRemote.sendKey(17, 0);
 
     // Key 142 puts the tools away again.
     mRemote.sendKey(142, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(screen->grabWindow(0).toImage().pixelColor(spot)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(screen->grabWindow(0).toImage().pixelColor(spot)), 30000);
     QCOMPARE(mRig.process().state(), QProcess::Running);
 }
 

@@ -97,7 +97,7 @@ void TestMainWindowRemote::initTestCase()
     mDesktop.setAutoFillBackground(true);
     mDesktop.setGeometry(0, 0, 1920, 1080);
     mDesktop.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mDesktop));
+    QVERIFY(QTest::qWaitForWindowExposed(&mDesktop, 20000));
 }
 
 void TestMainWindowRemote::init()
@@ -118,16 +118,16 @@ void TestMainWindowRemote::init()
 
     QVERIFY(mRig->listenForRemote());
     QVERIFY(mRig->start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRemote->requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 60000);
 
     // Its answer taken in: with the remote's S6 long press off, the program
     // stores a function of its own for it, the start's last write.
-    QTRY_COMPARE_WITH_TIMEOUT(mRig->stored(QStringLiteral("S6LongPress")).toInt(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig->stored(QStringLiteral("S6LongPress")).toInt(), 1, 60000);
 
     // The active remote's model brings the window up by itself. (A second
     // launch would too, but its raise may come late, over the cover.)
-    QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOrigin().x() >= 0, 30000);
     mOrigin = windowOrigin();
     // The window is drawn: its dark frame covers its middle.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -166,13 +166,13 @@ void TestMainWindowRemote::batteryReportShowsOnTheGauge()
     const QColor red(0xF3, 0x00, 0x00);
 
     mRemote->sendBattery(3700, 10);
-    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, red) > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, red) > 0, 30000);
     // A tenth of the bar, in red.
     QVERIFY2(runOf(row, red) <= 4, qPrintable(QString::number(runOf(row, red))));
     QCOMPARE(runOf(row, green), 0);
 
     mRemote->sendBattery(4100, 100);
-    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, green) >= full.width() - 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(runOf(row, green) >= full.width() - 1, 30000);
     QCOMPARE(countNear(row, red), 0);
 }
 
@@ -189,7 +189,7 @@ void TestMainWindowRemote::linkDownShowsNotConnected()
     QCOMPARE(countNear(strip, orange), 0);
 
     mRemote->sendLinkStatus(0);
-    QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, orange) > 20, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(countNear(strip, orange) > 20, 30000);
     QCOMPARE(countNear(strip, green) > 20, false);
 }
 
@@ -201,13 +201,13 @@ void TestMainWindowRemote::coverKeyShowsAndHidesTheCover()
 
     mRemote->sendKey(61, 1);
     mRemote->sendKey(61, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::black), 100, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::black), 100, 30000);
     // The whole desktop, the window included.
     QCOMPARE(countNear(QRect(mOrigin + QPoint(390, 290), QSize(10, 10)), Qt::black), 100);
 
     mRemote->sendKey(61, 1);
     mRemote->sendKey(61, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::white), 100, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(spot, Qt::white), 100, 30000);
 }
 
 // Without a compositing manager the program paints the desktop's picture
@@ -217,31 +217,31 @@ void TestMainWindowRemote::spotlightKeyVeilsAllButTheDisc()
 {
     const QPoint cursor(1700, 250);
     QCursor::setPos(cursor);
-    QTRY_COMPARE(QCursor::pos(), cursor);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), cursor, 20000);
     const QRect disc(cursor - QPoint(5, 5), QSize(10, 10));
     const QRect away(1700, 900, 10, 10);
     QCOMPARE(countNear(away, Qt::white), 100);
 
     mRemote->sendKey(140, 1);
     mRemote->sendKey(140, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(countNear(away, Qt::white) == 0 && countNear(away, Qt::black) == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(countNear(away, Qt::white) == 0 && countNear(away, Qt::black) == 0, 30000);
     QCOMPARE(countNear(disc, Qt::white), 100);
 
     mRemote->sendKey(141, 1);
     mRemote->sendKey(141, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(countNear(away, Qt::white), 100, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(countNear(away, Qt::white), 100, 30000);
 }
 
 void TestMainWindowRemote::s5ClickTypesItsShortcutIntoAnotherProgram()
 {
     KeySink sink(QStringLiteral(SW_KEYSINK));
-    QCOMPARE(sink.start(5000), QByteArray("ready"));
+    QCOMPARE(sink.start(30000), QByteArray("ready"));
 
     mRemote->sendKey(25, 1);
     mRemote->sendKey(25, 0);
 
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
-    const QByteArrayList keys = sink.keysUntil(ctrlC, 5000);
+    const QByteArrayList keys = sink.keysUntil(ctrlC, 30000);
     QVERIFY2(keys.contains(ctrlC), keys.join(' ').constData());
     QVERIFY2(keys.first().endsWith(QByteArray::number(Qt::Key_Control)), keys.join(' ').constData());
     QCOMPARE(mRig->process().state(), QProcess::Running);

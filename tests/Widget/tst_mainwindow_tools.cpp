@@ -323,15 +323,33 @@ void TestMainWindowTools::pointerSpeedIsSentOnceAfterTheLastMove()
     rig.devices.calls.clear(); // what start-up sent
     rig.devices.open = true;
     QSlider* slider = rig.ui.mSliderMouseResolution;
+    QTimer* pause = rig.window->mouseResolutionTimer();
+    QCOMPARE(pause->interval(), 1000);
+    QVERIFY(pause->isSingleShot());
 
-    QElapsedTimer sinceLastMove;
+    // Held long while the moves follow each other, with events between
+    // them; each move starts the pause over.
+    // (Precise, as Qt counts a coarse timer this long in whole seconds.)
+    const Qt::TimerType type = pause->timerType();
+    pause->setTimerType(Qt::PreciseTimer);
+    pause->setInterval(600000);
     for (int value : { 3, 7, 12, 9 }) {
+        const int left = pause->isActive() ? pause->remainingTime() : -1;
         slider->setValue(value);
-        sinceLastMove.start();
+        QVERIFY(pause->isActive());
+        if (left >= 0)
+            QVERIFY2(pause->remainingTime() > left, qPrintable(QString::number(left)));
         QTest::qWait(100);
+        QCOMPARE(rig.devices.calls, QStringList());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.devices.calls.isEmpty(), 3000);
+    // Its own second sends the last value, once.
+    QElapsedTimer sinceLastMove;
+    sinceLastMove.start();
+    pause->setTimerType(type);
+    pause->setInterval(1000); // restarts it
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.devices.calls.isEmpty(), 30000);
     QVERIFY2(sinceLastMove.elapsed() >= 950, qPrintable(QString::number(sinceLastMove.elapsed())));
+    QTest::qWait(100);
     QCOMPARE(rig.devices.calls, QStringList { QStringLiteral("setCpi(9, 11)") });
 }
 
@@ -365,7 +383,7 @@ void TestMainWindowTools::reportedPointerSpeedIsNeverSentBack()
 
     // The user's own moves are still sent.
     ui.mSliderMouseResolution->setValue(8);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.devices.calls, QStringList { QStringLiteral("setCpi(8, 10)") }, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.devices.calls, QStringList { QStringLiteral("setCpi(8, 10)") }, 30000);
 }
 
 void TestMainWindowTools::laserKind_data()

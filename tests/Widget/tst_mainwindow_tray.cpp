@@ -66,9 +66,9 @@ void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
     QVERIFY(rig.window->isHidden());
 
     mTray.clickFirstPlace();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
-    QTRY_VERIFY(rig.window->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 30000);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isActiveWindow(), 20000);
 
     // Closed to the tray, a model choice does not bring the window back...
     QTest::mouseClick(rig.ui.mButtonClose, Qt::LeftButton);
@@ -82,7 +82,7 @@ void TestMainWindowTray::trayClickOpensAndCloseButtonHides()
     // A time that must pass, not a condition to wait for.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     mTray.clickFirstPlace();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isVisible(), 30000);
     rig.window->hide();
     emit rig.window->family().selectDeviceDialog()->signalDeviceType(1);
     QVERIFY(rig.window->isVisible());
@@ -96,37 +96,37 @@ void TestMainWindowTray::pressElsewhereKeepsTheFocusItGives()
         rig.window->move(0, 40);
         rig.window->show();
         rig.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QVERIFY(QTest::qWaitForWindowActive(rig.window, 20000));
 
         // Typing a countdown length, then pressing elsewhere ends the edit.
         QLineEdit* countdown = rig.ui.mEditCountdownTime;
         QTest::mouseClick(countdown, Qt::LeftButton);
-        QTRY_VERIFY(countdown->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(countdown->hasFocus(), 20000);
         QTest::mouseClick(rig.ui.mLabelTitle, Qt::LeftButton);
         QVERIFY(!countdown->hasFocus());
 
         // So does a press in another window of the program, which took the
         // activation: back in the main window the field has not the focus.
         QTest::mouseClick(countdown, Qt::LeftButton);
-        QTRY_VERIFY(countdown->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(countdown->hasFocus(), 20000);
         QWidget* other = rig.window->family().showQRCodeDialog();
         other->move(rig.window->frameGeometry().right() + 20, 40);
         other->show();
         other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other));
+        QVERIFY(QTest::qWaitForWindowActive(other, 20000));
         QCOMPARE(rig.window->focusWidget(), countdown);
         QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QVERIFY(rig.window->focusWidget() != countdown);
         other->hide();
         rig.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        QVERIFY(QTest::qWaitForWindowActive(rig.window, 20000));
         QVERIFY(!countdown->hasFocus());
 
         // A press on the file path field gives it the focus and it keeps it.
         rig.ui.mRadioButtonFileShare->click();
-        QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ui.mTextEditLocalFileURL->isVisible(), 20000);
         QTest::mouseClick(rig.ui.mTextEditLocalFileURL->viewport(), Qt::LeftButton);
-        QTRY_VERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ui.mTextEditLocalFileURL->hasFocus(), 20000);
         QTest::qWait(50); // nothing may take the focus away meanwhile
         QVERIFY(rig.ui.mTextEditLocalFileURL->hasFocus());
         QTest::keyClicks(rig.ui.mTextEditLocalFileURL, "/tmp/x");
@@ -140,9 +140,9 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
     MainWindowRig rig("2k");
     rig.window->move(0, 40);
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     QSlider* slider = rig.ui.mSliderSplotlight;
-    QTRY_VERIFY(slider->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(slider->isVisible(), 20000);
     slider->setValue(slider->minimum());
     const QPoint threeQuarters(slider->width() * 3 / 4, slider->height() / 2);
 
@@ -156,14 +156,14 @@ void TestMainWindowTray::sliderJumpsToTheLeftPress()
     QVERIFY2(qAbs(slider->value() - expected) <= (slider->maximum() - slider->minimum()) / 50 + 1,
              qPrintable(QString::number(slider->value())));
     // The spotlight setting follows the slider.
-    QTRY_COMPARE(rig.stored("SplotlightTranspa"), slider->value());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.stored("SplotlightTranspa"), slider->value(), 20000);
 
     // The cursor over the black-screen button counts only while the window shows it.
     QPushButton* blackScreen = rig.ui.mButtonShowBlackScreen;
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
-    QTRY_VERIFY(rig.window->isCursorOnBlackScreenButton());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isCursorOnBlackScreenButton(), 20000);
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(-3, -3)));
-    QTRY_VERIFY(!rig.window->isCursorOnBlackScreenButton());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCursorOnBlackScreenButton(), 20000);
     QCursor::setPos(blackScreen->mapToGlobal(QPoint(2, 2)));
     rig.window->hide();
     QVERIFY(!rig.window->isCursorOnBlackScreenButton());
@@ -176,12 +176,12 @@ void TestMainWindowTray::cursorTestOnlyOnTheButtonsPage()
         MainWindowRig rig(family);
         rig.window->move(0, 40);
         rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
         QPushButton* blackScreen = rig.ui.mButtonShowBlackScreen;
-        QTRY_VERIFY(blackScreen->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(blackScreen->isVisible(), 20000);
         const QPoint onButton = blackScreen->mapToGlobal(QPoint(2, 2));
         QCursor::setPos(onButton);
-        QTRY_COMPARE(QCursor::pos(), onButton);
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), onButton, 20000);
         QVERIFY(rig.window->isCursorOnBlackScreenButton());
 
         for (QAbstractButton* tab : { static_cast<QAbstractButton*>(rig.ui.mRadioButtonFunction),
@@ -193,7 +193,7 @@ void TestMainWindowTray::cursorTestOnlyOnTheButtonsPage()
         rig.ui.mRadioButtonGeneralSettings->click();
         QVERIFY(rig.window->isCursorOnBlackScreenButton());
         rig.window->showMinimized();
-        QTRY_VERIFY(rig.window->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->isMinimized(), 20000);
         QVERIFY(!rig.window->isCursorOnBlackScreenButton());
         rig.window->hide();
     }
@@ -209,7 +209,7 @@ void TestMainWindowTray::workModeNoticeShows()
         QVERIFY(notice->isVisible());
         QCOMPARE(QString::fromLatin1(notice->metaObject()->className()),
                  QStringLiteral("WorkModeDialog") + family);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 30000);
     }
 }
 
@@ -218,7 +218,7 @@ void TestMainWindowTray::quitFromTheMenuEndsTheProgram()
     // The program's own icon takes the first place in the tray, which the
     // windows of this test have left.
     QVERIFY(!mTray.firstPlace().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mTray.showsOurIcon(), 30000);
 
     ProgramRig program;
     QVERIFY(program.prepare(QStringLiteral(SW_SLIDEWAND)));

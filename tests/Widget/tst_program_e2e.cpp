@@ -285,7 +285,7 @@ void TestProgramE2e::startWithTheRemote()
     mRig->writeSettings(kFirstRunSettings);
     QVERIFY(mRig->listenForRemote());
     QVERIFY(mRig->start());
-    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
     // Authenticated: the last request of the connection's start.
     QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
                              30000);
@@ -566,7 +566,7 @@ void TestProgramE2e::countdownRunsOnTheScreenButton()
     QTRY_VERIFY_WITH_TIMEOUT((shot = grab(), tally(shot).black > 0.9 && tally(shot, digits).white > 0.005),
                              10000);
     QVERIFY2(tally(shot).white < 0.05, qPrintable(QString::number(tally(shot).white)));
-    QTRY_VERIFY_WITH_TIMEOUT(grab(digits) != shot.copy(digits), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(grab(digits) != shot.copy(digits), 30000);
 
     // Away from the button, the next key takes it down; the countdown goes on.
     QVERIFY(cursorTo(kAway));

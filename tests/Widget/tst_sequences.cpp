@@ -118,7 +118,7 @@ void TestSequences::countdownMinutesField()
         screen->hide();
     });
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     QLineEdit* field = rig.ui.mEditCountdownTime;
     QPushButton* start = rig.ui.mButtonStartCountdown;
     UserClicks::typeInto(field, QString::number(minutes));
@@ -177,7 +177,7 @@ void TestSequences::oneRequestPerUploadClick()
         windows.showQRCodeDialog()->hide();
     });
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     UserClicks::click(rig.ui.mRadioButtonFileShare);
     // What the file chooser puts there.
     rig.ui.mTextEditLocalFileURL->setPlainText(path);
@@ -189,8 +189,8 @@ void TestSequences::oneRequestPerUploadClick()
         windows.uploadFileStatusDialog()->hide();
         UserClicks::click(button);
         QCOMPARE(button->text(), QStringLiteral("取消上传"));
-        QTRY_COMPARE(button->text(), QStringLiteral("上传"));
-        QTRY_VERIFY(windows.uploadFileStatusDialog()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("上传"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windows.uploadFileStatusDialog()->isVisible(), 20000);
         QCOMPARE(status->currentIndex(), 0); // success
         QVERIFY(share->isEnabled());
         QCOMPARE(requestsTo(server, upload), click);
@@ -198,7 +198,7 @@ void TestSequences::oneRequestPerUploadClick()
 
     // Sharing fetches the code once and shows it; it uploads nothing.
     UserClicks::click(share);
-    QTRY_VERIFY(windows.showQRCodeDialog()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(windows.showQRCodeDialog()->isVisible(), 20000);
     QCOMPARE(requestsTo(server, qrCode), 1);
 
     // An upload that never ends, cancelled by the second click: one request.
@@ -253,7 +253,7 @@ void TestSequences::eachSlotStoresItsOwnKeys()
 
     MainWindowRig rig(family, { { "SelectDeviceType", 3 } });
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     UserClicks::click(rig.ui.mRadioButtonFunction);
     auto* host = qobject_cast<QStackedWidget*>(UserClicks::formWidget(rig.window, kSlotHosts[slot]));
     QVERIFY(host);
@@ -337,7 +337,7 @@ void TestSequences::startupWithEachStoredModel()
 
     // What the user sees on the two pages once the window is up.
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     QCOMPARE(ui.pageV1->isVisible(), bluetooth);
     QCOMPARE(ui.pageV0->isVisible(), !bluetooth);
     UserClicks::click(ui.mRadioButtonFunction);
@@ -366,7 +366,7 @@ void TestSequences::languageMenuReopensAfterAPressElsewhere()
     QWidget* menu = rig.window->family().viewLangButtonMenu();
     const auto cleanup = qScopeGuard([menu] { menu->hide(); });
     rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     UserClicks::click(rig.ui.mRadioButtonSupportAndService);
     QPushButton* button = rig.ui.mButtonSelectViewLanguage;
     QPushButton* arrow = rig.ui.mButtonSelectViewLanguage1;

@@ -177,16 +177,27 @@ void TestWorkModeDialog::closesOneSecondAfterLatestShow()
     QCOMPARE(timer->interval(), 1000);
     QVERIFY(timer->isSingleShot());
 
+    // The first show's count is held long, so the second show comes well
+    // inside it on any machine; that show starts the count over.
+    // (Precise, as Qt counts a coarse timer this long in whole seconds.)
+    const Qt::TimerType type = timer->timerType();
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(600000);
     notice->toShow();
     QVERIFY(notice->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() <= 400, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() <= 600000 - 300, 10000);
     QVERIFY(notice->isVisible());
+    notice->toShow();
+    QVERIFY(notice->isVisible());
+    QVERIFY2(timer->remainingTime() > 600000 - 300, qPrintable(QString::number(timer->remainingTime())));
+
+    // And its own second closes the notice, not before.
+    timer->setTimerType(type);
+    timer->setInterval(1000);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     notice->toShow();
-    // Had the first show's second still counted, the notice would close
-    // about 400 ms from here.
-    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
     QVERIFY2(sinceSecond.elapsed() >= 900, qPrintable(QString::number(sinceSecond.elapsed())));
     // Closing only hides.
     notice->toShow();

@@ -77,12 +77,15 @@ void TestWorkModeX11::inputGoesThrough()
     below.setGeometry(screen);
     below.show();
     below.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
-    QTRY_COMPARE(QGuiApplication::focusWindow(), below.windowHandle());
+    QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), below.windowHandle(), 20000);
 
     QVERIFY(CursorPosition::set(QPoint(300, 200)));
-    QTRY_COMPARE(QCursor::pos(), QPoint(300, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(300, 200), 20000);
     std::unique_ptr<WorkModeDialogBase> notice = makeNotice(family);
+    // Held up while the click goes through; its own second follows after.
+    QCOMPARE(notice->closeTimer()->interval(), 1000);
+    notice->closeTimer()->setInterval(600000);
     notice->toShow();
     QVERIFY(QTest::qWaitForWindowExposed(notice.get()));
     QCOMPARE(notice->geometry(), screen);
@@ -94,9 +97,10 @@ void TestWorkModeX11::inputGoesThrough()
     // A click right on the badge in the middle of the screen reaches the
     // slideshow, while the notice is still up.
     QVERIFY(OverlayProbe::click(screen.center()));
-    QTRY_COMPARE(below.presses, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 10000);
     QVERIFY(notice->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
+    notice->closeTimer()->setInterval(1000); // restarts it
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
     QCOMPARE(QGuiApplication::focusWindow(), below.windowHandle());
 }
 
@@ -139,7 +143,7 @@ void TestWorkModeX11::slideStaysVisible()
     QTRY_VERIFY_WITH_TIMEOUT(isWhite(read(grab(), screen.center())), 10000);
 
     QVERIFY(CursorPosition::set(QPoint(300, 200)));
-    QTRY_COMPARE(QCursor::pos(), QPoint(300, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(300, 200), 20000);
     std::unique_ptr<WorkModeDialogBase> notice = makeNotice(family);
     notice->toShow();
     // Held up for as long as the screen takes to show it.

@@ -395,6 +395,14 @@ void TestPresenterKeys::longPressStepping()
     auto* delay = rig.presenter->findChild<QTimer*>("mTimerLongPressDelay");
     auto* repeat = rig.presenter->findChild<QTimer*>("mTimerLongPressAdjust");
     QVERIFY(delay && repeat);
+    // The schedule: one 200 ms delay, then a step every 30 ms. Qt keeps a
+    // repeating timer to its schedule, so the steps are counted per shot
+    // instead of timed on the wall clock.
+    QCOMPARE(delay->interval(), 200);
+    QVERIFY(delay->isSingleShot());
+    QCOMPARE(repeat->interval(), 30);
+    QVERIFY(!repeat->isSingleShot());
+    QVERIFY(repeat->timerType() != Qt::VeryCoarseTimer);
 
     QList<qint64> changeTimes;
     QElapsedTimer clock;
@@ -404,34 +412,33 @@ void TestPresenterKeys::longPressStepping()
                          if (changed == setting)
                              changeTimes.append(clock.elapsed());
                      });
+    int changesBeforeRepeat = -1;
+    QObject::connect(delay, &QTimer::timeout, rig.settings.get(),
+                     [&] { changesBeforeRepeat = changeTimes.size(); });
+    QSignalSpy repeatShots(repeat, &QTimer::timeout);
 
     emit rig.devices.signalKeyEvent(key, 1);
     QCOMPARE(rig.stored(setting), QString::number(firstStep));
     QVERIFY(delay->isActive());
     QVERIFY(!repeat->isActive());
 
-    // Nothing more until the delay is over.
-    QTest::qWait(150);
-    if (clock.elapsed() < 180)
-        QCOMPARE(rig.stored(setting), QString::number(firstStep));
+    // Nothing more until the delay is over, which is never early.
     QTRY_VERIFY_WITH_TIMEOUT(repeat->isActive(), 10000);
+    QCOMPARE(changesBeforeRepeat, 1);
     QVERIFY(clock.elapsed() >= 190);
-    if (step == 0)
-        QTest::qWait(200); // about six repeats, none of which may step
-    else
-        QTRY_VERIFY_WITH_TIMEOUT(changeTimes.size() >= 7, 10000); // six repeats
+    QTRY_VERIFY_WITH_TIMEOUT(repeatShots.count() >= 6, 10000);
     const int held = rig.stored(setting).toInt();
     if (step == 0) {
         QCOMPARE(held, firstStep);
     } else {
+        // One step per shot of the repeat, none between.
         const int repeats = (held - firstStep) / step;
-        QCOMPARE(repeats, changeTimes.size() - 1); // each change one step
-        // 30 ms apart, from the delay on; late on a busy machine, never early.
+        QCOMPARE(held, firstStep + repeats * step);
+        QCOMPARE(repeats, repeatShots.count());
+        QCOMPARE(changeTimes.size() - 1, repeats);
+        // The first repeat follows the delay; late on a busy machine, never early.
         QVERIFY2(changeTimes.at(1) - changeTimes.at(0) >= 190,
                  qPrintable(QString::number(changeTimes.at(1))));
-        // One tick may come late and the next on time, so look at the mean.
-        const qint64 mean = (changeTimes.last() - changeTimes.at(1)) / (changeTimes.size() - 2);
-        QVERIFY2(mean >= 27, qPrintable(QString::number(mean)));
     }
 
     // The release steps once more and stops the repeat.
@@ -585,42 +592,57 @@ void TestPresenterKeys::workModePreview()
     QFETCH(QStringList, journal);
 
     PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
+    auto* preview = rig.presenter->findChild<QTimer*>("mTimerWorkModePreview");
+    QVERIFY(preview);
+    QCOMPARE(preview->interval(), 250);
+    QVERIFY(preview->isSingleShot());
+    // Held for the checks in between, then let run its own 250 ms.
+    preview->setInterval(600000);
     rig.view.clear();
-    QElapsedTimer clock;
-    clock.start();
     emit rig.devices.signalWorkMode(mode);
     QCOMPARE(rig.shownTools(), previewed);
     QCOMPARE(rig.view.journal(), journal);
+    QVERIFY(preview->isActive());
 
     // Key 142 and the physical-laser report leave the preview alone.
     emit rig.devices.signalKeyEvent(142, 1);
     emit rig.devices.signalDevicePhysicalLaser(true);
-    if (clock.elapsed() < 200)
-        QCOMPARE(rig.shownTools(), previewed);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.shownTools(), previewed);
 
+    QElapsedTimer clock;
+    clock.start();
+    preview->setInterval(250); // restarts it
+    QVERIFY(preview->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 10000);
     if (!previewed.isEmpty())
         QVERIFY2(clock.elapsed() >= 240, qPrintable(QString::number(clock.elapsed())));
 }
 
+// A change within 500 ms of the last previewed one is dropped; the window is
+// held open for the test and then let run out.
 void TestPresenterKeys::workModeDebounce()
 {
     PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
-    QElapsedTimer clock;
-    clock.start();
+    auto* debounce = rig.presenter->findChild<QTimer*>("mTimerWorkModeDebounce");
+    QVERIFY(debounce);
+    QCOMPARE(debounce->interval(), 500);
+    QVERIFY(debounce->isSingleShot());
+    debounce->setInterval(600000);
     emit rig.devices.signalWorkMode(4);
     QCOMPARE(rig.shownTools(), QString("laser"));
+    QVERIFY(debounce->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(rig.shownTools(), QString(), 10000);
 
-    // 300 ms after the first: dropped.
-    QTest::qWait(300 - 250);
-    if (clock.elapsed() >= 450)
-        QSKIP("The machine is too busy to time the 500 ms");
+    // Inside the window: dropped, and the window is not restarted by it.
+    const int left = debounce->remainingTime();
     emit rig.devices.signalWorkMode(0);
     QCOMPARE(rig.shownTools(), QString());
+    QVERIFY(debounce->remainingTime() <= left);
 
-    // After 500 ms a change previews again.
-    QTest::qWait(250);
+    // Once it is over a change previews again.
+    debounce->setInterval(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!debounce->isActive(), 10000);
     emit rig.devices.signalWorkMode(0);
     QCOMPARE(rig.shownTools(), QString("spotlight"));
 }

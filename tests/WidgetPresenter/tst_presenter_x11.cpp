@@ -65,8 +65,8 @@ void TestPresenterX11::initTestCase()
     mSlideshow.setGeometry(0, 0, 1920, 1080);
     mSlideshow.show();
     mSlideshow.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&mSlideshow));
-    QTRY_COMPARE(QGuiApplication::focusWindow(), mSlideshow.windowHandle());
+    QVERIFY(QTest::qWaitForWindowExposed(&mSlideshow, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), mSlideshow.windowHandle(), 20000);
 
     const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
     QVERIFY(model);
@@ -97,7 +97,7 @@ void TestPresenterX11::laserKeyShowsTheDotOverTheDesktop()
 
     mRemote.sendKey(17, 1);
     QTRY_VERIFY_WITH_TIMEOUT(laser->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(laser));
+    QVERIFY(QTest::qWaitForWindowExposed(laser, 20000));
     QCOMPARE(laser->position(), QPoint(700, 500));
     mRemote.sendKey(17, 0);
 
@@ -126,7 +126,7 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     // The shortcut goes to whichever program has the focus: another process.
     mSlideshow.hide();
     KeySink sink(QStringLiteral(SW_KEYSINK));
-    QCOMPARE(sink.start(15000), QByteArray("ready"));
+    QCOMPARE(sink.start(30000), QByteArray("ready"));
 
     // The remote reported its own S5 function at start-up; pick the shortcut
     // as the user would.
@@ -139,7 +139,7 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     // The event loop must run: the remote's key reaches the presenter, and
     // the presenter types, through it.
     const QByteArray ctrlC = "Ctrl+" + QByteArray::number(Qt::Key_C);
-    const QByteArrayList keys = sink.keysUntil(ctrlC, 15000, 200);
+    const QByteArrayList keys = sink.keysUntil(ctrlC, 30000, 200);
 
     // Control first (with or without its own modifier), then C with Control.
     QCOMPARE(keys.size(), 2);

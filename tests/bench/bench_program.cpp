@@ -14,6 +14,9 @@
 // idle window (voluntary context switches of every thread, per second);
 // program_wakeups_per_s_still: the same over 10 s with the spotlight shown
 // and still. SW_BENCH_THREADS=1 writes each thread's share to stderr.
+// second_launch_ms: from starting a second launch beside the running
+// program until it has handed over and ended, median of 5 (last, since each
+// one shows the main window).
 #include "BenchQuiet.h"
 #include "OverlayFrame.h"
 #include "ProgramRig.h"
@@ -432,6 +435,26 @@ int main(int argc, char** argv)
         std::printf("program_rss_mib_at_rest: %.1f MiB\n", residentMib(pid));
     else
         std::printf("program_rss_mib_at_rest: nan MiB\n");
+    std::fflush(stdout);
+
+    std::vector<double> secondMs;
+    for (int i = 0; i < kStartRuns && running(*run); ++i) {
+        QProcess second;
+        second.setProcessEnvironment(run->environment());
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer launched;
+        launched.start();
+        second.start(run->programPath(), QStringList());
+        if (second.waitForFinished(30000) && second.exitStatus() == QProcess::NormalExit)
+            secondMs.push_back(double(launched.nsecsElapsed()) / 1e6);
+        else
+            ++failures;
+        spin(500);
+    }
+    if (secondMs.empty())
+        std::printf("second_launch_ms: nan ms\n");
+    else
+        std::printf("second_launch_ms: %.1f ms\n", median(secondMs));
     std::fflush(stdout);
 
     run.reset();

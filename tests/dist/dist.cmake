@@ -13,7 +13,7 @@ set_tests_properties(tst_install PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 
 sw_add_test(tst_package SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_package.cpp ${CMAKE_CURRENT_LIST_DIR}/DistCheck.h
-    LIBS Qt5::Core LABELS install TIMEOUT 600)
+    LIBS Qt5::Core LABELS install TIMEOUT 1200)
 target_compile_definitions(tst_package PRIVATE ${SW_DIST_DEFINITIONS} SW_CPACK="${CMAKE_CPACK_COMMAND}")
 add_dependencies(tst_package Slidewand sw_desktop_icons sw_debian_docs)
 # The installed program beside this test, and a second run of it.

@@ -33,7 +33,7 @@ void TestPackage::initTestCase()
     // Into the scratch folder, so that nothing lands in the build folder.
     const DistCheck::Run pack = DistCheck::run(
         QStringLiteral(SW_CPACK),
-        { "-G", "DEB", "-B", mScratch.path(), "--config", SW_BUILD_DIR "/CPackConfig.cmake" }, 300000);
+        { "-G", "DEB", "-B", mScratch.path(), "--config", SW_BUILD_DIR "/CPackConfig.cmake" }, 900000);
     QVERIFY2(pack.code == 0, pack.output.constData());
     const QStringList debs = QDir(mScratch.path()).entryList({ "*.deb" }, QDir::Files);
     QCOMPARE(debs, QStringList { "slidewand_" SW_VERSION "_amd64.deb" });

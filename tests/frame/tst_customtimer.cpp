@@ -28,21 +28,27 @@ private slots:
     }
 
     // A stop during the pause ends the loop after that pause, without
-    // another call.
+    // another call. The pause is long, so the stop lands inside it on any
+    // machine; the pause is timed from the call that started it.
     void stopDuringPause()
     {
         std::atomic<int> calls { 0 };
-        CustomTimer timer(300, [&] { ++calls; });
-        QTest::ignoreMessage(QtDebugMsg, "CustomTimer over");
-        timer.start();
-        QTRY_COMPARE(calls.load(), 1);
         QElapsedTimer clock;
         clock.start();
+        std::atomic<qint64> calledAt { -1 };
+        CustomTimer timer(5000, [&] {
+            calledAt = clock.elapsed();
+            ++calls;
+        });
+        QTest::ignoreMessage(QtDebugMsg, "CustomTimer over");
+        timer.start();
+        QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, 10000);
         timer.stop();
         QVERIFY(!timer.isActive());
         QVERIFY(timer.isRunning()); // still in its pause
-        QVERIFY(timer.wait(5000));
-        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY(timer.wait(30000));
+        QVERIFY2(clock.elapsed() - calledAt.load() >= 4900,
+                 qPrintable(QString::number(clock.elapsed() - calledAt.load())));
         QCOMPARE(calls.load(), 1);
     }
 
@@ -77,7 +83,7 @@ private slots:
             QVERIFY(timer.isActive());
             QElapsedTimer clock;
             clock.start();
-            while (calls.load() == seen && clock.elapsed() < 2000)
+            while (calls.load() == seen && clock.elapsed() < 30000)
                 QThread::usleep(100);
             QVERIFY2(calls.load() > seen, qPrintable(QStringLiteral("stranded in round %1").arg(i)));
             timer.stop();

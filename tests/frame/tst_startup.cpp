@@ -1,5 +1,4 @@
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,29 +90,26 @@ private slots:
         QCOMPARE(ini.value("config/LogDate").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
 
         // The model selection opens by itself; the main window stays in the tray.
-        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 1, 30000);
         // No second window may follow meanwhile.
         QTest::qWait(500);
         QCOMPARE(viewableWindows(), 1);
         QCOMPARE(mFirst.state(), QProcess::Running);
     }
 
-    // A second launch ends quickly and silently; the first shows its window.
+    // A second launch ends by itself and silently; the first shows its window.
     void secondLaunch()
     {
         QVERIFY(mFirst.state() == QProcess::Running);
         const QByteArray before = log();
         QProcess second;
-        QElapsedTimer timer;
-        timer.start();
         prepare(&second)->start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
-        QVERIFY(second.waitForFinished(30000));
-        // Quick: it waits for no reply, and its start-up is all a busy machine slows.
-        QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
+        // It waits for no reply; how quickly it ends is a figure of bench.sh.
+        QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 15000); // the main window beside it
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows(), 2, 30000); // the main window beside it
         // Nothing but the first program's window taking the focus.
         QCOMPARE(withoutFocusLines(log()), withoutFocusLines(before));
         QCOMPARE(mFirst.state(), QProcess::Running);

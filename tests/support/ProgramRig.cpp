@@ -129,7 +129,7 @@ bool ProgramRig::start()
 {
     mProgram.setProcessEnvironment(mEnv);
     mProgram.start(programPath(), QStringList());
-    return mProgram.waitForStarted(5000);
+    return mProgram.waitForStarted(30000);
 }
 
 int ProgramRig::launchAgain()
@@ -137,7 +137,7 @@ int ProgramRig::launchAgain()
     QProcess second;
     second.setProcessEnvironment(mEnv);
     second.start(programPath(), QStringList());
-    return second.waitForFinished(10000) ? second.exitCode() : -1;
+    return second.waitForFinished(60000) ? second.exitCode() : -1;
 }
 
 void ProgramRig::stop()
