@@ -1,6 +1,7 @@
 #include "BlackFullScreenDialog.h"
 #include "BlackScreenDialog1920.h"
 #include "BlackScreenDialog2k.h"
+#include "HideGuard.h"
 #include "TaskbarHint.h"
 
 #include <QGuiApplication>
@@ -58,18 +59,6 @@ private:
 void addCountdownClasses()
 {
     QTest::addColumn<QString>("cls");
-}
-
-// The 500 ms after a show in which nothing hides the screen. A timer of our
-// own, started later and due later than the screen's, fires after it, however
-// late a busy machine runs both.
-void waitOutHideGuard()
-{
-    QTimer marker;
-    marker.setTimerType(Qt::PreciseTimer);
-    marker.setSingleShot(true);
-    marker.start(550);
-    QTRY_VERIFY_WITH_TIMEOUT(!marker.isActive(), 30000);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "BlackScreenDialog1920.h"
 #include "BlackScreenDialog2k.h"
+#include "HideGuard.h"
 #include "ScreenWatch.h"
 #include "Slideshow.h"
 #include "XTestDriver.h"
@@ -103,16 +104,6 @@ private:
     Window root() const { return DefaultRootWindow(mDisplay); }
     Display* mDisplay;
 };
-
-// The 500 ms after a show in which nothing hides the screen (see tst_blackscreens).
-void waitOutHideGuard()
-{
-    QTimer marker;
-    marker.setTimerType(Qt::PreciseTimer);
-    marker.setSingleShot(true);
-    marker.start(550);
-    QTRY_VERIFY_WITH_TIMEOUT(!marker.isActive(), 30000);
-}
 
 bool isBlack(QRgb c)
 {
