@@ -21,6 +21,8 @@ public:
     void setKeys(const QString& keys);
 
     bool isRecording() const { return mRecording; }
+    // The quiet period after the last key that ends a recording; tests hold it.
+    QTimer* endTimer() { return &mEndTimer; }
 
     static QString keyNameForVk(int vkCode);
     static int vkForQtKey(int qtKey, int nativeScanCode);

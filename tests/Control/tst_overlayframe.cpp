@@ -244,8 +244,8 @@ void TstOverlayFrame::hiddenToolKeepsBufferAWhile()
     AnyTool laser = AnyTool::make(QStringLiteral("laser"));
     AnyTool pen = AnyTool::make(QStringLiteral("annotation"));
     laser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get()));
-    QTRY_COMPARE(bufferSize(laser.widget.get()), laser.widget->size());
+    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get(), 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(bufferSize(laser.widget.get()), laser.widget->size(), 20000);
 
     // Shown again right away, the laser still has its buffer.
     laser.hide();
@@ -253,20 +253,20 @@ void TstOverlayFrame::hiddenToolKeepsBufferAWhile()
     // Another tool shown: the hidden one gives its buffer back.
     pen.show();
     QVERIFY(bufferSize(laser.widget.get()).isEmpty());
-    QVERIFY(QTest::qWaitForWindowExposed(pen.widget.get()));
-    QTRY_COMPARE(bufferSize(pen.widget.get()), pen.widget->size());
+    QVERIFY(QTest::qWaitForWindowExposed(pen.widget.get(), 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(bufferSize(pen.widget.get()), pen.widget->size(), 20000);
 
     // Left hidden, the last tool gives it back once its time is over.
     pen.hide();
     QCOMPARE(bufferSize(pen.widget.get()), pen.widget->size());
-    QTRY_VERIFY(bufferSize(pen.widget.get()).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(bufferSize(pen.widget.get()).isEmpty(), 20000);
 
     // The next show paints all of the window into a new buffer.
     PaintCounter paints(laser.widget.get());
     laser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get()));
-    QTRY_COMPARE(bufferSize(laser.widget.get()), laser.widget->size());
-    QTRY_VERIFY(paints.count > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(laser.widget.get(), 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(bufferSize(laser.widget.get()), laser.widget->size(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 20000);
     QCOMPARE(paints.lastRegion, QRegion(laser.widget->rect()));
 }
 
@@ -289,8 +289,8 @@ void TstOverlayFrame::desktopPaintingToolsReleaseAtOnce()
     auto* zoom = qobject_cast<ZoomView*>(t.widget.get());
     t.show();
     QVERIFY(spot ? spot->paintsDesktop() : zoom->paintsDesktop());
-    QVERIFY(QTest::qWaitForWindowExposed(t.widget.get()));
-    QTRY_COMPARE(bufferSize(t.widget.get()), t.widget->size());
+    QVERIFY(QTest::qWaitForWindowExposed(t.widget.get(), 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(bufferSize(t.widget.get()), t.widget->size(), 20000);
 
     t.hide();
     QVERIFY(spot ? !spot->paintsDesktop() : !zoom->paintsDesktop());

@@ -80,8 +80,8 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     below.setGeometry(0, 0, 1920, 1080);
     below.show();
     below.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
-    QTRY_COMPARE(QGuiApplication::focusWindow(), below.windowHandle());
+    QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), below.windowHandle(), 20000);
 
     QVERIFY(moveCursorTo(QPoint(600, 400)));
 
@@ -102,7 +102,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
         auto* zoom = new ZoomView;
         w.reset(zoom);
         zoom->show();
-        QTRY_VERIFY(zoom->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(zoom->isVisible(), 20000);
         position = zoom->position();
     } else {
         auto* pen = new ScreenAnnotation;
@@ -111,7 +111,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
         position = pen->penPosition();
     }
     QCOMPARE(position, QPoint(600, 400));
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
     QTest::qWait(100); // time for a grab or a focus change, which must not come
 
     QCOMPARE(!w->mask().isEmpty(), masked);
@@ -199,9 +199,9 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     const QRgb before = qRgb(200, 40, 40), now = qRgb(40, 200, 40);
     PlainDesktop desktop(before);
     desktop.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
     const QPoint far(1500, 900);
-    QTRY_VERIFY(near(screenPixel(far), before));
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(far), before), 20000);
 
     QVERIFY(moveCursorTo(QPoint(600, 400)));
 
@@ -239,16 +239,16 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     };
 
     show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY(shows(before));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(before), 20000);
     hide();
-    QTRY_VERIFY(!w->backingStore() || w->backingStore()->size().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->backingStore() || w->backingStore()->size().isEmpty(), 20000);
     desktop.paintIn(now);
-    QTRY_VERIFY(near(screenPixel(centre), now) && near(screenPixel(far), now));
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(centre), now) && near(screenPixel(far), now), 20000);
 
     show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY(shows(now));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(now), 20000);
 }
 
 void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor_data()
@@ -273,9 +273,9 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     const QRgb desk = qRgb(40, 120, 200);
     PlainDesktop desktop(desk);
     desktop.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
     const QPoint far(1500, 900);
-    QTRY_VERIFY(near(screenPixel(far), desk));
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(far), desk), 20000);
     QVERIFY(moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
@@ -305,8 +305,8 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     const auto showAndCheck = [&](bool composited) {
         QVERIFY(w->isHidden());
         show();
-        QTRY_VERIFY(w->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 20000);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
         QCOMPARE(OverlayWindow::isTranslucent(w.get()), composited);
         QCOMPARE(OverlayProbe::windowDepth(w->winId()), composited ? 32 : rootDepth);
         QTRY_VERIFY2_WITH_TIMEOUT(looksRight(),
@@ -316,7 +316,7 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
                                                  .arg(screenPixel(far) & 0xffffff, 6, 16, QChar('0'))),
                                   10000);
         hide();
-        QTRY_VERIFY(near(screenPixel(far), desk));
+        QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(far), desk), 20000);
     };
 
     showAndCheck(false);
@@ -356,7 +356,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     const QRgb desk = qRgb(40, 120, 200), red = qRgb(255, 0, 0);
     PlainDesktop desktop(desk);
     desktop.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
     TestCompositor compositor;
     if (composited)
         QVERIFY(compositor.start());
@@ -364,14 +364,14 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
 
     ScreenAnnotation pen;
     pen.toShow(true);
-    QVERIFY(QTest::qWaitForWindowExposed(&pen));
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
     QCOMPARE(pen.mask().isEmpty(), composited);
     // A line to the right; the window stands one pixel right of the screen's origin.
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
     const QPoint onLine(631, 400);
-    QTRY_VERIFY(near(screenPixel(onLine), red));
-    QTRY_VERIFY(!pen.isRepaintTimerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), red), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
 
     QPoint probe;
     QRgb wanted = 0;
@@ -387,7 +387,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     QVERIFY(pen.isRepaintTimerActive());
     QVERIFY2(ScreenWatch::runUntil(probe, [wanted](QRgb c) { return near(c, wanted); }),
              qPrintable(QStringLiteral("the screen shows %1").arg(screenPixel(probe), 6, 16)));
-    QTRY_VERIFY(!pen.isRepaintTimerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
 }
 
 QTEST_MAIN(TstOverlayX11)

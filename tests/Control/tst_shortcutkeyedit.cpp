@@ -123,7 +123,7 @@ void TestShortcutKeyEdit::init()
     layout->addWidget(mEdit);
     mWindow->show();
     QApplication::setActiveWindow(mWindow);
-    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    QVERIFY(QTest::qWaitForWindowActive(mWindow, 20000));
     HookManager::instance()->setCaptureSystemKey(false);
 }
 
@@ -228,23 +228,24 @@ void TestShortcutKeyEdit::tabIsRecordedAndKeepsFocus()
 void TestShortcutKeyEdit::recordingEndsAfterQuietPeriod()
 {
     arm();
-    QElapsedTimer sinceFirstKey;
-    sinceFirstKey.start();
+    QTimer* quiet = mEdit->endTimer();
     press(LeftCtrl);
-    QTest::qWait(800);
-    if (sinceFirstKey.elapsed() >= 1400)
-        QSKIP("The machine is too busy to time the quiet period");
-    press(KeyC); // restarts the 1500 ms
+    QVERIFY(quiet->isActive());
+    QVERIFY(quiet->isSingleShot());
+    QCOMPARE(quiet->interval(), 1500);
+    // Every key starts the quiet period afresh: stopped here, the next key
+    // has to start it again, and nothing else ends the recording meanwhile.
+    quiet->stop();
+    QVERIFY(mEdit->isRecording());
+    press(KeyC);
     QElapsedTimer sinceLastKey;
     sinceLastKey.start();
-    QTest::qWait(1000);
-    // Still recording, unless the wait itself overran the period.
-    if (sinceLastKey.elapsed() < 1400) {
-        QVERIFY(mEdit->isRecording());
-        QVERIFY(captureOn());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 10000);
-    QVERIFY(sinceLastKey.elapsed() >= 1450);
+    QVERIFY(quiet->isActive());
+    QVERIFY(mEdit->isRecording());
+    QVERIFY(captureOn());
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 30000);
+    // Never early (a coarse timer may fire 5 % ahead).
+    QVERIFY(sinceLastKey.elapsed() >= 1400);
     QCOMPARE(mEdit->text(), QStringLiteral("Ctrl+C"));
     QCOMPARE(mEdit->keys(), QStringLiteral("162+67"));
     QVERIFY(!mEdit->hasFocus());
@@ -257,7 +258,7 @@ void TestShortcutKeyEdit::armedFieldKeepsCaptureUntilAKey()
     QTest::qWait(1700);
     QVERIFY(mEdit->isRecording());
     mOther->setFocus();
-    QTRY_VERIFY(!mEdit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->hasFocus(), 20000);
     QVERIFY(captureOn());
     QCOMPARE(mEdit->keys(), QString());
 

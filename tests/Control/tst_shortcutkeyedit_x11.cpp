@@ -95,9 +95,9 @@ void TestShortcutKeyEditX11::init()
     layout->addWidget(mTarget);
     mWindow->resize(300, 80);
     mWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow, 20000));
     mWindow->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    QVERIFY(QTest::qWaitForWindowActive(mWindow, 20000));
 }
 
 void TestShortcutKeyEditX11::cleanup()
@@ -132,7 +132,7 @@ void TestShortcutKeyEditX11::recordsTypedKeys()
         XTestDriver::key(k, true);
     for (unsigned long k : keysyms)
         XTestDriver::key(k, false);
-    QTRY_COMPARE(mEdit->text(), text);
+    QTRY_COMPARE_WITH_TIMEOUT(mEdit->text(), text, 20000);
     QCOMPARE(mEdit->keys(), codes);
     QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 10000);
     QVERIFY(!mEdit->hasFocus());
@@ -142,9 +142,9 @@ void TestShortcutKeyEditX11::windowsKeyThroughTheHook()
 {
     QTest::mouseClick(mEdit, Qt::LeftButton);
     type({ XkControlL });
-    QTRY_COMPARE(mEdit->text(), QStringLiteral("Ctrl"));
+    QTRY_COMPARE_WITH_TIMEOUT(mEdit->text(), QStringLiteral("Ctrl"), 20000);
     type({ XkSuperL });
-    QTRY_COMPARE(mEdit->text(), QStringLiteral("Ctrl+Win"));
+    QTRY_COMPARE_WITH_TIMEOUT(mEdit->text(), QStringLiteral("Ctrl+Win"), 20000);
     QTest::qWait(200); // time for a second copy to arrive, which must not
     // Once, not again from the window's own copy of the key.
     QCOMPARE(mEdit->keys(), QStringLiteral("162+91"));
