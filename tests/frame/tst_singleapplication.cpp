@@ -100,7 +100,10 @@ int runSquatter(int argc, char** argv)
         return 3;
     QCoreApplication app(argc, argv);
     QSharedMemory memory(QString::fromLocal8Bit(argv[2]));
-    if (!memory.create(1))
+    // A segment already under the key (a squatter killed before it let go,
+    // or another program's whose key the system folded onto the same number)
+    // keeps the key taken just as well.
+    if (!memory.create(1) && memory.error() != QSharedMemory::AlreadyExists)
         return 4;
     QLocalServer server;
     if (argc > 3) {
