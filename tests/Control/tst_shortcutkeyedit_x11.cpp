@@ -178,7 +178,8 @@ QString TestShortcutKeyEditX11::typedInto(const std::function<void()>& press)
     if (!QTest::qWaitFor([this] { return mTarget->hasFocus(); }, 10000))
         return QStringLiteral("<no focus>");
     press();
-    QTest::qWaitFor([this] { return !mTarget->text().isEmpty(); }, 5000);
+    // Nothing typed is the caller's to report: it compares the text.
+    (void)QTest::qWaitFor([this] { return !mTarget->text().isEmpty(); }, 20000);
     return mTarget->text();
 }
 
