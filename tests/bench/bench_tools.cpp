@@ -71,14 +71,15 @@ double measure(QWidget* w, const std::function<void(int, int)>& moveBy)
         const int before = paints.count;
         const double t0 = cpuMs();
         moveBy(dx, dy);
-        QElapsedTimer guard;
-        guard.start();
         // A move that changes nothing on screen brings no paint, and a still
-        // tool's timer no longer wakes the loop: this one ends the wait.
+        // tool's timer no longer wakes the loop: this one ends the wait. The
+        // loop asks the timer itself whether it fired, so an early shot can
+        // never leave it sleeping with nothing to wake it.
         QTimer wake;
         wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
         wake.start(1000);
-        while (paints.count == before && guard.elapsed() < 1000)
+        while (paints.count == before && wake.isActive())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The paint and the flush to the screen finish inside the event that
         // delivered the paint.
