@@ -15,8 +15,12 @@ class ShortcutKeyEdit : public QLineEdit
 public:
     explicit ShortcutKeyEdit(QWidget* parent = nullptr);
 
-    // Recorded keys as decimal virtual-key codes joined by "+".
+    // Recorded keys as decimal virtual-key codes joined by "+". A recording
+    // that lost a key which cannot be typed, and holds nothing but modifiers
+    // besides, gives the shortcut shown before it instead.
     QString keys() const;
+    // The shown names without the hint about a key that cannot be used.
+    QString keysText() const;
     // Shows a stored shortcut string by name; the recording is left alone.
     void setKeys(const QString& keys);
 
@@ -51,8 +55,16 @@ private:
     void onSystemKeyStatus(int key, int status);
     void onRecordingEnd();
     static QString namesFor(const QList<int>& vkCodes);
+    QList<int> effectiveKeys() const;
 
     QTimer mEndTimer;
     QList<int> mKeys;
+    // The codes of the shortcut the field stands for between recordings, and
+    // the same taken when the current recording was armed.
+    QList<int> mShown;
+    QList<int> mPrevious;
+    // The current recording lost a key; the text is the hint about it.
+    bool mLeftOut = false;
+    bool mHinting = false;
     bool mRecording = false;
 };
