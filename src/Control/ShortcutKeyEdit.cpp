@@ -66,7 +66,7 @@ QString ShortcutKeyEdit::keys() const
 
 QString ShortcutKeyEdit::keysText() const
 {
-    return mHinting ? namesFor(effectiveKeys()) : text();
+    return mLeftOut ? namesFor(effectiveKeys()) : text();
 }
 
 QList<int> ShortcutKeyEdit::effectiveKeys() const
@@ -211,7 +211,6 @@ void ShortcutKeyEdit::mousePressEvent(QMouseEvent* event)
     mPrevious = mShown;
     mKeys.clear();
     mLeftOut = false;
-    mHinting = false;
     // The end of an earlier recording must not end this one before its keys.
     mEndTimer.stop();
     clear();
@@ -253,12 +252,10 @@ void ShortcutKeyEdit::appendVk(int vk)
     // as 0 and typed as nothing: it stays out, and the field says why.
     if (!VirtualKeys::isInjectable(vk)) {
         mLeftOut = true;
-        mHinting = true;
         setText(tr("该按键无法使用"));
         return;
     }
     mKeys.append(vk);
-    mHinting = false;
     setText(namesFor(mKeys));
 }
 
@@ -274,10 +271,11 @@ void ShortcutKeyEdit::onRecordingEnd()
     if (mLeftOut) {
         mKeys = effectiveKeys();
         mLeftOut = false;
-        mHinting = false;
         setText(namesFor(mKeys));
     }
+    // Keys that still come before the next arming fall back to this one.
     mShown = mKeys;
+    mPrevious = mKeys;
     clearFocus();
     mRecording = false;
     HookManager::instance()->setCaptureSystemKey(false);

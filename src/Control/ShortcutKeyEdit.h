@@ -19,7 +19,8 @@ public:
     // that lost a key which cannot be typed, and holds nothing but modifiers
     // besides, gives the shortcut shown before it instead.
     QString keys() const;
-    // The shown names without the hint about a key that cannot be used.
+    // The names of what keys() gives, where the field may show the hint
+    // about a key that cannot be used instead.
     QString keysText() const;
     // Shows a stored shortcut string by name; the recording is left alone.
     void setKeys(const QString& keys);
@@ -63,8 +64,7 @@ private:
     // the same taken when the current recording was armed.
     QList<int> mShown;
     QList<int> mPrevious;
-    // The current recording lost a key; the text is the hint about it.
+    // The current recording lost a key (the field showed the hint).
     bool mLeftOut = false;
-    bool mHinting = false;
     bool mRecording = false;
 };

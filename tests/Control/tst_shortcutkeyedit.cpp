@@ -460,38 +460,43 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QList<NativeKey>>("keys");
-    QTest::addColumn<bool>("hint");
+    // The text while the recording lasts; "<hint>" for the hint.
+    QTest::addColumn<QString>("during");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codes");
 
     using Keys = QList<NativeKey>;
-    QTest::newRow("German sharp s") << "162+67" << Keys { GermanSharpS } << true << "Ctrl+C"
+    const QString hint = QStringLiteral("<hint>");
+    QTest::newRow("German sharp s") << "162+67" << Keys { GermanSharpS } << hint << "Ctrl+C"
                                     << "162+67";
-    QTest::newRow("German shift + sharp s") << "162+67" << Keys { LeftShift, GermanQuestion } << true << "Ctrl+C"
+    QTest::newRow("German shift + sharp s") << "162+67" << Keys { LeftShift, GermanQuestion } << hint << "Ctrl+C"
                                             << "162+67";
-    QTest::newRow("German u umlaut") << "116" << Keys { GermanUDiaeresis } << true << "F5"
+    QTest::newRow("German u umlaut") << "116" << Keys { GermanUDiaeresis } << hint << "F5"
                                      << "116";
     QTest::newRow("German ctrl + shift + u umlaut")
-        << "116" << Keys { LeftCtrl, LeftShift, GermanUDiaeresis } << true << "F5"
+        << "116" << Keys { LeftCtrl, LeftShift, GermanUDiaeresis } << hint << "F5"
         << "116";
-    QTest::newRow("German less-than") << "116" << Keys { GermanLess } << true << "F5"
+    QTest::newRow("German less-than") << "116" << Keys { GermanLess } << hint << "F5"
                                       << "116";
-    QTest::newRow("German shift + less-than") << "116" << Keys { LeftShift, GermanLess } << true << "F5"
+    QTest::newRow("German shift + less-than") << "116" << Keys { LeftShift, GermanLess } << hint << "F5"
                                               << "116";
-    QTest::newRow("German dead acute") << "116" << Keys { GermanDeadAcute } << true << "F5"
+    QTest::newRow("German dead acute") << "116" << Keys { GermanDeadAcute } << hint << "F5"
                                        << "116";
-    QTest::newRow("US less-than of the European keyboards") << "116" << Keys { Less } << true << "F5"
+    QTest::newRow("US less-than of the European keyboards") << "116" << Keys { Less } << hint << "F5"
                                                             << "116";
-    QTest::newRow("nothing before") << "" << Keys { GermanSharpS } << true << ""
+    QTest::newRow("a modifier after it is no shortcut either")
+        << "116" << Keys { GermanSharpS, LeftShift } << "Shift" << "F5"
+        << "116";
+    QTest::newRow("nothing before") << "" << Keys { GermanSharpS } << hint << ""
                                     << "";
-    QTest::newRow("stored code without a name is kept as stored") << "162+0" << Keys { GermanSharpS } << true
+    QTest::newRow("stored code without a name is kept as stored") << "162+0" << Keys { GermanSharpS } << hint
                                                                   << "Ctrl+"
                                                                   << "162+0";
-    QTest::newRow("a key after it is the shortcut") << "116" << Keys { GermanSharpS, KeyC } << false << "C"
+    QTest::newRow("a key after it is the shortcut") << "116" << Keys { GermanSharpS, KeyC } << "C" << "C"
                                                     << "67";
-    QTest::newRow("ctrl + unknown + C") << "116" << Keys { LeftCtrl, Calculator, KeyC } << false << "Ctrl+C"
+    QTest::newRow("ctrl + unknown + C") << "116" << Keys { LeftCtrl, Calculator, KeyC } << "Ctrl+C" << "Ctrl+C"
                                         << "162+67";
-    QTest::newRow("a key before it is the shortcut") << "116" << Keys { KeyC, GermanSharpS } << true << "C"
+    QTest::newRow("a key before it is the shortcut") << "116" << Keys { KeyC, GermanSharpS } << hint << "C"
                                                      << "67";
 }
 
@@ -499,17 +504,17 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut()
 {
     QFETCH(QString, before);
     QFETCH(QList<NativeKey>, keys);
-    QFETCH(bool, hint);
+    QFETCH(QString, during);
     QFETCH(QString, text);
     QFETCH(QString, codes);
 
     mEdit->setKeys(before);
-    const QString hintText = ShortcutKeyEdit::tr("该按键无法使用");
     arm();
     for (const NativeKey& key : keys)
         press(key);
-    // Held to the end of the recording, the field shows the hint or what it keeps.
-    QCOMPARE(mEdit->text(), hint ? hintText : text);
+    // Held to the end of the recording, the field shows the hint or the keys;
+    // what a collapsing chooser reads is what the recording keeps.
+    QCOMPARE(mEdit->text(), during == QLatin1String("<hint>") ? ShortcutKeyEdit::tr("该按键无法使用") : during);
     QCOMPARE(mEdit->keysText(), text);
     QCOMPARE(mEdit->keys(), codes);
     QVERIFY(mEdit->isRecording());
@@ -520,7 +525,10 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut()
     QCOMPARE(mEdit->text(), text);
     QCOMPARE(mEdit->keys(), codes);
 
-    // The next recording that loses a key falls back to this one.
+    // The next recording that loses a key falls back to this one, and so
+    // does such a key pressed before it is armed.
+    press(GermanSharpS);
+    QCOMPARE(mEdit->keys(), codes);
     arm();
     press(GermanSharpS);
     QCOMPARE(mEdit->keys(), codes);
