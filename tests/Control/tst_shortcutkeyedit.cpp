@@ -126,10 +126,10 @@ void TestShortcutKeyEdit::initTestCase()
     // The first-level symbols of the keys the rows press, and the Shift
     // level where a row or a replay needs it.
     const std::pair<quint32, quint32> us[]
-        = { { 10, '1' }, { 16, '7' },    { 17, '8' },    { 20, '-' },    { 21, '=' },    { 23, 0xff09 },
-            { 50, 0xffe1 }, { 54, 'c' }, { 60, '.' },    { 61, '/' },    { 62, 0xffe2 }, { 71, 0xffc2 },
-            { 94, '<' }, { 84, 0xff9d }, { 63, 0xffaa }, { 82, 0xffad }, { 86, 0xffab }, { 91, 0xff9f },
-            { 106, 0xffaf } };
+        = { { 10, '1' },    { 16, '7' },    { 17, '8' },    { 20, '-' },    { 21, '=' },
+            { 23, 0xff09 }, { 50, 0xffe1 }, { 54, 'c' },    { 60, '.' },    { 61, '/' },
+            { 62, 0xffe2 }, { 71, 0xffc2 }, { 94, '<' },    { 84, 0xff9d }, { 63, 0xffaa },
+            { 82, 0xffad }, { 86, 0xffab }, { 91, 0xff9f }, { 106, 0xffaf } };
     for (const auto& key : us)
         gLayout.set(key.first, key.second, 0);
     const std::pair<quint32, quint32> usShifted[]
@@ -409,26 +409,26 @@ void TestShortcutKeyEdit::replayTypesThePressedKey_data()
     QTest::newRow("US minus") << Keys { Minus } << "109" << Played { 20 } << 0;
     QTest::newRow("US period") << Keys { Period } << "110" << Played { 60 } << 0;
     QTest::newRow("US slash") << Keys { Slash } << "111" << Played { 61 } << 0;
-    QTest::newRow("US shift + slash, which types '?'") << Keys { LeftShift, Question } << "160+111"
-                                                       << Played { 50, 61 } << 0;
+    QTest::newRow("US shift + slash, which types '?'")
+        << Keys { LeftShift, Question } << "160+111" << Played { 50, 61 } << 0;
     QTest::newRow("US shift + period") << Keys { LeftShift, Greater } << "160+110" << Played { 50, 60 } << 0;
-    QTest::newRow("US right shift + minus") << Keys { RightShift, Underscore } << "161+109" << Played { 62, 20 }
-                                            << 0;
-    QTest::newRow("US keypad '*': shifted on the main block") << Keys { KeypadMultiply } << "106"
-                                                              << Played { 63 } << 0;
-    QTest::newRow("US keypad '+': shifted on the main block") << Keys { KeypadAdd } << "107" << Played { 86 }
-                                                              << 0;
-    QTest::newRow("US keypad '-' types the main minus") << Keys { KeypadSubtract } << "109" << Played { 20 }
-                                                        << 0;
-    QTest::newRow("US keypad '.' types the main period") << Keys { KeypadDecimal } << "110" << Played { 60 }
-                                                         << 0;
+    QTest::newRow("US right shift + minus")
+        << Keys { RightShift, Underscore } << "161+109" << Played { 62, 20 } << 0;
+    QTest::newRow("US keypad '*': shifted on the main block")
+        << Keys { KeypadMultiply } << "106" << Played { 63 } << 0;
+    QTest::newRow("US keypad '+': shifted on the main block")
+        << Keys { KeypadAdd } << "107" << Played { 86 } << 0;
+    QTest::newRow("US keypad '-' types the main minus")
+        << Keys { KeypadSubtract } << "109" << Played { 20 } << 0;
+    QTest::newRow("US keypad '.' types the main period")
+        << Keys { KeypadDecimal } << "110" << Played { 60 } << 0;
     QTest::newRow("German plus") << Keys { GermanPlus } << "107" << Played { 35 } << 1;
-    QTest::newRow("German shift + plus, which types '*'") << Keys { LeftShift, GermanAsterisk } << "160+107"
-                                                          << Played { 50, 35 } << 1;
+    QTest::newRow("German shift + plus, which types '*'")
+        << Keys { LeftShift, GermanAsterisk } << "160+107" << Played { 50, 35 } << 1;
     QTest::newRow("German minus") << Keys { GermanMinus } << "109" << Played { 61 } << 1;
     QTest::newRow("German period") << Keys { GermanPeriod } << "110" << Played { 60 } << 1;
-    QTest::newRow("German keypad '/': shift + 7 on the main block") << Keys { GermanKeypadDivide } << "111"
-                                                                    << Played { 106 } << 1;
+    QTest::newRow("German keypad '/': shift + 7 on the main block")
+        << Keys { GermanKeypadDivide } << "111" << Played { 106 } << 1;
     // Recorded under one layout group and played under the other.
     QTest::newRow("US minus played in the German group") << Keys { Minus } << "109" << Played { 61 } << 1;
     QTest::newRow("German plus played in the US group") << Keys { GermanPlus } << "107" << Played { 86 } << 0;
@@ -469,8 +469,9 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut_data()
     const QString hint = QStringLiteral("<hint>");
     QTest::newRow("German sharp s") << "162+67" << Keys { GermanSharpS } << hint << "Ctrl+C"
                                     << "162+67";
-    QTest::newRow("German shift + sharp s") << "162+67" << Keys { LeftShift, GermanQuestion } << hint << "Ctrl+C"
-                                            << "162+67";
+    QTest::newRow("German shift + sharp s")
+        << "162+67" << Keys { LeftShift, GermanQuestion } << hint << "Ctrl+C"
+        << "162+67";
     QTest::newRow("German u umlaut") << "116" << Keys { GermanUDiaeresis } << hint << "F5"
                                      << "116";
     QTest::newRow("German ctrl + shift + u umlaut")
@@ -485,16 +486,19 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut_data()
     QTest::newRow("US less-than of the European keyboards") << "116" << Keys { Less } << hint << "F5"
                                                             << "116";
     QTest::newRow("a modifier after it is no shortcut either")
-        << "116" << Keys { GermanSharpS, LeftShift } << "Shift" << "F5"
+        << "116" << Keys { GermanSharpS, LeftShift } << "Shift"
+        << "F5"
         << "116";
     QTest::newRow("nothing before") << "" << Keys { GermanSharpS } << hint << ""
                                     << "";
-    QTest::newRow("stored code without a name is kept as stored") << "162+0" << Keys { GermanSharpS } << hint
-                                                                  << "Ctrl+"
-                                                                  << "162+0";
-    QTest::newRow("a key after it is the shortcut") << "116" << Keys { GermanSharpS, KeyC } << "C" << "C"
+    QTest::newRow("stored code without a name is kept as stored")
+        << "162+0" << Keys { GermanSharpS } << hint << "Ctrl+"
+        << "162+0";
+    QTest::newRow("a key after it is the shortcut") << "116" << Keys { GermanSharpS, KeyC } << "C"
+                                                    << "C"
                                                     << "67";
-    QTest::newRow("ctrl + unknown + C") << "116" << Keys { LeftCtrl, Calculator, KeyC } << "Ctrl+C" << "Ctrl+C"
+    QTest::newRow("ctrl + unknown + C") << "116" << Keys { LeftCtrl, Calculator, KeyC } << "Ctrl+C"
+                                        << "Ctrl+C"
                                         << "162+67";
     QTest::newRow("a key before it is the shortcut") << "116" << Keys { KeyC, GermanSharpS } << hint << "C"
                                                      << "67";
@@ -514,7 +518,8 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut()
         press(key);
     // Held to the end of the recording, the field shows the hint or the keys;
     // what a collapsing chooser reads is what the recording keeps.
-    QCOMPARE(mEdit->text(), during == QLatin1String("<hint>") ? ShortcutKeyEdit::tr("该按键无法使用") : during);
+    QCOMPARE(mEdit->text(),
+             during == QLatin1String("<hint>") ? ShortcutKeyEdit::tr("该按键无法使用") : during);
     QCOMPARE(mEdit->keysText(), text);
     QCOMPARE(mEdit->keys(), codes);
     QVERIFY(mEdit->isRecording());
