@@ -10,6 +10,8 @@
 #include <QRegExpValidator>
 #include <QStringList>
 
+#include <algorithm>
+
 ShortcutKeyEdit::ShortcutKeyEdit(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -26,13 +28,52 @@ ShortcutKeyEdit::ShortcutKeyEdit(QWidget* parent)
             &ShortcutKeyEdit::onSystemKeyStatus, Qt::DirectConnection);
 }
 
+namespace {
+
+// Keys that only change what another key does; a recording left with
+// nothing else is not what the user pressed.
+bool isModifier(int vk)
+{
+    switch (vk) {
+    case VirtualKeys::VK_SHIFT:
+    case VirtualKeys::VK_CONTROL:
+    case VirtualKeys::VK_MENU:
+    case VirtualKeys::VK_LWIN:
+    case VirtualKeys::VK_RWIN:
+    case VirtualKeys::VK_LSHIFT:
+    case VirtualKeys::VK_RSHIFT:
+    case VirtualKeys::VK_LCONTROL:
+    case VirtualKeys::VK_RCONTROL:
+    case VirtualKeys::VK_LMENU:
+    case VirtualKeys::VK_RMENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString ShortcutKeyEdit::keys() const
 {
+    const QList<int> codes = effectiveKeys();
     QStringList parts;
-    parts.reserve(mKeys.size());
-    for (int vk : mKeys)
+    parts.reserve(codes.size());
+    for (int vk : codes)
         parts << QString::number(vk);
     return parts.join(QLatin1Char('+'));
+}
+
+QString ShortcutKeyEdit::keysText() const
+{
+    return mLeftOut ? namesFor(effectiveKeys()) : text();
+}
+
+QList<int> ShortcutKeyEdit::effectiveKeys() const
+{
+    if (mLeftOut && std::all_of(mKeys.cbegin(), mKeys.cend(), isModifier))
+        return mPrevious;
+    return mKeys;
 }
 
 void ShortcutKeyEdit::setKeys(const QString& keys)
@@ -41,6 +82,9 @@ void ShortcutKeyEdit::setKeys(const QString& keys)
     // A part that is no number reads as 0, which has no name.
     for (const QString& part : keys.split(QLatin1Char('+'), Qt::KeepEmptyParts))
         codes << part.toInt();
+    if (keys.isEmpty())
+        codes.clear();
+    mShown = codes;
     setText(namesFor(codes));
 }
 
@@ -164,7 +208,9 @@ void ShortcutKeyEdit::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     mRecording = true;
+    mPrevious = mShown;
     mKeys.clear();
+    mLeftOut = false;
     // The end of an earlier recording must not end this one before its keys.
     mEndTimer.stop();
     clear();
@@ -201,8 +247,15 @@ void ShortcutKeyEdit::addKey(int qtKey, int nativeScanCode)
 
 void ShortcutKeyEdit::appendVk(int vk)
 {
-    mKeys.append(vk);
     mEndTimer.start();
+    // A key without a code of its own (ß, ü, the dead keys) would be stored
+    // as 0 and typed as nothing: it stays out, and the field says why.
+    if (!VirtualKeys::isInjectable(vk)) {
+        mLeftOut = true;
+        setText(tr("该按键无法使用"));
+        return;
+    }
+    mKeys.append(vk);
     setText(namesFor(mKeys));
 }
 
@@ -215,6 +268,14 @@ void ShortcutKeyEdit::onSystemKeyStatus(int key, int status)
 
 void ShortcutKeyEdit::onRecordingEnd()
 {
+    if (mLeftOut) {
+        mKeys = effectiveKeys();
+        mLeftOut = false;
+        setText(namesFor(mKeys));
+    }
+    // Keys that still come before the next arming fall back to this one.
+    mShown = mKeys;
+    mPrevious = mKeys;
     clearFocus();
     mRecording = false;
     HookManager::instance()->setCaptureSystemKey(false);

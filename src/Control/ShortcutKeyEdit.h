@@ -15,8 +15,13 @@ class ShortcutKeyEdit : public QLineEdit
 public:
     explicit ShortcutKeyEdit(QWidget* parent = nullptr);
 
-    // Recorded keys as decimal virtual-key codes joined by "+".
+    // Recorded keys as decimal virtual-key codes joined by "+". A recording
+    // that lost a key which cannot be typed, and holds nothing but modifiers
+    // besides, gives the shortcut shown before it instead.
     QString keys() const;
+    // The names of what keys() gives, where the field may show the hint
+    // about a key that cannot be used instead.
+    QString keysText() const;
     // Shows a stored shortcut string by name; the recording is left alone.
     void setKeys(const QString& keys);
 
@@ -51,8 +56,15 @@ private:
     void onSystemKeyStatus(int key, int status);
     void onRecordingEnd();
     static QString namesFor(const QList<int>& vkCodes);
+    QList<int> effectiveKeys() const;
 
     QTimer mEndTimer;
     QList<int> mKeys;
+    // The codes of the shortcut the field stands for between recordings, and
+    // the same taken when the current recording was armed.
+    QList<int> mShown;
+    QList<int> mPrevious;
+    // The current recording lost a key (the field showed the hint).
+    bool mLeftOut = false;
     bool mRecording = false;
 };

@@ -1,5 +1,6 @@
 #include "KeyInjector.h"
 
+#include "KeyboardLayout.h"
 #include "VirtualKeys.h"
 #include "X11Connection.h"
 
@@ -32,16 +33,12 @@ public:
             return false;
         }
         Display* display = X11Connection::instance()->display();
-        KeyCode code = KeyCode(VirtualKeys::keycodeForVk(vk));
-        if (code == 0) {
-            const quint32 sym = VirtualKeys::keysymForVk(vk);
-            code = sym ? XKeysymToKeycode(display, sym) : 0;
-        }
-        if (code == 0) {
+        const quint32 code = keycodeFor(vk);
+        if (code == 0 || code > 255) {
             qDebug() << "KeyInjector: no key for virtual-key code" << vk << "in the keymap";
             return false;
         }
-        XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
+        XTestFakeKeyEvent(display, KeyCode(code), pressed ? True : False, CurrentTime);
         // A round trip: the key is in the server's input queue when this
         // returns, ahead of anything sent later on another connection.
         if (const int error = X11Connection::instance()->syncErrors()) {
@@ -58,6 +55,28 @@ private:
 KeyInjector* gInstalled = nullptr;
 
 } // namespace
+
+quint32 KeyInjector::keycodeFor(int vk)
+{
+    if (const quint32 fixed = VirtualKeys::keycodeForVk(vk))
+        return fixed;
+    KeyboardLayout* layout = KeyboardLayout::instance();
+    quint32 code = 0;
+    // The keypad's - . / + * codes also stand for the main keys of those
+    // characters. Slide shows tell the keypad's keys apart ("." blanks the
+    // screen, KP_Decimal does not), so the key that types the character
+    // unshifted goes first. A character that needs Shift on this layout was
+    // recorded from the keypad (a main key records as its unshifted symbol),
+    // and pressing Shift for it would type a shortcut the user never pressed:
+    // the keypad key it is then.
+    const quint32 character = VirtualKeys::characterForVk(vk);
+    if (character && layout->plainKeycode(character, &code))
+        return code;
+    const quint32 sym = VirtualKeys::keysymForVk(vk);
+    if (sym && layout->anyKeycode(sym, &code))
+        return code;
+    return 0;
+}
 
 KeyInjector* KeyInjector::instance()
 {

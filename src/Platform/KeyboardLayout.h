@@ -20,4 +20,13 @@ public:
     // no modifier held. False when there is no X display (logged once) or the
     // key carries nothing.
     virtual bool baseKeysym(quint32 keycode, quint32 state, quint32* keysym) = 0;
+
+    // The lowest keycode whose first-level keysym, in the layout group in
+    // use now, is this one: the key that types it with no modifier held.
+    // False when no key does, or there is no X display.
+    virtual bool plainKeycode(quint32 keysym, quint32* keycode) = 0;
+
+    // A keycode that carries this keysym on any level of any group, as the
+    // core keymap lists them. False when none does, or there is no X display.
+    virtual bool anyKeycode(quint32 keysym, quint32* keycode) = 0;
 };

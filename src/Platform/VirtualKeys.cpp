@@ -179,6 +179,24 @@ quint32 keysymForVk(int vk)
     return 0;
 }
 
+quint32 characterForVk(int vk)
+{
+    switch (vk) {
+    case 0x6A:
+        return XK_asterisk;
+    case 0x6B:
+        return XK_plus;
+    case 0x6D:
+        return XK_minus;
+    case 0x6E:
+        return XK_period;
+    case 0x6F:
+        return XK_slash;
+    default:
+        return 0;
+    }
+}
+
 quint32 keycodeForVk(int vk)
 {
     if (vk >= VK_F13 && vk < VK_F13 + kFixedKeys)

@@ -35,6 +35,11 @@ quint32 keysymForVk(int vk);
 // The fixed evdev keycode of a code (F13-F24 only); 0 for the others.
 quint32 keycodeForVk(int vk);
 
+// The character keysym of the keypad operator codes (VK_MULTIPLY '*',
+// VK_ADD '+', VK_SUBTRACT '-', VK_DECIMAL '.', VK_DIVIDE '/'), which stored
+// shortcuts also hold for the main keys of those characters; 0 for others.
+quint32 characterForVk(int vk);
+
 // The code of a keysym; 0 when none. Letters of either case give their
 // upper-case code; keypad keys give the code Windows reports with NumLock off
 // (KP_Home -> VK_HOME) or on (KP_7 -> VK_NUMPAD7), whichever the keysym says.

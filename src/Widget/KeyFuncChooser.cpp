@@ -203,7 +203,7 @@ void KeyFuncChooser::setCurrentIndex(int index)
             adjustHeight(false);
         break;
     case 2:
-        mW.buttonContent->setText(mW.lineEdit->text());
+        mW.buttonContent->setText(mW.lineEdit->keysText());
         if (!standard)
             adjustHeight(false);
         break;
@@ -322,7 +322,7 @@ void KeyFuncChooser::onMenu2Clicked()
 void KeyFuncChooser::onMenu3Clicked()
 {
     mCurrentIndex = 2;
-    mW.buttonContent->setText(mW.lineEdit->text());
+    mW.buttonContent->setText(mW.lineEdit->keysText());
     hidePopup();
     emit signalCurrentIndexChanged(2);
 }

@@ -1310,4 +1310,11 @@ p, li { white-space: pre-wrap; }
         <translation>在线文件</translation>
     </message>
 </context>
+<context>
+    <name>ShortcutKeyEdit</name>
+    <message>
+        <source>该按键无法使用</source>
+        <translation>Key cannot be used</translation>
+    </message>
+</context>
 </TS>

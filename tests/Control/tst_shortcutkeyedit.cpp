@@ -1,10 +1,12 @@
 #include "FakeInputHooks.h"
 #include "FakeKeyboardLayout.h"
 #include "HookManager.h"
+#include "KeyInjector.h"
 #include "ShortcutKeyEdit.h"
 #include "VirtualKeys.h"
 
 #include <QLineEdit>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -42,6 +44,25 @@ const NativeKey GermanExclam { Qt::Key_Exclam, 10, 0x21, German };
 const NativeKey GermanApostrophe { Qt::Key_Apostrophe, 51, 0x27, German };
 const NativeKey GermanQuestion { Qt::Key_Question, 20, 0x3f, German };
 const NativeKey Calculator { Qt::Key_Calculator, 148, 0x1008ff1d };
+const NativeKey Minus { Qt::Key_Minus, 20, 0x2d };
+const NativeKey Period { Qt::Key_Period, 60, 0x2e };
+const NativeKey Slash { Qt::Key_Slash, 61, 0x2f };
+const NativeKey Greater { Qt::Key_Greater, 60, 0x3e };
+const NativeKey Question { Qt::Key_Question, 61, 0x3f };
+const NativeKey KeypadMultiply { Qt::Key_Asterisk, 63, 0xffaa };
+const NativeKey KeypadAdd { Qt::Key_Plus, 86, 0xffab };
+const NativeKey KeypadSubtract { Qt::Key_Minus, 82, 0xffad };
+const NativeKey KeypadDecimal { Qt::Key_Period, 91, 0xffae };
+const NativeKey Less { Qt::Key_Less, 94, 0x3c };
+const NativeKey GermanPlus { Qt::Key_Plus, 35, 0x2b, German };
+const NativeKey GermanAsterisk { Qt::Key_Asterisk, 35, 0x2a, German };
+const NativeKey GermanMinus { Qt::Key_Minus, 61, 0x2d, German };
+const NativeKey GermanPeriod { Qt::Key_Period, 60, 0x2e, German };
+const NativeKey GermanKeypadDivide { Qt::Key_Slash, 106, 0xffaf, German };
+const NativeKey GermanSharpS { Qt::Key_ssharp, 20, 0xdf, German };
+const NativeKey GermanUDiaeresis { Qt::Key_Udiaeresis, 34, 0xfc, German };
+const NativeKey GermanLess { Qt::Key_Less, 94, 0x3c, German };
+const NativeKey GermanDeadAcute { Qt::Key_Dead_Acute, 21, 0xfe51, German };
 const NativeKey Keypad5 { Qt::Key_5, 84, 0xffb5 };
 const NativeKey KeyTab { Qt::Key_Tab, 23, 0xff09 };
 const NativeKey SuperL { Qt::Key_Super_L, 133, 0xffeb };
@@ -85,6 +106,11 @@ private slots:
     void windowsKeysOnlyWhileRecording();
     void setKeysShowsNamesOnly_data();
     void setKeysShowsNamesOnly();
+    void replayTypesThePressedKey_data();
+    void replayTypesThePressedKey();
+    void unusableKeyIsLeftOut_data();
+    void unusableKeyIsLeftOut();
+    void unusableKeyHintInEnglish();
 
 private:
     void press(const NativeKey& key, bool autoRepeat = false);
@@ -97,14 +123,29 @@ private:
 
 void TestShortcutKeyEdit::initTestCase()
 {
-    // The first-level symbols of the keys the rows press.
-    const std::pair<quint32, quint32> us[] = { { 10, '1' }, { 16, '7' },    { 20, '-' },   { 23, 0xff09 },
-                                               { 54, 'c' }, { 71, 0xffc2 }, { 84, 0xff9d } };
+    // The first-level symbols of the keys the rows press, and the Shift
+    // level where a row or a replay needs it.
+    const std::pair<quint32, quint32> us[]
+        = { { 10, '1' },    { 16, '7' },    { 17, '8' },    { 20, '-' },    { 21, '=' },
+            { 23, 0xff09 }, { 50, 0xffe1 }, { 54, 'c' },    { 60, '.' },    { 61, '/' },
+            { 62, 0xffe2 }, { 71, 0xffc2 }, { 94, '<' },    { 84, 0xff9d }, { 63, 0xffaa },
+            { 82, 0xffad }, { 86, 0xffab }, { 91, 0xff9f }, { 106, 0xffaf } };
     for (const auto& key : us)
         gLayout.set(key.first, key.second, 0);
-    const std::pair<quint32, quint32> de[] = { { 10, '1' }, { 16, '7' }, { 20, 0xdf }, { 51, '#' } };
+    const std::pair<quint32, quint32> usShifted[]
+        = { { 17, '*' }, { 20, '_' }, { 21, '+' }, { 60, '>' }, { 61, '?' }, { 91, 0xffae } };
+    for (const auto& key : usShifted)
+        gLayout.setShifted(key.first, key.second, 0);
+    const std::pair<quint32, quint32> de[]
+        = { { 10, '1' },    { 16, '7' },    { 20, 0xdf },   { 21, 0xfe51 }, { 34, 0xfc },   { 35, '+' },
+            { 50, 0xffe1 }, { 51, '#' },    { 60, '.' },    { 61, '-' },    { 62, 0xffe2 }, { 94, '<' },
+            { 63, 0xffaa }, { 82, 0xffad }, { 86, 0xffab }, { 91, 0xff9f }, { 106, 0xffaf } };
     for (const auto& key : de)
         gLayout.set(key.first, key.second, 1);
+    const std::pair<quint32, quint32> deShifted[]
+        = { { 16, '/' }, { 35, '*' }, { 60, ':' }, { 61, '_' }, { 94, '>' }, { 91, 0xffac } };
+    for (const auto& key : deShifted)
+        gLayout.setShifted(key.first, key.second, 1);
     KeyboardLayout::setInstance(&gLayout);
 
     gHooks = new FakeInputHooks(this);
@@ -184,13 +225,11 @@ void TestShortcutKeyEdit::recordsKeys_data()
     QTest::newRow("German # unnamed: the shifted symbol stays")
         << QList<NativeKey> { LeftShift, GermanApostrophe } << "Shift+'"
         << "160+222";
-    QTest::newRow("German shift + sharp s: neither has a name")
-        << QList<NativeKey> { LeftShift, GermanQuestion } << "Shift+"
-        << "160+0";
+    // A key without a code stays out of the recording (more in unusableKeyIsLeftOut).
     QTest::newRow("unknown key first leaves no trace") << QList<NativeKey> { Calculator, KeyC } << "C"
-                                                       << "0+67";
-    QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Calculator, KeyC } << "Ctrl++C"
-                                               << "162+0+67";
+                                                       << "67";
+    QTest::newRow("unknown key between names") << QList<NativeKey> { LeftCtrl, Calculator, KeyC } << "Ctrl+C"
+                                               << "162+67";
     QTest::newRow("keypad digit records the main digit") << QList<NativeKey> { Keypad5 } << "5"
                                                          << "53";
     QTest::newRow("Windows scan codes pass through") << QList<NativeKey> { WindowsRightCtrl } << "Ctrl"
@@ -352,6 +391,167 @@ void TestShortcutKeyEdit::setKeysShowsNamesOnly()
     // What was recorded stays the shortcut.
     QCOMPARE(mEdit->keys(), QStringLiteral("116"));
     QVERIFY(mEdit->isRecording());
+}
+
+// The keypad's - . / + * codes are what the table stores for the main keys
+// of those characters too; played back, each must be the key the user
+// pressed: the main "." a period, not KP_Decimal. Shift is never added: a
+// character that needs it on the layout can only have come from the keypad.
+void TestShortcutKeyEdit::replayTypesThePressedKey_data()
+{
+    QTest::addColumn<QList<NativeKey>>("keys");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QList<quint32>>("played");
+    QTest::addColumn<int>("group");
+
+    using Keys = QList<NativeKey>;
+    using Played = QList<quint32>;
+    QTest::newRow("US minus") << Keys { Minus } << "109" << Played { 20 } << 0;
+    QTest::newRow("US period") << Keys { Period } << "110" << Played { 60 } << 0;
+    QTest::newRow("US slash") << Keys { Slash } << "111" << Played { 61 } << 0;
+    QTest::newRow("US shift + slash, which types '?'")
+        << Keys { LeftShift, Question } << "160+111" << Played { 50, 61 } << 0;
+    QTest::newRow("US shift + period") << Keys { LeftShift, Greater } << "160+110" << Played { 50, 60 } << 0;
+    QTest::newRow("US right shift + minus")
+        << Keys { RightShift, Underscore } << "161+109" << Played { 62, 20 } << 0;
+    QTest::newRow("US keypad '*': shifted on the main block")
+        << Keys { KeypadMultiply } << "106" << Played { 63 } << 0;
+    QTest::newRow("US keypad '+': shifted on the main block")
+        << Keys { KeypadAdd } << "107" << Played { 86 } << 0;
+    QTest::newRow("US keypad '-' types the main minus")
+        << Keys { KeypadSubtract } << "109" << Played { 20 } << 0;
+    QTest::newRow("US keypad '.' types the main period")
+        << Keys { KeypadDecimal } << "110" << Played { 60 } << 0;
+    QTest::newRow("German plus") << Keys { GermanPlus } << "107" << Played { 35 } << 1;
+    QTest::newRow("German shift + plus, which types '*'")
+        << Keys { LeftShift, GermanAsterisk } << "160+107" << Played { 50, 35 } << 1;
+    QTest::newRow("German minus") << Keys { GermanMinus } << "109" << Played { 61 } << 1;
+    QTest::newRow("German period") << Keys { GermanPeriod } << "110" << Played { 60 } << 1;
+    QTest::newRow("German keypad '/': shift + 7 on the main block")
+        << Keys { GermanKeypadDivide } << "111" << Played { 106 } << 1;
+    // Recorded under one layout group and played under the other.
+    QTest::newRow("US minus played in the German group") << Keys { Minus } << "109" << Played { 61 } << 1;
+    QTest::newRow("German plus played in the US group") << Keys { GermanPlus } << "107" << Played { 86 } << 0;
+}
+
+void TestShortcutKeyEdit::replayTypesThePressedKey()
+{
+    QFETCH(QList<NativeKey>, keys);
+    QFETCH(QString, codes);
+    QFETCH(QList<quint32>, played);
+    QFETCH(int, group);
+
+    arm();
+    for (const NativeKey& key : keys)
+        press(key);
+    QCOMPARE(mEdit->keys(), codes);
+    gLayout.setGroup(group);
+    QList<quint32> keycodes;
+    for (const QString& code : mEdit->keys().split(QLatin1Char('+')))
+        keycodes << KeyInjector::keycodeFor(code.toInt());
+    gLayout.setGroup(0);
+    QCOMPARE(keycodes, played);
+}
+
+// A key the table has no code for would be stored as 0 and type nothing.
+// It stays out, the field says so while the recording lasts, and when
+// nothing but modifiers is left the shortcut from before stays.
+void TestShortcutKeyEdit::unusableKeyIsLeftOut_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<NativeKey>>("keys");
+    // The text while the recording lasts; "<hint>" for the hint.
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+
+    using Keys = QList<NativeKey>;
+    const QString hint = QStringLiteral("<hint>");
+    QTest::newRow("German sharp s") << "162+67" << Keys { GermanSharpS } << hint << "Ctrl+C"
+                                    << "162+67";
+    QTest::newRow("German shift + sharp s")
+        << "162+67" << Keys { LeftShift, GermanQuestion } << hint << "Ctrl+C"
+        << "162+67";
+    QTest::newRow("German u umlaut") << "116" << Keys { GermanUDiaeresis } << hint << "F5"
+                                     << "116";
+    QTest::newRow("German ctrl + shift + u umlaut")
+        << "116" << Keys { LeftCtrl, LeftShift, GermanUDiaeresis } << hint << "F5"
+        << "116";
+    QTest::newRow("German less-than") << "116" << Keys { GermanLess } << hint << "F5"
+                                      << "116";
+    QTest::newRow("German shift + less-than") << "116" << Keys { LeftShift, GermanLess } << hint << "F5"
+                                              << "116";
+    QTest::newRow("German dead acute") << "116" << Keys { GermanDeadAcute } << hint << "F5"
+                                       << "116";
+    QTest::newRow("US less-than of the European keyboards") << "116" << Keys { Less } << hint << "F5"
+                                                            << "116";
+    QTest::newRow("a modifier after it is no shortcut either")
+        << "116" << Keys { GermanSharpS, LeftShift } << "Shift"
+        << "F5"
+        << "116";
+    QTest::newRow("nothing before") << "" << Keys { GermanSharpS } << hint << ""
+                                    << "";
+    QTest::newRow("stored code without a name is kept as stored")
+        << "162+0" << Keys { GermanSharpS } << hint << "Ctrl+"
+        << "162+0";
+    QTest::newRow("a key after it is the shortcut") << "116" << Keys { GermanSharpS, KeyC } << "C"
+                                                    << "C"
+                                                    << "67";
+    QTest::newRow("ctrl + unknown + C") << "116" << Keys { LeftCtrl, Calculator, KeyC } << "Ctrl+C"
+                                        << "Ctrl+C"
+                                        << "162+67";
+    QTest::newRow("a key before it is the shortcut") << "116" << Keys { KeyC, GermanSharpS } << hint << "C"
+                                                     << "67";
+}
+
+void TestShortcutKeyEdit::unusableKeyIsLeftOut()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<NativeKey>, keys);
+    QFETCH(QString, during);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+
+    mEdit->setKeys(before);
+    arm();
+    for (const NativeKey& key : keys)
+        press(key);
+    // Held to the end of the recording, the field shows the hint or the keys;
+    // what a collapsing chooser reads is what the recording keeps.
+    QCOMPARE(mEdit->text(),
+             during == QLatin1String("<hint>") ? ShortcutKeyEdit::tr("该按键无法使用") : during);
+    QCOMPARE(mEdit->keysText(), text);
+    QCOMPARE(mEdit->keys(), codes);
+    QVERIFY(mEdit->isRecording());
+    mEdit->endTimer()->setInterval(0);
+    mEdit->endTimer()->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!mEdit->isRecording(), 20000);
+    mEdit->endTimer()->setInterval(1500);
+    QCOMPARE(mEdit->text(), text);
+    QCOMPARE(mEdit->keys(), codes);
+
+    // The next recording that loses a key falls back to this one, and so
+    // does such a key pressed before it is armed.
+    press(GermanSharpS);
+    QCOMPARE(mEdit->keys(), codes);
+    arm();
+    press(GermanSharpS);
+    QCOMPARE(mEdit->keys(), codes);
+}
+
+void TestShortcutKeyEdit::unusableKeyHintInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/res_lang/lang_En.qm")));
+    QCoreApplication::installTranslator(&english);
+    arm();
+    press(GermanSharpS);
+    const QString shown = mEdit->text();
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(shown, QStringLiteral("Key cannot be used"));
+    arm();
+    press(GermanSharpS);
+    QCOMPARE(mEdit->text(), QStringLiteral("该按键无法使用"));
 }
 
 QTEST_MAIN(TestShortcutKeyEdit)

@@ -47,6 +47,20 @@ QList<unsigned> mainBlock()
 
 const unsigned kShiftLKeycode = 50;
 const int kLeftShiftVk = 160;
+
+// Counts the key presses a widget receives and the X keycode of each.
+class PressLog : public QObject
+{
+public:
+    QList<unsigned> keycodes;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keycodes << static_cast<QKeyEvent*>(event)->nativeScanCode();
+        return false;
+    }
+};
 } // namespace
 
 // Keys typed on a real X server reach the recorder as Windows codes.
@@ -60,28 +74,56 @@ private slots:
     void recordsTypedKeys_data();
     void recordsTypedKeys();
     void windowsKeyThroughTheHook();
-    void shiftedKeysRecordTheKeyItself_data();
-    void shiftedKeysRecordTheKeyItself();
+    void mainBlockKeysRecordAndReplay_data();
+    void mainBlockKeysRecordAndReplay();
 
 private:
     struct Recorded
     {
+        QString during; // the text while the recording lasts
         QString text;
         QString keys;
     };
+    // What reached the target: its text and the keycode of every press.
+    struct Typed
+    {
+        QString text;
+        QList<unsigned> keycodes;
+        bool operator==(const Typed& o) const { return text == o.text && keycodes == o.keycodes; }
+    };
     Recorded record(const QList<unsigned>& keycodes);
-    QString typedInto(const std::function<void()>& press);
+    Typed typedInto(const std::function<void()>& press);
     bool switchLayout(const QString& layout);
+    static QString currentLayout();
 
     QWidget* mWindow = nullptr;
     ShortcutKeyEdit* mEdit = nullptr;
     QLineEdit* mTarget = nullptr;
+    PressLog mEditPresses;
+    PressLog mTargetPresses;
+    QString mStartLayout;
+    bool mSwitched = false;
 };
 
 void TestShortcutKeyEditX11::initTestCase()
 {
     QVERIFY(XTestDriver::available());
     HookManager::instance()->startHooks();
+    mStartLayout = currentLayout();
+    QVERIFY2(!mStartLayout.isEmpty(), "setxkbmap -query names no layout");
+}
+
+QString TestShortcutKeyEditX11::currentLayout()
+{
+    QProcess query;
+    query.start(QStringLiteral("setxkbmap"), { QStringLiteral("-query") });
+    if (!query.waitForFinished(20000))
+        return QString();
+    for (const QByteArray& line : query.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("layout:"))
+            return QString::fromLatin1(line.mid(7).trimmed());
+    }
+    return QString();
 }
 
 void TestShortcutKeyEditX11::init()
@@ -93,6 +135,8 @@ void TestShortcutKeyEditX11::init()
     // Stands for the application that a played shortcut types into.
     mTarget = new QLineEdit(mWindow);
     layout->addWidget(mTarget);
+    mEdit->installEventFilter(&mEditPresses);
+    mTarget->installEventFilter(&mTargetPresses);
     mWindow->resize(300, 80);
     mWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow, 20000));
@@ -102,6 +146,13 @@ void TestShortcutKeyEditX11::init()
 
 void TestShortcutKeyEditX11::cleanup()
 {
+    // The layout goes back even when a test stopped half way.
+    if (mSwitched) {
+        mSwitched = false;
+        QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), mStartLayout }),
+                 0);
+        QCOMPARE(currentLayout(), mStartLayout);
+    }
     delete mWindow;
     mWindow = nullptr;
 }
@@ -151,112 +202,171 @@ void TestShortcutKeyEditX11::windowsKeyThroughTheHook()
 }
 
 // Arms the recorder afresh and presses the keys together, as the user does.
+// The quiet period is held until every press has reached the field, then
+// cut short: a busy machine must not end the recording between two keys.
 TestShortcutKeyEditX11::Recorded TestShortcutKeyEditX11::record(const QList<unsigned>& keycodes)
 {
+    QTimer* quiet = mEdit->endTimer();
+    quiet->setInterval(600000);
     QTest::mouseClick(mEdit, Qt::LeftButton);
-    if (!mEdit->hasFocus() || !mEdit->keys().isEmpty())
-        return { QStringLiteral("<not armed>"), QString() };
+    if (!mEdit->hasFocus() || !mEdit->isRecording())
+        return { QStringLiteral("<not armed>"), QString(), QString() };
+    const int before = mEditPresses.keycodes.size();
     for (unsigned c : keycodes)
         XTestDriver::keycode(c, true);
     for (int i = keycodes.size() - 1; i >= 0; --i)
         XTestDriver::keycode(keycodes.at(i), false);
-    const auto recorded = [this] {
-        return mEdit->keys().isEmpty() ? 0 : mEdit->keys().split('+').size();
-    };
-    const bool all = QTest::qWaitFor([&] { return recorded() == keycodes.size(); }, 10000);
-    if (!all)
-        return { QStringLiteral("<timed out: %1>").arg(mEdit->keys()), QString() };
-    return { mEdit->text(), mEdit->keys() };
+    const bool all
+        = QTest::qWaitFor([&] { return mEditPresses.keycodes.size() - before == keycodes.size(); }, 20000);
+    Recorded recorded { mEdit->text(), QString(), QString() };
+    quiet->setInterval(0);
+    quiet->start();
+    const bool ended = QTest::qWaitFor([this] { return !mEdit->isRecording(); }, 20000);
+    quiet->setInterval(1500);
+    if (!all || !ended)
+        return { QStringLiteral("<timed out: %1>").arg(mEdit->keys()), QString(), QString() };
+    recorded.text = mEdit->text();
+    recorded.keys = mEdit->keys();
+    return recorded;
 }
 
 // What a key press types into the target, read once the event loop has
 // delivered it.
-QString TestShortcutKeyEditX11::typedInto(const std::function<void()>& press)
+TestShortcutKeyEditX11::Typed TestShortcutKeyEditX11::typedInto(const std::function<void()>& press)
 {
     mTarget->clear();
     mTarget->setFocus();
     if (!QTest::qWaitFor([this] { return mTarget->hasFocus(); }, 10000))
-        return QStringLiteral("<no focus>");
+        return { QStringLiteral("<no focus>"), {} };
+    mTargetPresses.keycodes.clear();
     press();
-    // Nothing typed is the caller's to report: it compares the text.
+    // Nothing typed is the caller's to report: it compares the text. The
+    // presses before the one that types come first.
     (void)QTest::qWaitFor([this] { return !mTarget->text().isEmpty(); }, 20000);
-    return mTarget->text();
+    return { mTarget->text(), mTargetPresses.keycodes };
 }
 
 // The X server's layout, and the toolkit's copy of it, switched. The z key
 // (keycode 52) carries 'y' on the German layout.
 bool TestShortcutKeyEditX11::switchLayout(const QString& layout)
 {
+    mSwitched = true;
     if (QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), layout }) != 0)
         return false;
     const QString z = layout == QLatin1String("de") ? QStringLiteral("y") : QStringLiteral("z");
     return QTest::qWaitFor(
         [&] {
-            const QString typed = typedInto([] {
+            const Typed typed = typedInto([] {
                 XTestDriver::keycode(52, true);
                 XTestDriver::keycode(52, false);
             });
-            return typed == z;
+            return typed.text == z;
         },
         20000);
 }
 
-void TestShortcutKeyEditX11::shiftedKeysRecordTheKeyItself_data()
+void TestShortcutKeyEditX11::mainBlockKeysRecordAndReplay_data()
 {
     QTest::addColumn<QString>("layout");
-    QTest::newRow("US") << "us";
-    QTest::newRow("German") << "de";
+    // Keys the name table has no code for on the layout.
+    QTest::addColumn<QList<unsigned>>("unusable");
+    QTest::newRow("US") << "us" << QList<unsigned> {};
+    QTest::newRow("German") << "de" << QList<unsigned> { 20, 21, 34, 47, 48, 49, 94 }; // ß ´ ü ö ä ^ <
 }
 
-// Shift makes most keys type another character ('!' for 1, '/' for 7 on the
-// German layout); the recorder must still name the key, and what it
-// recorded, played back, must type what the keys typed.
-void TestShortcutKeyEditX11::shiftedKeysRecordTheKeyItself()
+// Every key of the main block, alone and with Shift. Shift makes most keys
+// type another character ('!' for 1, '/' for 7 on the German layout); the
+// recorder must still name the key, and the recorded shortcut, played back,
+// must arrive as the keys the user pressed: the same keycodes, the same
+// text. A key the recorder has no code for leaves the shortcut from before
+// and says so while the recording lasts.
+void TestShortcutKeyEditX11::mainBlockKeysRecordAndReplay()
 {
     QFETCH(QString, layout);
+    QFETCH(QList<unsigned>, unusable);
     QVERIFY2(switchLayout(layout), qPrintable(layout));
+    const QString hint = ShortcutKeyEdit::tr("该按键无法使用");
     QStringList faults;
-    int named = 0;
+    QList<unsigned> leftOut;
     int played = 0;
-    for (unsigned code : mainBlock()) {
-        const Recorded plain = record({ code });
-        if (plain.text.isEmpty())
-            continue; // a key the name table does not hold, shifted or not
-        ++named;
-        const Recorded shifted = record({ kShiftLKeycode, code });
-        const QString want = QStringLiteral("Shift+") + plain.text;
-        if (shifted.text != want || shifted.keys != QStringLiteral("%1+").arg(kLeftShiftVk) + plain.keys) {
-            faults
-                << QStringLiteral("key %1: %2 (%3), not %4").arg(code).arg(shifted.text, shifted.keys, want);
-            continue;
-        }
-        const int vk = plain.keys.toInt();
-        if (vk >= 96 && vk <= 111)
-            continue; // named as a keypad key by the table: played on the keypad
-        ++played;
-        const QString byHand = typedInto([code] {
-            XTestDriver::keycode(kShiftLKeycode, true);
-            XTestDriver::keycode(code, true);
-            XTestDriver::keycode(code, false);
-            XTestDriver::keycode(kShiftLKeycode, false);
-        });
-        const QString byProgram = typedInto([vk] {
+    const auto play = [](const QList<int>& vks) {
+        return [vks] {
             KeyInjector* keys = KeyInjector::instance();
-            keys->sendKey(kLeftShiftVk, true);
-            keys->sendKey(vk, true);
-            keys->sendKey(vk, false);
-            keys->sendKey(kLeftShiftVk, false);
-        });
-        if (byHand.isEmpty() || byProgram != byHand)
-            faults << QStringLiteral("key %1 (%2): Shift types \"%3\", the shortcut \"%4\"")
-                          .arg(code)
-                          .arg(want, byHand, byProgram);
+            for (int vk : vks)
+                keys->sendKey(vk, true);
+            for (int i = vks.size() - 1; i >= 0; --i)
+                keys->sendKey(vks.at(i), false);
+        };
+    };
+    const auto pressByHand = [](const QList<unsigned>& codes) {
+        return [codes] {
+            for (unsigned c : codes)
+                XTestDriver::keycode(c, true);
+            for (int i = codes.size() - 1; i >= 0; --i)
+                XTestDriver::keycode(codes.at(i), false);
+        };
+    };
+    const auto describe = [](const Typed& t) {
+        QStringList codes;
+        for (unsigned c : t.keycodes)
+            codes << QString::number(c);
+        return QStringLiteral("\"%1\" [%2]").arg(t.text, codes.join(QLatin1Char(' ')));
+    };
+
+    for (unsigned code : mainBlock()) {
+        QString plainText;
+        QString plainKeys;
+        for (bool shift : { false, true }) {
+            const QList<unsigned> keycodes
+                = shift ? QList<unsigned> { kShiftLKeycode, code } : QList<unsigned> { code };
+            const QString keptText = mEdit->text();
+            const QString keptKeys = mEdit->keys();
+            const Recorded r = record(keycodes);
+            const QString what = QStringLiteral("key %1%2").arg(code).arg(shift ? " with Shift" : "");
+            if (r.during == hint) {
+                if (!shift)
+                    leftOut << code;
+                if (r.text != keptText || r.keys != keptKeys)
+                    faults << QStringLiteral("%1 cannot be used, yet left %2 (%3), not %4 (%5)")
+                                  .arg(what, r.text, r.keys, keptText, keptKeys);
+                continue;
+            }
+            QList<int> vks;
+            for (const QString& part : r.keys.split(QLatin1Char('+')))
+                vks << part.toInt();
+            if (r.during != r.text || vks.size() != keycodes.size() || vks.contains(0)
+                || (shift && vks.first() != kLeftShiftVk)) {
+                faults << QStringLiteral("%1: %2 (%3)").arg(what, r.text, r.keys);
+                continue;
+            }
+            // Shift names the key as it is without it.
+            if (shift && !plainKeys.isEmpty()
+                && (r.text != QStringLiteral("Shift+") + plainText
+                    || r.keys != QStringLiteral("%1+").arg(kLeftShiftVk) + plainKeys)) {
+                faults << QStringLiteral("%1: %2 (%3), not Shift+%4 (%5+%6)")
+                              .arg(what, r.text, r.keys, plainText)
+                              .arg(kLeftShiftVk)
+                              .arg(plainKeys);
+                continue;
+            }
+            if (!shift) {
+                plainText = r.text;
+                plainKeys = r.keys;
+            }
+            ++played;
+            const Typed byHand = typedInto(pressByHand(keycodes));
+            const Typed byProgram = typedInto(play(vks));
+            if (byHand.text.isEmpty() || !(byProgram == byHand))
+                faults << QStringLiteral("%1 (%2): typed %3, the shortcut %4")
+                              .arg(what, r.text, describe(byHand), describe(byProgram));
+        }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
-    // Most of the block has names on either layout; digits and letters at least.
-    QVERIFY2(named >= 36, qPrintable(QString::number(named)));
-    QVERIFY2(played >= 36, qPrintable(QString::number(played)));
-    QVERIFY(switchLayout(QStringLiteral("us")));
+    // Most of the block has names on either layout; digits and letters at
+    // least, alone and with Shift.
+    QVERIFY2(played >= 72, qPrintable(QString::number(played)));
+    for (unsigned code : unusable)
+        QVERIFY2(leftOut.contains(code), qPrintable(QStringLiteral("key %1 was recorded").arg(code)));
 }
 
 QTEST_MAIN(TestShortcutKeyEditX11)

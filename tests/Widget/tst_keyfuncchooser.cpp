@@ -183,6 +183,7 @@ enum class Scenario {
     TopOnly,
     LoadedShortcutTop,
     ClearShownShortcut,
+    UnusableKeyKeepsShortcut,
     ClickEmptyRecorder,
     RecordThenCustom,
     RecordThenHostCollapse,
@@ -210,6 +211,10 @@ void TestKeyFuncChooser::signalSequences_data()
             << Scenario::LoadedShortcutTop << QStringList { "index 2" } << "Ctrl+C" << 2;
         row("arming clears a shown shortcut")
             << Scenario::ClearShownShortcut << QStringList { "keys ", "index 2", "index 2" } << "" << 2;
+        // ß has no code: the loaded shortcut stays, and the row names it, not the hint.
+        row("a key that cannot be used, collapse button")
+            << Scenario::UnusableKeyKeepsShortcut << QStringList { "keys 162+67", "index 2", "index 2" }
+            << "Ctrl+C" << 2;
         row("arming an empty recorder is no edit")
             << Scenario::ClickEmptyRecorder << QStringList { "index 0" } << defaultRow(cls) << 0;
         row("record ctrl+C, custom option")
@@ -275,6 +280,17 @@ void TestKeyFuncChooser::signalSequences()
             QTest::mouseClick(recorder, Qt::LeftButton);
         click("mButtonTop");
         break;
+    case Scenario::UnusableKeyKeepsShortcut: {
+        chooser->setShortkeys(QStringLiteral("162+67"));
+        chooser->setCurrentIndex(2);
+        expand();
+        QTest::mouseClick(recorder, Qt::LeftButton);
+        QKeyEvent sharpS(QEvent::KeyPress, Qt::Key_ssharp, Qt::NoModifier, 20, 0xdf, 0);
+        QApplication::sendEvent(recorder, &sharpS);
+        QVERIFY(recorder->isRecording());
+        click("mButtonTop");
+        break;
+    }
     case Scenario::ClickEmptyRecorder:
         expand();
         QTest::mouseClick(recorder, Qt::LeftButton);
