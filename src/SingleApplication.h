@@ -45,7 +45,8 @@ public:
     bool claimInstance();
 
     // What the single-instance steps found worth saying (a refused folder,
-    // a replaced file), for the log once it is there.
+    // a replaced file, a copy that does not answer); each line has gone to
+    // the message handler as well.
     QStringList notes() const { return mNotes; }
 
     void setMainWindow(QWidget* window);
@@ -57,6 +58,7 @@ private:
     bool connectToRunningInstance(int timeoutMs);
     void startLocalServer();
     void note(const QString& line);
+    void noteNotAnswering();
 
     QPointer<QWidget> mMainWindow;
     bool mIsRunning = false;
@@ -65,4 +67,5 @@ private:
     QString mLockFile;
     std::unique_ptr<InstanceLock> mLock;
     QStringList mNotes;
+    bool mRemovalNoted = false;
 };
