@@ -219,8 +219,10 @@ void holdEarlyMessages()
 void appendHeldMessages()
 {
     const QtMessageHandler previous = qInstallMessageHandler(gBeforeHolding);
-    if (previous != holdingHandler)
-        qInstallMessageHandler(previous); // not holding: nothing to do
+    if (previous != holdingHandler) {
+        qInstallMessageHandler(previous); // not holding: nothing to add
+        return;
+    }
     const QVector<HeldMessage> held = takeHeldMessages();
     if (held.isEmpty())
         return;

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -206,6 +207,29 @@ InstanceLock::State InstanceLock::tryLock()
     return State::Failed;
 }
 
+namespace {
+
+// The kernel's word on who holds a flock() on the file: 0 when nobody does,
+// -1 when the system does not tell.
+qint64 flockHolder(const struct stat& file)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(qulonglong(file.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"; waiters carry "->".
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == where)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
 qint64 InstanceLock::holder(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -214,12 +238,18 @@ qint64 InstanceLock::holder(const QString& path)
     struct stat info;
     char text[24] = {};
     ssize_t size = -1;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+    const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    if (ours)
         size = ::pread(fd, text, sizeof text - 1, 0);
     ::close(fd);
     if (size <= 0)
         return 0;
     bool ok = false;
     const qint64 pid = QByteArray(text, int(size)).trimmed().toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    if (!ok || pid <= 0)
+        return 0;
+    // A copy that ended left its id behind, which another process may have
+    // by now: the id counts only while its lock is held.
+    const qint64 locker = flockHolder(info);
+    return locker < 0 || locker == pid ? pid : 0;
 }

@@ -595,6 +595,46 @@ private slots:
         QVERIFY(waitForWord(first, "raised", 30000));
     }
 
+    // The id a copy that ended left in the lock file may belong to another
+    // process by now (here: a stopped one). With nobody holding the lock it
+    // names nobody, and the launch waits for the copy it talks to.
+    void leftProcessIdNamesNobody()
+    {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess other;
+        other.start("sleep", { "60" });
+        QVERIFY(other.waitForStarted(30000));
+        QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
+        struct End
+        {
+            QProcess& process;
+            ~End()
+            {
+                process.kill();
+                ::kill(pid_t(process.processId()), SIGCONT);
+                process.waitForFinished(30000);
+            }
+        } end { other };
+        QFile lockFile(SingleApplication::lockFile(environment));
+        QVERIFY(lockFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lockFile.write(QByteArray::number(other.processId()) + '\n');
+        lockFile.close();
+        QCOMPARE(InstanceLock::holder(lockFile.fileName()), qint64(0));
+
+        QLocalServer server;
+        QVERIFY(server.listen(SingleApplication::serverName()));
+        QProcess* probe = launch("--probe", { "deck.pptx" }, environment, QProcess::MergedChannels);
+        QVERIFY(server.waitForNewConnection(30000));
+        std::unique_ptr<QLocalSocket> peer(server.nextPendingConnection());
+        QByteArray received;
+        while (peer->state() == QLocalSocket::ConnectedState && peer->waitForReadyRead(30000))
+            received += peer->readAll();
+        QCOMPARE(received, QByteArray("deck.pptx"));
+        const QByteArrayList said = finalLines(probe);
+        QVERIFY(said.contains("running"));
+        QVERIFY2(countStarting(said, "single instance: another copy") == 0, said.join('\n').constData());
+    }
+
     // A runtime folder whose path leaves no room for the socket's name in a
     // socket address: the instance lives in the private cache folder, says
     // so, and a second launch reaches it there.
