@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 
     if (!app->claimInstance()) {
-        appendHeldMessages();
+        if (!app->notes().isEmpty())
+            appendHeldMessages();
         delete app;
         return 0;
     }

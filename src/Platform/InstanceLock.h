@@ -57,8 +57,9 @@ public:
     // plain file of this user's is replaced. Failed: the file cannot be made
     // or locked; why is in note().
     State tryLock();
-    // The process id the holder of the lock at path wrote; 0 when there is
-    // none (an older copy, or no plain file of this user's there).
+    // The process id that the holder of the lock at path wrote; 0 when
+    // nobody holds the lock, the holder wrote none (an older copy), or there
+    // is no plain file of this user's.
     static qint64 holder(const QString& path);
     bool isTaken() const { return mFd >= 0; }
     QString note() const { return mNote; }

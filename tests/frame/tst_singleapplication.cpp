@@ -541,25 +541,29 @@ private slots:
         QVERIFY(waitForWord(first, "raised"));
     }
 
-    // A copy that is stopped (or hung) takes no hand-over: the kernel only
+    // A copy that is stopped or hung takes no hand-over: the kernel only
     // queues it. The launch says which process does not answer, once, and
     // starts no second copy; a stopped copy that goes on finds what was
     // queued for it. A copy that holds the lock but never listens is named
     // the same way.
     void namesTheCopyThatDoesNotAnswer_data()
     {
-        QTest::addColumn<bool>("listening");
-        QTest::newRow("stopped after it listens") << true;
-        QTest::newRow("holds the lock, never listens") << false;
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("stopped after it listens") << "stopped";
+        QTest::newRow("listens but never reads") << "hung";
+        QTest::newRow("holds the lock, never listens") << "lock only";
     }
     void namesTheCopyThatDoesNotAnswer()
     {
-        QFETCH(bool, listening);
+        QFETCH(QString, copy);
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         qint64 pid = 0;
         QProcess* first = nullptr;
+        // The test itself is the copy that holds the lock and does not read:
+        // it only waits, blocked, for the launch to end.
         InstanceLock lock(SingleApplication::lockFile(environment));
-        if (listening) {
+        QLocalServer server;
+        if (copy == "stopped") {
             first = launch("--instance");
             QVERIFY(waitForWord(first, "ready", 30000));
             pid = first->processId();
@@ -567,6 +571,8 @@ private slots:
         } else {
             QVERIFY(lock.tryLock() == InstanceLock::State::Taken);
             pid = ::getpid();
+            if (copy == "hung")
+                QVERIFY(server.listen(SingleApplication::serverName(environment)));
         }
         struct Resume
         {
@@ -577,7 +583,7 @@ private slots:
                 if (stopped)
                     ::kill(pid_t(pid), SIGCONT);
             }
-        } resume { pid, listening };
+        } resume { pid, copy == "stopped" };
 
         QProcess* late = launch("--instance", { "late.pptx" }, environment, QProcess::MergedChannels);
         const QByteArrayList said = finalLines(late);
@@ -585,11 +591,21 @@ private slots:
         const QByteArray line = "single instance: another copy runs as PID " + QByteArray::number(pid)
             + " and does not answer; end it or wait";
         QVERIFY2(said.count(line) == 1, said.join('\n').constData());
-        QVERIFY(said.contains(listening ? "forwarded" : "held"));
         QVERIFY(!said.contains("ready"));
-        if (!listening)
+        if (copy == "lock only") {
+            QVERIFY(said.contains("held"));
             return;
+        }
+        QVERIFY(said.contains("forwarded"));
         QCOMPARE(late->exitCode(), 0);
+        if (copy == "hung") {
+            // What it sent waits for the copy all the same.
+            QVERIFY(server.waitForNewConnection(30000));
+            std::unique_ptr<QLocalSocket> peer(server.nextPendingConnection());
+            QVERIFY(peer->waitForReadyRead(30000) || peer->bytesAvailable() > 0);
+            QVERIFY(peer->readAll().startsWith("late.pptx"));
+            return;
+        }
         QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
         resume.stopped = false;
         QVERIFY(waitForWord(first, "raised", 30000));
