@@ -122,6 +122,7 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
 
 void SingleApplication::noteNotAnswering()
 {
+    mCopyAnswered = false;
     const qint64 pid = InstanceLock::holder(mLockFile);
     const QString who = pid > 0 ? QStringLiteral("another copy runs as PID %1").arg(pid)
                                 : QStringLiteral("another copy runs");

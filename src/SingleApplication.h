@@ -48,6 +48,10 @@ public:
     // a replaced file, a copy that does not answer); each line has gone to
     // the message handler as well.
     QStringList notes() const { return mNotes; }
+    // False when a copy of this user's runs (holds the lock or took the
+    // hand-over) but did not answer: what the launch said then belongs in
+    // that copy's log.
+    bool copyAnswered() const { return mCopyAnswered; }
 
     void setMainWindow(QWidget* window);
 
@@ -68,4 +72,5 @@ private:
     std::unique_ptr<InstanceLock> mLock;
     QStringList mNotes;
     bool mRemovalNoted = false;
+    bool mCopyAnswered = true;
 };

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {
         // Silent when the running copy took the hand-over as it should.
-        if (!app->notes().isEmpty())
+        if (!app->copyAnswered())
             appendHeldMessages();
         delete app;
         return 0;
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 
     if (!app->claimInstance()) {
-        if (!app->notes().isEmpty())
+        if (!app->copyAnswered())
             appendHeldMessages();
         delete app;
         return 0;
