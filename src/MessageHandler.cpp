@@ -136,7 +136,9 @@ void appendLine(const QString& path, const QString& line)
 // Writes one line into the log, starting the day's fresh file as needed.
 QString logLine(QtMsgType type, const QString& message, const QDateTime& when)
 {
-    const auto format = [&] { return formatLine(when, type, message); };
+    const auto format = [&] {
+        return formatLine(when, type, message);
+    };
     QString line;
     if (tHoldsLog) {
         // Raised by this handler's own work while it holds the log: the lock

@@ -175,7 +175,8 @@ InstanceLock::State InstanceLock::tryLock()
                 mFd = fd;
                 // For a later launch that finds this copy not answering.
                 const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-                if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+                if (::ftruncate(fd, 0) != 0
+                    || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
                     mNote = QStringLiteral("single instance: cannot write the process id into %1").arg(mPath);
                 return State::Taken;
             }
@@ -232,7 +233,8 @@ qint64 flockHolder(const struct stat& file)
 
 qint64 InstanceLock::holder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return 0;
     struct stat info;

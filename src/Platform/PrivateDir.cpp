@@ -56,8 +56,7 @@ QString changeableByOthers(const QString& path, const QString& home)
     const QByteArray homeDir = realHome(home);
     // Resolved one name at a time, as the kernel does, so that every folder
     // passed through and every link followed is looked at, wherever it leads.
-    QByteArrayList pending
-        = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())).split('/');
+    QByteArrayList pending = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())).split('/');
     QByteArray current("/");
     int links = 0;
     while (!pending.isEmpty()) {
@@ -75,7 +74,8 @@ QString changeableByOthers(const QString& path, const QString& home)
         if (S_ISLNK(info.st_mode)) {
             // A link in a sticky folder can be swapped by its owner.
             if ((info.st_uid != ::geteuid() && info.st_uid != 0) || ++links > 40)
-                return QStringLiteral("the link %1 can be changed by another user").arg(QFile::decodeName(next));
+                return QStringLiteral("the link %1 can be changed by another user")
+                    .arg(QFile::decodeName(next));
             char target[PATH_MAX];
             const ssize_t size = ::readlink(next.constData(), target, sizeof target);
             if (size <= 0 || size >= ssize_t(sizeof target))

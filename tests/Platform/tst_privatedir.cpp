@@ -41,29 +41,43 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("blamed"); // empty: accepted
-        QTest::newRow("a plain cache folder") << "plain" << "home/.cache/slidewand" << QString();
-        QTest::newRow("cache linked to another user's open folder")
-            << "link to foreign open" << "home/.cache/slidewand" << "shared";
-        QTest::newRow("cache linked to a folder of ours") << "link to ours" << "home/.cache/slidewand" << QString();
-        QTest::newRow("another user's cache folder") << "foreign cache" << "home/.cache/slidewand"
+        QTest::newRow("a plain cache folder") << "plain"
+                                              << "home/.cache/slidewand" << QString();
+        QTest::newRow("cache linked to another user's open folder") << "link to foreign open"
+                                                                    << "home/.cache/slidewand"
+                                                                    << "shared";
+        QTest::newRow("cache linked to a folder of ours") << "link to ours"
+                                                          << "home/.cache/slidewand" << QString();
+        QTest::newRow("another user's cache folder") << "foreign cache"
+                                                     << "home/.cache/slidewand"
                                                      << "home/.cache";
-        QTest::newRow("a group-writable cache folder") << "group cache" << "home/.cache/slidewand"
+        QTest::newRow("a group-writable cache folder") << "group cache"
+                                                       << "home/.cache/slidewand"
                                                        << "home/.cache";
-        QTest::newRow("an open folder two levels up") << "open above" << "home/a/b/Download" << "home/a";
-        QTest::newRow("a group-writable home folder") << "group home" << "home/.cache/slidewand" << "home";
-        QTest::newRow("through an open folder's link to a folder of ours")
-            << "link through open" << "home/.cache/slidewand" << "open";
-        QTest::newRow("a sticky open folder on the way") << "sticky" << "sticky/mine/Download" << QString();
-        QTest::newRow("another user's link in a sticky folder")
-            << "foreign link in sticky" << "sticky/link/Download" << "sticky/link";
-        QTest::newRow("the private folder a link") << "private link" << "home/.cache/slidewand"
+        QTest::newRow("an open folder two levels up") << "open above"
+                                                      << "home/a/b/Download"
+                                                      << "home/a";
+        QTest::newRow("a group-writable home folder") << "group home"
+                                                      << "home/.cache/slidewand"
+                                                      << "home";
+        QTest::newRow("through an open folder's link to a folder of ours") << "link through open"
+                                                                           << "home/.cache/slidewand"
+                                                                           << "open";
+        QTest::newRow("a sticky open folder on the way") << "sticky"
+                                                         << "sticky/mine/Download" << QString();
+        QTest::newRow("another user's link in a sticky folder") << "foreign link in sticky"
+                                                                << "sticky/link/Download"
+                                                                << "sticky/link";
+        QTest::newRow("the private folder a link") << "private link"
+                                                   << "home/.cache/slidewand"
                                                    << "home/.cache/slidewand";
-        QTest::newRow("another user's private folder") << "foreign private" << "home/.cache/slidewand"
+        QTest::newRow("another user's private folder") << "foreign private"
+                                                       << "home/.cache/slidewand"
                                                        << "home/.cache/slidewand";
         // The system's folders above the home folder are not this program's
         // to judge.
-        QTest::newRow("an open folder above the home folder") << "open above home" << "home/.cache/slidewand"
-                                                              << QString();
+        QTest::newRow("an open folder above the home folder") << "open above home"
+                                                              << "home/.cache/slidewand" << QString();
     }
     void refusesWhatOthersCanChange()
     {
@@ -81,7 +95,9 @@ private slots:
             QVERIFY(makeFolder(root, 0777));
         const QString home = root + "/home";
         QVERIFY(makeFolder(home, setup == "group home" ? 0770 : 0700));
-        const auto at = [&](const QString& relative) { return root + '/' + relative; };
+        const auto at = [&](const QString& relative) {
+            return root + '/' + relative;
+        };
 
         if (setup == "link to foreign open") {
             QVERIFY(makeFolder(at("shared"), 0777, true));

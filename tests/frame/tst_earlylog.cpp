@@ -1,7 +1,7 @@
+#include "../support/TestSandbox.h"
 #include "AppPaths.h"
 #include "DataManager.h"
 #include "MessageHandler.h"
-#include "../support/TestSandbox.h"
 
 #include <QDate>
 #include <QDir>
@@ -59,10 +59,11 @@ private slots:
         QCOMPARE(lines.size(), 4); // three lines and the empty rest after the last CR LF
         QCOMPARE(lines.at(0) + '\n', running);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        QVERIFY2(lines.at(1).startsWith(today.toLatin1())
-                     && lines.at(1).endsWith(" Warning:  single instance: another copy runs as PID 42 and does "
-                                             "not answer; end it or wait\r"),
-                 lines.at(1).constData());
+        QVERIFY2(
+            lines.at(1).startsWith(today.toLatin1())
+                && lines.at(1).endsWith(" Warning:  single instance: another copy runs as PID 42 and does "
+                                        "not answer; end it or wait\r"),
+            lines.at(1).constData());
         QVERIFY2(lines.at(2).endsWith(" Debug:  PrivateDir: refusing somewhere\r"), lines.at(2).constData());
         QVERIFY(!QFile::exists(AppPaths::settingsFile()));
     }
@@ -88,12 +89,14 @@ private slots:
                  lines.at(1).constData());
         QVERIFY2(lines.at(2).endsWith(" Debug:  current deskRect:  1920 1080\r"), lines.at(2).constData());
         const auto timeOf = [](const QByteArray& line) {
-            return QDateTime::fromString(QString::fromLatin1(line.left(23)), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+            return QDateTime::fromString(QString::fromLatin1(line.left(23)),
+                                         QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         };
         QVERIFY(timeOf(lines.at(1)) <= between);
         QVERIFY(timeOf(lines.at(2)) > between);
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
-        QCOMPARE(ini.value("config/LogDate").toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(ini.value("config/LogDate").toString(),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
 };
 

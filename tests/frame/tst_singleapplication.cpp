@@ -691,7 +691,8 @@ private slots:
         QVERIFY(!seen.contains("cannot listen"));
         if (!fits) {
             QVERIFY(seen.contains("single instance: the runtime folder " + QFile::encodeName(runtime)));
-            QVERIFY(seen.contains("single instance: using " + QFile::encodeName(home) + "/.cache/slidewand instead"));
+            QVERIFY(seen.contains("single instance: using " + QFile::encodeName(home)
+                                  + "/.cache/slidewand instead"));
         }
         QVERIFY(InstanceFolder::isOwnSocket(socket));
         QProcess* second = launch("--instance", { "talk.pptx" }, environment);
@@ -730,7 +731,8 @@ private slots:
             QVERIFY(said.indexOf(why) < said.indexOf("ready"));
             QCOMPARE(countStarting(said, "single instance: another copy"), 0);
         }
-        QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+        QCOMPARE(QDir(shared.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
                  QStringList());
     }
 
