@@ -11,6 +11,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
+#include <QVector>
+
+#include <cstdio>
 
 QtMessageHandler gPreviousMessageHandler = nullptr;
 
@@ -62,6 +65,62 @@ struct HoldFlag
     ~HoldFlag() { tHoldsLog = false; }
 };
 
+QString formatLine(const QDateTime& when, QtMsgType type, const QString& message)
+{
+    // One multi-argument arg(): placeholders inside the message stay as they are.
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), levelWord(type), QString(), message);
+}
+
+struct HeldMessage
+{
+    QDateTime when;
+    QtMsgType type;
+    QString message;
+};
+
+QMutex& heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Lines said before the log was open; bounded, as a start that never opens
+// the log must not grow without end.
+QVector<HeldMessage>& heldMessages()
+{
+    static QVector<HeldMessage> held;
+    return held;
+}
+
+constexpr int kMaxHeld = 1000;
+
+QtMessageHandler gBeforeHolding = nullptr;
+
+void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker lock(&heldMutex());
+        if (heldMessages().size() < kMaxHeld)
+            heldMessages().append({ QDateTime::currentDateTime(), type, message });
+    }
+    if (gBeforeHolding) {
+        gBeforeHolding(type, context, message);
+    } else {
+        // What Qt's own handler prints.
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        std::fflush(stderr);
+    }
+}
+
+QVector<HeldMessage> takeHeldMessages()
+{
+    QMutexLocker lock(&heldMutex());
+    QVector<HeldMessage> held;
+    held.swap(heldMessages());
+    return held;
+}
+
 void appendLine(const QString& path, const QString& line)
 {
     QFile file(path);
@@ -74,15 +133,11 @@ void appendLine(const QString& path, const QString& line)
     }
 }
 
-} // namespace
-
-void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Writes one line into the log, starting the day's fresh file as needed.
+QString logLine(QtMsgType type, const QString& message, const QDateTime& when)
 {
-    // One multi-argument arg(): placeholders inside the message stay as they are.
     const auto format = [&] {
-        return QStringLiteral("%1 %2 %3 %4")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
-                 levelWord(type), QString(), message);
+        return formatLine(when, type, message);
     };
     QString line;
     if (tHoldsLog) {
@@ -127,6 +182,14 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
             appendLine(logFilePath(), line);
         }
     }
+    return line;
+}
+
+} // namespace
+
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QString line = logLine(type, message, QDateTime::currentDateTime());
     if (gPreviousMessageHandler)
         gPreviousMessageHandler(type, context, line);
 }
@@ -137,8 +200,37 @@ void installMessageHandler()
         QMutexLocker lock(&logMutex());
         logFilePath() = AppPaths::logFile();
     }
-    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    // Held lines went to the handler before already.
+    if (previous == holdingHandler)
+        previous = gBeforeHolding;
     // Installing twice must not make the handler call itself.
     if (previous != messageHandler)
         gPreviousMessageHandler = previous;
+    for (const HeldMessage& held : takeHeldMessages())
+        logLine(held.type, held.message, held.when);
+}
+
+void holdEarlyMessages()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdingHandler);
+    if (previous != holdingHandler)
+        gBeforeHolding = previous;
+}
+
+void appendHeldMessages()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(gBeforeHolding);
+    if (previous != holdingHandler) {
+        qInstallMessageHandler(previous); // not holding: nothing to add
+        return;
+    }
+    const QVector<HeldMessage> held = takeHeldMessages();
+    if (held.isEmpty())
+        return;
+    const QString path = AppPaths::logFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QMutexLocker lock(&logMutex());
+    for (const HeldMessage& line : held)
+        appendLine(path, formatLine(line.when, line.type, line.message));
 }

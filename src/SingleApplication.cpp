@@ -19,7 +19,7 @@ SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString folder = InstanceFolder::choose(environment, &mNotes);
+    const QString folder = InstanceFolder::choose(environment, instanceKey(environment), &mNotes);
     for (const QString& line : qAsConst(mNotes))
         qWarning().noquote() << line;
     if (folder.isEmpty())
@@ -57,7 +57,7 @@ QString SingleApplication::serverName()
 
 QString SingleApplication::serverName(const QProcessEnvironment& environment)
 {
-    const QString folder = InstanceFolder::choose(environment);
+    const QString folder = InstanceFolder::choose(environment, instanceKey(environment));
     return folder.isEmpty() ? QString() : QDir(folder).filePath(instanceKey(environment));
 }
 
@@ -89,9 +89,13 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
         return false;
     // Only a socket of this user's can be the running copy.
     if (!InstanceFolder::isOwnSocket(mServerName)) {
-        note(
-            QStringLiteral("single instance: removing %1, which is not this user's socket").arg(mServerName));
-        QFile::remove(mServerName);
+        // Said once: the wait for a slow copy comes back here many times.
+        if (!mRemovalNoted)
+            note(QStringLiteral("single instance: removing %1, which is not this user's socket")
+                     .arg(mServerName));
+        mRemovalNoted = true;
+        if (!QFile::remove(mServerName))
+            QDir().rmdir(mServerName);
         return false;
     }
     QLocalSocket socket;
@@ -109,7 +113,20 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
     if (!token.isEmpty())
         socket.write(QByteArray(1, '\0') + token);
     socket.waitForBytesWritten(30000);
+    // A stopped or hung copy's socket still takes the message: the kernel
+    // queues it. Only the copy's reading it shows that it is alive.
+    if (!InstancePeer::waitUntilRead(socket.socketDescriptor(), 3000, InstanceLock::holder(mLockFile)))
+        noteNotAnswering();
     return true;
+}
+
+void SingleApplication::noteNotAnswering()
+{
+    mCopyAnswered = false;
+    const qint64 pid = InstanceLock::holder(mLockFile);
+    const QString who = pid > 0 ? QStringLiteral("another copy runs as PID %1").arg(pid)
+                                : QStringLiteral("another copy runs");
+    note(QStringLiteral("single instance: %1 and does not answer; end it or wait").arg(who));
 }
 
 bool SingleApplication::claimInstance()
@@ -133,15 +150,15 @@ bool SingleApplication::claimInstance()
     // A live copy of this user's holds it: it may still be starting, or busy.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 3000) {
+    // A stopped copy answers nobody: no point in waiting for it.
+    while (waited.elapsed() < 3000 && !InstancePeer::isStopped(InstanceLock::holder(mLockFile))) {
         if (connectToRunningInstance(500)) {
             mIsRunning = true;
             return false;
         }
         QThread::msleep(100);
     }
-    note(QStringLiteral(
-        "single instance: another copy runs for this user but does not answer; not starting a second one"));
+    noteNotAnswering();
     return false;
 }
 

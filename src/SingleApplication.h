@@ -45,8 +45,13 @@ public:
     bool claimInstance();
 
     // What the single-instance steps found worth saying (a refused folder,
-    // a replaced file), for the log once it is there.
+    // a replaced file, a copy that does not answer); each line has gone to
+    // the message handler as well.
     QStringList notes() const { return mNotes; }
+    // False when a copy of this user's runs (holds the lock or took the
+    // hand-over) but did not answer: what the launch said then belongs in
+    // that copy's log.
+    bool copyAnswered() const { return mCopyAnswered; }
 
     void setMainWindow(QWidget* window);
 
@@ -57,6 +62,7 @@ private:
     bool connectToRunningInstance(int timeoutMs);
     void startLocalServer();
     void note(const QString& line);
+    void noteNotAnswering();
 
     QPointer<QWidget> mMainWindow;
     bool mIsRunning = false;
@@ -65,4 +71,6 @@ private:
     QString mLockFile;
     std::unique_ptr<InstanceLock> mLock;
     QStringList mNotes;
+    bool mRemovalNoted = false;
+    bool mCopyAnswered = true;
 };

@@ -18,10 +18,15 @@
 
 int main(int argc, char** argv)
 {
+    // Whatever is said before the log opens reaches it then.
+    holdEarlyMessages();
     HeapTuning::returnLargeBlocks();
     GlIntegration::skipUnlessChosen();
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {
+        // Silent when the running copy took the hand-over as it should.
+        if (!app->copyAnswered())
+            appendHeldMessages();
         delete app;
         return 0;
     }
@@ -33,6 +38,8 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 
     if (!app->claimInstance()) {
+        if (!app->copyAnswered())
+            appendHeldMessages();
         delete app;
         return 0;
     }
@@ -54,9 +61,6 @@ int main(int argc, char** argv)
     qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();
     // Where the read-only files come from: beside the program or its installed share/.
     qDebug().noquote() << "shipped files:" << AppPaths::resDir();
-    // What the single-instance steps said before there was a log.
-    for (const QString& line : app->notes())
-        qDebug().noquote() << line;
 
     QMainWindow* window = nullptr;
     if (chooseWindowLayout(deskRect.width()) == WindowLayout::Layout2k)

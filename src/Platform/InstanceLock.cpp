@@ -6,11 +6,18 @@
 
 #include "PrivateDir.h"
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,50 +44,59 @@ Verdict examine(const QString& path)
 
 namespace InstanceFolder {
 
-QString choose(const QProcessEnvironment& environment, QStringList* notes)
+bool fitsSocketPath(const QString& path)
 {
+    return size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
+}
+
+QString choose(const QProcessEnvironment& environment, const QString& socketName, QStringList* notes)
+{
+    const auto say = [notes](const QString& line) {
+        if (notes)
+            notes->append(line);
+    };
     const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
     bool refused = false;
     if (!runtime.isEmpty()) {
         const QString clean = QDir::cleanPath(QDir(runtime).absolutePath());
         switch (examine(clean)) {
         case Verdict::Private:
-            return clean;
+            if (fitsSocketPath(QDir(clean).filePath(socketName)))
+                return clean;
+            refused = true;
+            say(QStringLiteral("single instance: the runtime folder %1 leaves no room for the socket's name")
+                    .arg(clean));
+            break;
         case Verdict::Missing:
             break;
         case Verdict::Foreign:
             refused = true;
-            if (notes)
-                notes->append(
-                    QStringLiteral(
-                        "single instance: refusing the runtime folder %1: not a folder of this user's")
-                        .arg(clean));
+            say(QStringLiteral("single instance: refusing the runtime folder %1: not a folder of this user's")
+                    .arg(clean));
             break;
         case Verdict::Open:
             refused = true;
-            if (notes)
-                notes->append(QStringLiteral(
-                                  "single instance: refusing the runtime folder %1: other users may enter it")
-                                  .arg(clean));
+            say(QStringLiteral("single instance: refusing the runtime folder %1: other users may enter it")
+                    .arg(clean));
             break;
         }
     }
+    const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
     QString cache = environment.value(QStringLiteral("XDG_CACHE_HOME"));
-    if (cache.isEmpty() || QDir::isRelativePath(cache)) {
-        const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
         cache = QDir(home).filePath(QStringLiteral(".cache"));
-    }
     const QString own = QDir::cleanPath(QDir(cache).filePath(QStringLiteral("slidewand")));
-    if (PrivateDir::ensure(own)) {
-        if (notes && refused)
-            notes->append(QStringLiteral("single instance: using %1 instead").arg(own));
+    QString why;
+    if (!fitsSocketPath(QDir(own).filePath(socketName)))
+        why = QStringLiteral("no room for the socket's name");
+    else if (PrivateDir::ensure(own, home, &why)) {
+        if (refused)
+            say(QStringLiteral("single instance: using %1 instead").arg(own));
         return own;
     }
-    if (notes)
-        notes->append(
-            QStringLiteral(
-                "single instance: no private folder (tried %1); starting without a check for another copy")
-                .arg(own));
+    say(QStringLiteral(
+            "single instance: no private folder (tried %1: %2); starting without a check for another copy")
+            .arg(own, why));
     return QString();
 }
 
@@ -92,6 +108,46 @@ bool isOwnSocket(const QString& path)
 }
 
 } // namespace InstanceFolder
+
+namespace InstancePeer {
+
+bool isStopped(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name in parentheses, which may hold anything.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'T' || state == 't';
+}
+
+bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
+{
+    const int fd = int(socket);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // What the peer has not read yet is still charged to this end.
+        int unread = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unread) != 0)
+            return true;
+        if (unread == 0)
+            return true;
+        pollfd watch { fd, POLLRDHUP, 0 };
+        if (::poll(&watch, 1, 20) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return true;
+        if (isStopped(pid) || waited.elapsed() >= timeoutMs)
+            return false;
+    }
+}
+
+} // namespace InstancePeer
 
 InstanceLock::InstanceLock(const QString& path)
     : mPath(path)
@@ -117,6 +173,11 @@ InstanceLock::State InstanceLock::tryLock()
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 mFd = fd;
+                // For a later launch that finds this copy not answering.
+                const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+                if (::ftruncate(fd, 0) != 0
+                    || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+                    mNote = QStringLiteral("single instance: cannot write the process id into %1").arg(mPath);
                 return State::Taken;
             }
             const int error = errno;
@@ -145,4 +206,52 @@ InstanceLock::State InstanceLock::tryLock()
     }
     mNote = QStringLiteral("single instance: cannot replace %1").arg(mPath);
     return State::Failed;
+}
+
+namespace {
+
+// The kernel's word on who holds a flock() on the file: 0 when nobody does,
+// -1 when the system does not tell.
+qint64 flockHolder(const struct stat& file)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(qulonglong(file.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"; waiters carry "->".
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == where)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+qint64 InstanceLock::holder(const QString& path)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    struct stat info;
+    char text[24] = {};
+    ssize_t size = -1;
+    const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    if (ours)
+        size = ::pread(fd, text, sizeof text - 1, 0);
+    ::close(fd);
+    if (size <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(text, int(size)).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return 0;
+    // A copy that ended left its id behind, which another process may have
+    // by now: the id counts only while its lock is held.
+    const qint64 locker = flockHolder(info);
+    return locker < 0 || locker == pid ? pid : 0;
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
@@ -182,6 +184,37 @@ private:
             process->waitForReadyRead(100);
             process->setProperty("seen", seen + process->readAllStandardOutput());
         }
+    }
+
+    // Everything the helper said, once it has ended.
+    static QByteArrayList finalLines(QProcess* process)
+    {
+        if (!process->waitForFinished(60000))
+            return { "<still running>" };
+        const QByteArray seen = process->property("seen").toByteArray() + process->readAllStandardOutput();
+        process->setProperty("seen", seen);
+        return seen.split('\n');
+    }
+
+    static int countStarting(const QByteArrayList& lines, const QByteArray& prefix)
+    {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const QByteArray& line) { return line.startsWith(prefix); }));
+    }
+
+    // An environment of its own: a home folder (0700) under scratch, no
+    // cache folder set, and the runtime folder given (none when empty).
+    QProcessEnvironment ownEnvironment(const QString& home, const QString& runtime)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home);
+        environment.remove("XDG_CACHE_HOME");
+        if (runtime.isEmpty())
+            environment.remove("XDG_RUNTIME_DIR");
+        else
+            environment.insert("XDG_RUNTIME_DIR", runtime);
+        mOtherEnvironments.push_back(environment);
+        return environment;
     }
 
     static bool waitForWord(QProcess* process, const QByteArray& word, int timeoutMs = 10000)
@@ -506,6 +539,229 @@ private slots:
         QProcess* probe = launch("--probe", {}, environment);
         QVERIFY(waitForWord(probe, "running", 30000));
         QVERIFY(waitForWord(first, "raised"));
+    }
+
+    // A copy that is stopped or hung takes no hand-over: the kernel only
+    // queues it. The launch says which process does not answer, once, and
+    // starts no second copy; a stopped copy that goes on finds what was
+    // queued for it. A copy that holds the lock but never listens is named
+    // the same way.
+    void namesTheCopyThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("stopped after it listens") << "stopped";
+        QTest::newRow("listens but never reads") << "hung";
+        QTest::newRow("holds the lock, never listens") << "lock only";
+    }
+    void namesTheCopyThatDoesNotAnswer()
+    {
+        QFETCH(QString, copy);
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        qint64 pid = 0;
+        QProcess* first = nullptr;
+        // The test itself is the copy that holds the lock and does not read:
+        // it only waits, blocked, for the launch to end.
+        InstanceLock lock(SingleApplication::lockFile(environment));
+        QLocalServer server;
+        if (copy == "stopped") {
+            first = launch("--instance");
+            QVERIFY(waitForWord(first, "ready", 30000));
+            pid = first->processId();
+            QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+        } else {
+            QVERIFY(lock.tryLock() == InstanceLock::State::Taken);
+            pid = ::getpid();
+            if (copy == "hung")
+                QVERIFY(server.listen(SingleApplication::serverName(environment)));
+        }
+        struct Resume
+        {
+            qint64 pid;
+            bool stopped;
+            ~Resume()
+            {
+                if (stopped)
+                    ::kill(pid_t(pid), SIGCONT);
+            }
+        } resume { pid, copy == "stopped" };
+
+        QProcess* late = launch("--instance", { "late.pptx" }, environment, QProcess::MergedChannels);
+        const QByteArrayList said = finalLines(late);
+        QCOMPARE(late->exitStatus(), QProcess::NormalExit);
+        const QByteArray line = "single instance: another copy runs as PID " + QByteArray::number(pid)
+            + " and does not answer; end it or wait";
+        QVERIFY2(said.count(line) == 1, said.join('\n').constData());
+        QVERIFY(!said.contains("ready"));
+        if (copy == "lock only") {
+            QVERIFY(said.contains("held"));
+            return;
+        }
+        QVERIFY(said.contains("forwarded"));
+        QCOMPARE(late->exitCode(), 0);
+        if (copy == "hung") {
+            // What it sent waits for the copy all the same.
+            QVERIFY(server.waitForNewConnection(30000));
+            std::unique_ptr<QLocalSocket> peer(server.nextPendingConnection());
+            QVERIFY(peer->waitForReadyRead(30000) || peer->bytesAvailable() > 0);
+            QVERIFY(peer->readAll().startsWith("late.pptx"));
+            return;
+        }
+        QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
+        resume.stopped = false;
+        QVERIFY(waitForWord(first, "raised", 30000));
+    }
+
+    // The id a copy that ended left in the lock file may belong to another
+    // process by now (here: a stopped one). With nobody holding the lock it
+    // names nobody, and the launch waits for the copy it talks to.
+    void leftProcessIdNamesNobody()
+    {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess other;
+        other.start("sleep", { "60" });
+        QVERIFY(other.waitForStarted(30000));
+        QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
+        struct End
+        {
+            QProcess& process;
+            ~End()
+            {
+                process.kill();
+                ::kill(pid_t(process.processId()), SIGCONT);
+                process.waitForFinished(30000);
+            }
+        } end { other };
+        QFile lockFile(SingleApplication::lockFile(environment));
+        QVERIFY(lockFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lockFile.write(QByteArray::number(other.processId()) + '\n');
+        lockFile.close();
+        QCOMPARE(InstanceLock::holder(lockFile.fileName()), qint64(0));
+
+        QLocalServer server;
+        QVERIFY(server.listen(SingleApplication::serverName()));
+        QProcess* probe = launch("--probe", { "deck.pptx" }, environment, QProcess::MergedChannels);
+        QVERIFY(server.waitForNewConnection(30000));
+        std::unique_ptr<QLocalSocket> peer(server.nextPendingConnection());
+        QByteArray received;
+        while (peer->state() == QLocalSocket::ConnectedState && peer->waitForReadyRead(30000))
+            received += peer->readAll();
+        QCOMPARE(received, QByteArray("deck.pptx"));
+        const QByteArrayList said = finalLines(probe);
+        QVERIFY(said.contains("running"));
+        QVERIFY2(countStarting(said, "single instance: another copy") == 0, said.join('\n').constData());
+    }
+
+    // A runtime folder whose path leaves no room for the socket's name in a
+    // socket address: the instance lives in the private cache folder, says
+    // so, and a second launch reaches it there.
+    void runtimeFolderWithoutRoomForTheSocket_data()
+    {
+        QTest::addColumn<int>("socketPathBytes");
+        QTest::newRow("fits to the last byte") << 107;
+        QTest::newRow("one byte too many") << 108;
+        QTest::newRow("far too long") << 160;
+    }
+    void runtimeFolderWithoutRoomForTheSocket()
+    {
+        QFETCH(int, socketPathBytes);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString home = scratch.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment probing = QProcessEnvironment::systemEnvironment();
+        probing.insert("XDG_RUNTIME_DIR", scratch.path());
+        const int keyLength = SingleApplication::instanceKey(probing).size();
+        const int padding = socketPathBytes - keyLength - 1 - scratch.path().size() - 1;
+        QVERIFY(padding > 0 && padding < 250);
+        const QString runtime = scratch.filePath(QString(padding, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const QProcessEnvironment environment = ownEnvironment(home, runtime);
+        QCOMPARE(QDir(runtime).filePath(SingleApplication::instanceKey(environment)).size(), socketPathBytes);
+
+        const bool fits = socketPathBytes < 108;
+        const QString socket = SingleApplication::serverName(environment);
+        QCOMPARE(socket.startsWith(runtime + '/'), fits);
+        QCOMPARE(socket.startsWith(home + "/.cache/slidewand/"), !fits);
+
+        QProcess* first = launch("--instance", {}, environment, QProcess::MergedChannels);
+        QVERIFY(waitForWord(first, "ready", 30000));
+        const QByteArray seen = first->property("seen").toByteArray();
+        QCOMPARE(seen.contains("leaves no room for the socket's name"), !fits);
+        QVERIFY(!seen.contains("cannot listen"));
+        if (!fits) {
+            QVERIFY(seen.contains("single instance: the runtime folder " + QFile::encodeName(runtime)));
+            QVERIFY(seen.contains("single instance: using " + QFile::encodeName(home)
+                                  + "/.cache/slidewand instead"));
+        }
+        QVERIFY(InstanceFolder::isOwnSocket(socket));
+        QProcess* second = launch("--instance", { "talk.pptx" }, environment);
+        QVERIFY(waitForWord(second, "forwarded", 30000));
+        QVERIFY(waitForWord(first, "raised"));
+    }
+
+    // The cache folder a link into another user's open folder, with no
+    // runtime folder: that user could move the private folder away and put
+    // his own in its place, so it is not used. Both launches say why and run
+    // as copies of their own; nothing is left in the other user's folder.
+    void cacheInAnotherUsersFolder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give this test a folder of another user");
+        QTemporaryDir scratch;
+        QTemporaryDir shared(QStringLiteral("/tmp/slidewand-open-XXXXXX"));
+        QVERIFY(scratch.isValid() && shared.isValid());
+        const QByteArray sharedPath = QFile::encodeName(shared.path());
+        QVERIFY(::chown(sharedPath.constData(), kOtherUser, kOtherUser) == 0);
+        QVERIFY(::chmod(sharedPath.constData(), 0777) == 0);
+        const QString home = scratch.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::link(shared.path(), home + "/.cache"));
+        const QProcessEnvironment environment = ownEnvironment(home, QString());
+        QCOMPARE(SingleApplication::serverName(environment), QString());
+
+        const QByteArray why = "single instance: no private folder (tried " + QFile::encodeName(home)
+            + "/.cache/slidewand: " + sharedPath
+            + " can be changed by another user); starting without a check for another copy";
+        for (const char* which : { "first", "second" }) {
+            QProcess* copy = launch("--instance", {}, environment, QProcess::MergedChannels);
+            QVERIFY2(waitForWord(copy, "ready", 30000), which);
+            const QByteArrayList said = copy->property("seen").toByteArray().split('\n');
+            QVERIFY2(said.contains(why), said.join('\n').constData());
+            QVERIFY(said.indexOf(why) < said.indexOf("ready"));
+            QCOMPARE(countStarting(said, "single instance: another copy"), 0);
+        }
+        QCOMPARE(QDir(shared.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                 QStringList());
+    }
+
+    // A folder where the socket goes (only this user or root could have put
+    // it there) is not a copy to talk to: the launch that waits for the lock
+    // holder to answer says so once, not at every look.
+    void folderInPlaceOfTheSocket()
+    {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        InstanceLock lock(SingleApplication::lockFile(environment));
+        QVERIFY(lock.tryLock() == InstanceLock::State::Taken);
+        const QString socket = SingleApplication::serverName(environment);
+        QVERIFY(QDir().mkpath(socket));
+        struct Remove
+        {
+            QString path;
+            ~Remove() { QDir(path).removeRecursively(); }
+        } remove { socket };
+        QFile inside(socket + "/kept");
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.close();
+
+        QProcess* late = launch("--instance", {}, environment, QProcess::MergedChannels);
+        const QByteArrayList said = finalLines(late);
+        QCOMPARE(late->exitCode(), 2);
+        QVERIFY(said.contains("held"));
+        QCOMPARE(countStarting(said, "single instance: removing " + QFile::encodeName(socket)), 1);
+        QCOMPARE(countStarting(said, "single instance: another copy runs as PID"), 1);
+        QVERIFY(QFile::exists(socket + "/kept"));
     }
 
     // What lies in the instance folder without a live copy behind it keeps

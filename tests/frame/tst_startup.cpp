@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 // The real program under the test's X server.
 class TestStartup : public QObject
 {
@@ -79,11 +82,22 @@ private slots:
     {
         prepare(&mFirst)->start(SLIDEWAND_EXECUTABLE, QStringList());
         QVERIFY(mFirst.waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("\r\n"), 30000);
-        const QByteArray firstLine = log().split('\n').first();
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("current deskRect"), 30000);
+        // What the start said before the log was open (a sanitizer's refusal
+        // of a heap setting, say) comes first.
+        const QRegularExpression logged(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} (Debug|Warning|Critical):  \\S.*\r$"));
+        QByteArray deskLine;
+        for (const QByteArray& line : log().split('\n')) {
+            if (line.contains("current deskRect")) {
+                deskLine = line;
+                break;
+            }
+            QVERIFY2(logged.match(QString::fromLocal8Bit(line)).hasMatch(), line.constData());
+        }
         const QRegularExpression expected(QStringLiteral(
             "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} Debug:  current deskRect:  1920 1080\r$"));
-        QVERIFY2(expected.match(QString::fromLocal8Bit(firstLine)).hasMatch(), firstLine.constData());
+        QVERIFY2(expected.match(QString::fromLocal8Bit(deskLine)).hasMatch(), deskLine.constData());
 
         QSettings ini(mHome.path() + "/Data/ini", QSettings::IniFormat);
         QCOMPARE(ini.childGroups(), QStringList { "config" });
@@ -113,6 +127,33 @@ private slots:
         // Nothing but the first program's window taking the focus.
         QCOMPARE(withoutFocusLines(log()), withoutFocusLines(before));
         QCOMPARE(mFirst.state(), QProcess::Running);
+    }
+
+    // A launch beside a copy that is stopped (or hung) hands over what the
+    // kernel will keep for it, and says which process does not answer, on
+    // stderr and in the log; it starts no second copy.
+    void launchBesideStoppedCopy()
+    {
+        QVERIFY(mFirst.state() == QProcess::Running);
+        const qint64 pid = mFirst.processId();
+        QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+        struct Resume
+        {
+            qint64 pid;
+            ~Resume() { ::kill(pid_t(pid), SIGCONT); }
+        } resume { pid };
+        QProcess late;
+        late.setProcessEnvironment(environment());
+        late.start(SLIDEWAND_EXECUTABLE, { "slides.pptx" });
+        QVERIFY(late.waitForFinished(60000));
+        QCOMPARE(late.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(late.exitCode(), 0);
+        const QByteArray line = "single instance: another copy runs as PID " + QByteArray::number(pid)
+            + " and does not answer; end it or wait";
+        const QByteArray said = late.readAllStandardError();
+        QCOMPARE(said.count(line), 1);
+        QCOMPARE(log().count(line), 1);
+        QCOMPARE(late.readAllStandardOutput(), QByteArray());
     }
 };
 
