@@ -3,17 +3,26 @@
 #include "LocalHttpServer.h"
 #include "PngBytes.h"
 #include "PresenterRig.h"
+#include "QrCodePicture.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <algorithm>
 
@@ -414,7 +423,9 @@ void TestPresenterWeb::uploadCountsWhatIsRead_data()
     // The kernel refuses reads of pagemap that are no whole entries, so it
     // may end as unreadable rather than as too big: refused either way.
     QTest::newRow("a pseudo file reporting 0 bytes") << "/proc/self/pagemap" << QList<int> { 1, 4 };
-    QTest::newRow("a device without end") << "/dev/zero" << QList<int> { 4 };
+    // Only a regular file is read at all.
+    QTest::newRow("a device without end") << "/dev/zero" << QList<int> { 1 };
+    QTest::newRow("a FIFO without a writer") << "fifo" << QList<int> { 1 };
     QTest::newRow("nothing to read") << "/dev/null" << QList<int> { 1 };
     QTest::newRow("an empty file") << "0" << QList<int> { 1 };
     QTest::newRow("one byte over the limit") << "10485761" << QList<int> { 4 };
@@ -427,7 +438,10 @@ void TestPresenterWeb::uploadCountsWhatIsRead()
     QFETCH(QList<int>, statuses);
     bool made = false;
     const int size = path.toInt(&made);
-    if (made) {
+    if (path == "fifo") {
+        path = mFiles.filePath(QStringLiteral("slides.fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (made) {
         path = mFiles.filePath(QStringLiteral("notes.txt"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -437,7 +451,31 @@ void TestPresenterWeb::uploadCountsWhatIsRead()
 
     PresenterRig rig({ { "IsAppFirstStart", false } });
     rig.view.clear();
+    // Should the open wait for a writer, a writer comes after a long while
+    // and feeds it a file to send: the test ends, and fails.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    bool unblocked = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (returned.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+            return;
+        unblocked = true;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            (void)!::write(fd, "slides", 6);
+            ::close(fd);
+        }
+    });
     rig.presenter->uploadLocalFile(path);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    returned.notify_one();
+    watchdog.join();
+    QVERIFY2(!unblocked, "the open waited for a writer");
     if (!statuses.isEmpty()) {
         const QStringList journal = rig.view.journal();
         QCOMPARE(journal.size(), 2);
