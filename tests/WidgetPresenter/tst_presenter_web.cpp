@@ -576,43 +576,116 @@ void TestPresenterWeb::versionNumberIsPlain()
     QCOMPARE(rig.view.journal(), journal);
 }
 
-// The picture's declared size is checked before it is decoded: a few bytes
-// declaring a huge picture show the empty picture of an answer that is no
-// picture, at once.
+// A QR code is a small PNG or JPEG. Its size is read from that format's own
+// header before it is decoded, by that format's decoder alone: a picture of
+// any other kind, or one whose header declares a size no QR code needs, shows
+// the empty picture of an answer that is no picture.
+namespace {
+
+QByteArray le16(int v)
+{
+    return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff);
+}
+
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xffff)) + le16(int(v >> 16));
+}
+
+// One pixel on a logical screen of width x height.
+QByteArray gifOnScreen(int width, int height)
+{
+    return QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\0\0\0,", 4) + le16(0) + le16(0)
+        + le16(1) + le16(1) + QByteArray("\0\x02\x02\x44\x01\0;", 7);
+}
+
+// An icon whose directory says 16 a side, holding png.
+QByteArray icoHolding(const QByteArray& png)
+{
+    return le16(0) + le16(1) + le16(1) + QByteArray("\x10\x10\0\0", 4) + le16(1) + le16(32)
+        + le32(quint32(png.size())) + le32(22) + png;
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QImage square(int width, int height, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(0);
+    return image;
+}
+
+QByteArray svgOf(int width, int height, const QByteArray& inside = "<rect width='9' height='9'/>")
+{
+    return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                          "width='%1' height='%2'>")
+               .arg(width)
+               .arg(height)
+               .toUtf8()
+        + inside + "</svg>";
+}
+
+// A JPEG whose one scan is repeated: as many scans as asked for.
+QByteArray jpegWithScans(int scans)
+{
+    const QByteArray jpeg = encoded(square(64, 64), "JPEG");
+    const int sos = jpeg.indexOf("\xff\xda");
+    const int eoi = jpeg.lastIndexOf("\xff\xd9");
+    if (sos < 0 || eoi < sos)
+        return QByteArray();
+    return jpeg.left(sos) + jpeg.mid(sos, eoi - sos).repeated(scans) + jpeg.mid(eoi);
+}
+
+} // namespace
+
 void TestPresenterWeb::qrCodeSizeIsChecked_data()
 {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QString>("shown");
 
-    const auto svg = [](int width, int height) {
-        return QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'><rect width='9' "
-                       "height='9'/></svg>")
-            .arg(width)
-            .arg(height)
-            .toUtf8();
-    };
-    const auto png = [](int width, int height) {
-        QImage image(width, height, QImage::Format_Mono);
-        image.fill(0);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    };
+    const auto png = [](int width, int height) { return encoded(square(width, height, QImage::Format_Mono), "PNG"); };
     QByteArray brokenHeader = pngBytes(33);
     brokenHeader[16] = char(0x7f); // the width's first byte: far too wide, the checksum wrong
+    const QString none = "QPixmap(0x0)";
+    const QByteArray embedded = "<image width='100' height='100' xlink:href='data:image/png;base64,"
+        + pngOfSize(4000, 4000).toBase64() + "'/>";
 
-    QTest::newRow("svg declaring 20000 a side")
-        << svg(20000, 20000) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
-    QTest::newRow("svg declaring a long strip")
-        << svg(20000, 10) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
-    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << "QPixmap(0x0)";
-    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << "QPixmap(0x0)";
-    QTest::newRow("svg of a QR code") << svg(400, 400) << QByteArray("image/svg+xml") << "QPixmap(400x400)";
+    QTest::newRow("svg declaring 20000 a side") << svgOf(20000, 20000) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg declaring a long strip") << svgOf(20000, 10) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg of a QR code") << svgOf(400, 400) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg of 100 a side embedding a huge png")
+        << svgOf(100, 100, embedded) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svgz of a QR code") << LocalHttpServer::Response::compressed(svgOf(400, 400), "gzip").body << QByteArray("image/svg+xml") << none;
+    QTest::newRow("gif of one pixel") << gifOnScreen(1, 1) << QByteArray("image/gif") << none;
+    QTest::newRow("gif of one pixel on a screen of 16000 a side")
+        << gifOnScreen(16000, 16000) << QByteArray("image/gif") << none;
+    QTest::newRow("ico of 16 a side") << icoHolding(pngBytes(16)) << QByteArray("image/x-icon") << none;
+    QTest::newRow("ico saying 16 a side holding a png of 16000")
+        << icoHolding(pngOfSize(16000, 16000)) << QByteArray("image/x-icon") << none;
+    QTest::newRow("bmp of a QR code") << encoded(square(400, 400), "BMP") << QByteArray("image/bmp") << none;
+    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << none;
+    QTest::newRow("png of 16000 a side") << pngOfSize(16000, 16000) << QByteArray("image/png") << none;
+    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << none;
+    QTest::newRow("jpeg of 5000 a side") << encoded(square(5000, 5000), "JPEG") << QByteArray("image/jpeg") << none;
+    QTest::newRow("jpeg of more scans than any encoder writes")
+        << jpegWithScans(QrCodePicture::MaxJpegScans + 1) << QByteArray("image/jpeg") << none;
     QTest::newRow("png at the largest side")
         << png(2048, 2048) << QByteArray("image/png") << "QPixmap(2048x2048)";
+    QTest::newRow("png said to be a gif") << pngBytes(33) << QByteArray("image/gif") << "QPixmap(33x33)";
+    QTest::newRow("jpeg of a QR code") << encoded(square(400, 400), "JPEG") << QByteArray("image/jpeg")
+                                       << "QPixmap(400x400)";
+    QTest::newRow("progressive jpeg of a QR code")
+        << encoded(square(400, 300), "JPEG", true) << QByteArray("image/jpeg") << "QPixmap(400x300)";
 }
 
 void TestPresenterWeb::qrCodeSizeIsChecked()
