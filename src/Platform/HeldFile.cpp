@@ -24,10 +24,13 @@ bool HeldFile::open(const QString& path, Access access, bool noFollow)
         flags |= O_NOFOLLOW;
     const int fd = ::open(native.constData(), flags);
     if (fd < 0) {
-        qDebug().noquote() << QStringLiteral("HeldFile: cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        qDebug().noquote() << QStringLiteral("HeldFile: cannot open %1: %2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         qDebug().noquote() << QStringLiteral("HeldFile: not a regular file: %1").arg(path);
         ::close(fd);
@@ -56,7 +59,9 @@ void HeldFile::close()
 
 qint64 HeldFile::size() const
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (mFd < 0 || ::fstat(mFd, &info) != 0)
         return -1;
     return qint64(info.st_size);
@@ -76,7 +81,8 @@ const uchar* HeldFile::map()
         return nullptr;
     void* address = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, mFd, 0);
     if (address == MAP_FAILED) {
-        qDebug().noquote() << QStringLiteral("HeldFile: cannot map: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        qDebug().noquote()
+            << QStringLiteral("HeldFile: cannot map: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     mMap = address;
@@ -107,10 +113,13 @@ bool HeldFile::dropWriteAccess()
     // path on disk names now.
     const int readOnly = ::open(QFile::encodeName(procPath()).constData(), O_RDONLY | O_CLOEXEC);
     if (readOnly < 0) {
-        qDebug().noquote() << QStringLiteral("HeldFile: cannot reopen read-only: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        qDebug().noquote() << QStringLiteral("HeldFile: cannot reopen read-only: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    struct stat before {}, after {};
+    struct stat before
+    {
+    }, after {};
     if (::fstat(mFd, &before) != 0 || ::fstat(readOnly, &after) != 0 || before.st_dev != after.st_dev
         || before.st_ino != after.st_ino) {
         ::close(readOnly);

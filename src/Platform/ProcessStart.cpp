@@ -47,12 +47,15 @@ bool writeAll(int fd, const void* data, size_t size)
 bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDir)
 {
     // Without waiting: a FIFO at the path must not hold this program up.
-    const int fd = ::open(QFile::encodeName(program).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(program).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         logFailure(program, "cannot open", errno);
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         logFailure(program, "not a regular file");

@@ -31,7 +31,8 @@ Header pngHeader(const uchar* p, qint64 size)
     const quint32 width = bigEndian32(p + 16);
     const quint32 height = bigEndian32(p + 20);
     if (width == 0 || height == 0 || width > quint32(MaxSide) || height > quint32(MaxSide))
-        return { Format::None, QSize(int(qMin<quint32>(width, INT_MAX)), int(qMin<quint32>(height, INT_MAX))) };
+        return { Format::None,
+                 QSize(int(qMin<quint32>(width, INT_MAX)), int(qMin<quint32>(height, INT_MAX))) };
     return { Format::Png, QSize(int(width), int(height)) };
 }
 
@@ -86,7 +87,8 @@ Header jpegHeader(const uchar* p, qint64 size)
             continue;
         if (!frame.isValid() || ++scans > MaxJpegScans)
             return {};
-        while (at + 1 < size && !(p[at] == 0xFF && p[at + 1] != 0x00 && !(p[at + 1] >= 0xD0 && p[at + 1] <= 0xD7)))
+        while (at + 1 < size
+               && !(p[at] == 0xFF && p[at + 1] != 0x00 && !(p[at + 1] >= 0xD0 && p[at + 1] <= 0xD7)))
             ++at;
     }
     if (!frame.isValid() || scans == 0)
@@ -120,7 +122,8 @@ QImage read(const QByteArray& bytes)
         return QImage();
     // This format's decoder and no other, whatever the bytes look like to
     // the rest.
-    QImageReader reader(&buffer, header.format == Format::Png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    QImageReader reader(&buffer,
+                        header.format == Format::Png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();

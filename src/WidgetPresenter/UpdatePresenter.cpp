@@ -1,9 +1,9 @@
 #include "UpdatePresenter.h"
 
 #include "AppPaths.h"
+#include "HeldFile.h"
 #include "HttpManager.h"
 #include "InstallerSignature.h"
-#include "HeldFile.h"
 #include "PrivateDir.h"
 #include "ProcessStart.h"
 

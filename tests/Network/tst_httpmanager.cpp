@@ -110,8 +110,11 @@ std::shared_ptr<Held> watchHeld(QNetworkReply* reply)
 {
     auto held = std::make_shared<Held>();
     held->reply = reply;
-    const auto note = [held](qint64 bytes) { held->most = qMax(held->most, bytes); };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, note] { note(reply->bytesAvailable()); });
+    const auto note = [held](qint64 bytes) {
+        held->most = qMax(held->most, bytes);
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, note] { note(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [note](qint64 received, qint64) { note(received); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, held, note] {
@@ -494,12 +497,12 @@ private slots:
         identity.header("Content-Encoding", "identity");
 
         QTest::newRow("small gzip record") << "findById" << R::compressed(small, "gzip") << true << record;
-        QTest::newRow("small deflate record") << "findById" << R::compressed(small, "deflate") << true << record;
+        QTest::newRow("small deflate record")
+            << "findById" << R::compressed(small, "deflate") << true << record;
         QTest::newRow("gzip record bomb") << "findById" << R::compressed(bomb, "gzip") << true << record;
         QTest::newRow("gzip upload answer") << "uploadFile" << R::compressed(bomb, "gzip") << true << record;
-        QTest::newRow("gzip picture bomb")
-            << "downloadQrCode" << R::compressed(bomb, "gzip", "image/png") << true
-            << HttpManager::MaxQrCodeReplySize;
+        QTest::newRow("gzip picture bomb") << "downloadQrCode" << R::compressed(bomb, "gzip", "image/png")
+                                           << true << HttpManager::MaxQrCodeReplySize;
         QTest::newRow("gzip installer bomb")
             << "download" << R::compressed(bomb, "gzip", "application/octet-stream") << true
             << HttpManager::InstallerReadBufferSize;

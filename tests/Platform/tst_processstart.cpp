@@ -34,7 +34,8 @@ const QFile::Permissions kRunnable = QFile::ReadOwner | QFile::WriteOwner | QFil
 // named by its first argument; the "done" file appears last.
 QByteArray script(const QByteArray& name)
 {
-    return "#!/bin/sh\nout=\"$1\"; shift\n{ echo " + name + "; pwd; echo \"$@\"; } > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n";
+    return "#!/bin/sh\nout=\"$1\"; shift\n{ echo " + name
+        + "; pwd; echo \"$@\"; } > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n";
 }
 
 } // namespace
@@ -85,7 +86,9 @@ private slots:
         QVERIFY(held.makeOwnerExecutable());
         QVERIFY(held.dropWriteAccess());
         QCOMPARE(held.size(), qint64(body.size()));
-        QCOMPARE(QFileInfo(path).permissions() & (kRunnable | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup), kRunnable);
+        QCOMPARE(QFileInfo(path).permissions()
+                     & (kRunnable | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
+                 kRunnable);
 
         const QString result = out("written");
         QVERIFY(ProcessStart::startDetached(held.procPath(), { result }, mDir.path()));

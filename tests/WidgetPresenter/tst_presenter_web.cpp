@@ -626,8 +626,9 @@ QImage square(int width, int height, QImage::Format format = QImage::Format_RGB3
 
 QByteArray svgOf(int width, int height, const QByteArray& inside = "<rect width='9' height='9'/>")
 {
-    return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                          "width='%1' height='%2'>")
+    return QStringLiteral(
+               "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "width='%1' height='%2'>")
                .arg(width)
                .arg(height)
                .toUtf8()
@@ -653,7 +654,9 @@ void TestPresenterWeb::qrCodeSizeIsChecked_data()
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QString>("shown");
 
-    const auto png = [](int width, int height) { return encoded(square(width, height, QImage::Format_Mono), "PNG"); };
+    const auto png = [](int width, int height) {
+        return encoded(square(width, height, QImage::Format_Mono), "PNG");
+    };
     QByteArray brokenHeader = pngBytes(33);
     brokenHeader[16] = char(0x7f); // the width's first byte: far too wide, the checksum wrong
     const QString none = "QPixmap(0x0)";
@@ -665,7 +668,8 @@ void TestPresenterWeb::qrCodeSizeIsChecked_data()
     QTest::newRow("svg of a QR code") << svgOf(400, 400) << QByteArray("image/svg+xml") << none;
     QTest::newRow("svg of 100 a side embedding a huge png")
         << svgOf(100, 100, embedded) << QByteArray("image/svg+xml") << none;
-    QTest::newRow("svgz of a QR code") << LocalHttpServer::Response::compressed(svgOf(400, 400), "gzip").body << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svgz of a QR code") << LocalHttpServer::Response::compressed(svgOf(400, 400), "gzip").body
+                                       << QByteArray("image/svg+xml") << none;
     QTest::newRow("gif of one pixel") << gifOnScreen(1, 1) << QByteArray("image/gif") << none;
     QTest::newRow("gif of one pixel on a screen of 16000 a side")
         << gifOnScreen(16000, 16000) << QByteArray("image/gif") << none;
@@ -676,14 +680,15 @@ void TestPresenterWeb::qrCodeSizeIsChecked_data()
     QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << none;
     QTest::newRow("png of 16000 a side") << pngOfSize(16000, 16000) << QByteArray("image/png") << none;
     QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << none;
-    QTest::newRow("jpeg of 5000 a side") << encoded(square(5000, 5000), "JPEG") << QByteArray("image/jpeg") << none;
+    QTest::newRow("jpeg of 5000 a side")
+        << encoded(square(5000, 5000), "JPEG") << QByteArray("image/jpeg") << none;
     QTest::newRow("jpeg of more scans than any encoder writes")
         << jpegWithScans(QrCodePicture::MaxJpegScans + 1) << QByteArray("image/jpeg") << none;
     QTest::newRow("png at the largest side")
         << png(2048, 2048) << QByteArray("image/png") << "QPixmap(2048x2048)";
     QTest::newRow("png said to be a gif") << pngBytes(33) << QByteArray("image/gif") << "QPixmap(33x33)";
-    QTest::newRow("jpeg of a QR code") << encoded(square(400, 400), "JPEG") << QByteArray("image/jpeg")
-                                       << "QPixmap(400x400)";
+    QTest::newRow("jpeg of a QR code")
+        << encoded(square(400, 400), "JPEG") << QByteArray("image/jpeg") << "QPixmap(400x400)";
     QTest::newRow("progressive jpeg of a QR code")
         << encoded(square(400, 300), "JPEG", true) << QByteArray("image/jpeg") << "QPixmap(400x300)";
 }

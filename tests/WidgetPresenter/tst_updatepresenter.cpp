@@ -511,10 +511,11 @@ private slots:
         mServer->setRoute("/Tavik/ver/downloadById/7", LocalHttpServer::Response::bytes(served));
         const QString path = UpdatePresenter::installerPath();
         const QString planted = path + ".planted";
-        QByteArray plantedBytes = "#!/bin/sh\necho planted\n";
+        const QByteArray plantedBytes = "#!/bin/sh\necho planted\n";
         auto starter = [&](const QString& program) {
             // Swapped before it starts: a new file renamed over the old name.
-            if (!writeFile(planted, plantedBytes) || ::rename(QFile::encodeName(planted).constData(), QFile::encodeName(path).constData()) != 0)
+            if (!writeFile(planted, plantedBytes)
+                || ::rename(QFile::encodeName(planted).constData(), QFile::encodeName(path).constData()) != 0)
                 return false;
             return recordStart(program);
         };

@@ -112,7 +112,8 @@ void qrCodePicture(const QByteArray& input)
     check(image.width() <= QrCodePicture::MaxSide && image.height() <= QrCodePicture::MaxSide);
     // The largest picture shown, with room for the decoder's own buffers
     // and copies of the input.
-    const size_t budget = size_t(4) * QrCodePicture::MaxSide * QrCodePicture::MaxSide + size_t(16) * 1024 * 1024;
+    const size_t budget
+        = size_t(4) * QrCodePicture::MaxSide * QrCodePicture::MaxSide + size_t(16) * 1024 * 1024;
     check(gLargest <= budget + size_t(4) * size_t(input.size()));
     // Only what its own header declares is ever shown.
     if (!image.isNull()) {
