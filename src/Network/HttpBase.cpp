@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <memory>
+
 namespace {
 
 bool isLoopback(const QUrl& url)
@@ -35,6 +37,9 @@ QNetworkRequest newRequest(const QUrl& url)
     QNetworkRequest request(url);
     // Redirects are handed to the caller, never followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Left alone, Qt asks for gzip and inflates whole chunks before any cap
+    // here sees them; asked for as it is, what arrives is what counts.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 
@@ -53,10 +58,31 @@ QByteArray quotedParameter(const QString& value)
 // length it announces, by what waits to be read, or by what has arrived in
 // all (reported late, in batches). The read buffer holds the whole allowed
 // answer for callers that read at the end, a smaller window for callers that
-// read as it arrives.
+// read as it arrives. An answer compressed all the same is refused: its
+// length says nothing of what it inflates to.
 QNetworkReply* limited(QNetworkReply* reply, qint64 maxSize, qint64 readBufferSize)
 {
-    reply->setReadBufferSize(readBufferSize > 0 ? qMin(readBufferSize, maxSize + 1) : maxSize + 1);
+    const qint64 bufferSize = readBufferSize > 0 ? qMin(readBufferSize, maxSize + 1) : maxSize + 1;
+    reply->setReadBufferSize(bufferSize);
+    // A request with a body is started on a later pass of the event loop,
+    // and a buffer size given before that never reaches the connection,
+    // which would then read without bound: it is given again once started.
+    const auto applyBufferSize = [reply, bufferSize] {
+        if (!reply->isFinished())
+            reply->setReadBufferSize(bufferSize);
+    };
+    if (reply->operation() != QNetworkAccessManager::GetOperation) {
+        QMetaObject::invokeMethod(reply, applyBufferSize, Qt::QueuedConnection);
+        // Should the start wait longer (for a network session), the first
+        // piece of the body sent is a sure sign it has happened.
+        auto applied = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [applied, applyBufferSize] {
+            if (*applied)
+                return;
+            *applied = true;
+            applyBufferSize();
+        });
+    }
     const auto abortPast = [reply, maxSize](qint64 bytes) {
         if (bytes <= maxSize || reply->isFinished())
             return;
@@ -64,6 +90,13 @@ QNetworkReply* limited(QNetworkReply* reply, qint64 maxSize, qint64 readBufferSi
         reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortPast] {
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity" && !reply->isFinished()) {
+            qWarning().noquote() << QStringLiteral("web answer with Content-Encoding %1: aborted")
+                                        .arg(QString::fromLatin1(encoding.left(32)));
+            reply->abort();
+            return;
+        }
         abortPast(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply,

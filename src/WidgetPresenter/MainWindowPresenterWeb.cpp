@@ -2,6 +2,7 @@
 
 #include "MainWindowPresenter.h"
 
+#include "HeldFile.h"
 #include "HttpManager.h"
 #include "MainWindowView.h"
 #include "QrCodePicture.h"
@@ -122,9 +123,14 @@ void MainWindowPresenter::uploadLocalFile(const QString& path)
         mView->setUploadButtonState(0);
         mView->showUploadFileStatus(status);
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "uploadLocalFile: cannot open" << path << file.errorString();
+    // Opened without waiting and kept only when the opened file is a regular
+    // one: a FIFO or a device put at the path after the window's check
+    // neither blocks the window nor gets read.
+    HeldFile held;
+    QFile file;
+    if (!held.open(path, HeldFile::Access::Read)
+        || !file.open(held.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        qDebug() << "uploadLocalFile: cannot open" << path;
         refuse(Failed);
         return;
     }

@@ -2,16 +2,35 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace QrCodePicture {
 
 // A QR code of the largest kind is 177 modules a side; no picture of one
 // needs more than this many pixels a side.
 constexpr int MaxSide = 2048;
+// A progressive JPEG is decoded once per scan; a handful is what encoders
+// write, thousands would keep the decoder busy for minutes.
+constexpr int MaxJpegScans = 64;
 
-// The picture, or a null image when the bytes are no picture or declare a
-// size no QR code needs. The size is read from the header before anything is
-// decoded, so a few bytes cannot make the program allocate gigabytes.
+// What the service sends for a QR code: a small raster picture.
+enum class Format { None, Png, Jpeg };
+
+struct Header
+{
+    Format format = Format::None;
+    QSize size; // the size the picture decodes to
+};
+
+// The format by the signature bytes and the pixel size from that format's
+// own header (PNG: IHDR; JPEG: the frame header), without decoding anything.
+// Format::None for anything else, a broken header, or a JPEG of too many scans.
+Header readHeader(const QByteArray& bytes);
+
+// The picture, or a null image when the bytes are no PNG or JPEG or declare a
+// size no QR code needs. Only the decoder of the format found is used, after
+// its header was checked, so a few bytes cannot make the program allocate
+// gigabytes or decode for seconds.
 QImage read(const QByteArray& bytes);
 
 } // namespace QrCodePicture

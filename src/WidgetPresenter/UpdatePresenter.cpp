@@ -1,16 +1,17 @@
 #include "UpdatePresenter.h"
 
 #include "AppPaths.h"
+#include "HeldFile.h"
 #include "HttpManager.h"
 #include "InstallerSignature.h"
 #include "PrivateDir.h"
+#include "ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QThread>
 
 #include <limits>
@@ -33,7 +34,7 @@ UpdatePresenter::UpdatePresenter(UpdateView* view)
     , mView(view)
     , mTrustedKeyFile(defaultTrustedKeyFile())
     , mStarter([](const QString& program) {
-        return QProcess::startDetached(program, QStringList(), QDir::currentPath());
+        return ProcessStart::startDetached(program, QStringList(), QDir::currentPath());
     })
     , mQuit([] { QCoreApplication::quit(); })
 {
@@ -44,6 +45,11 @@ UpdatePresenter::~UpdatePresenter()
 {
     if (mReply)
         mReply->disconnect(this);
+    if (mCheck) {
+        mCheck->disconnect(this);
+        mCheck->wait();
+        delete mCheck;
+    }
 }
 
 QString UpdatePresenter::installerPath()
@@ -79,7 +85,7 @@ void UpdatePresenter::setQuitRequest(QuitRequest quit)
 void UpdatePresenter::toUpdate()
 {
     // One download at a time: a second one would write into the same file.
-    if (mReply)
+    if (mReply || mCheck)
         return;
     qDebug() << "toUpdate...";
     const QString path = installerPath();
@@ -190,17 +196,68 @@ void UpdatePresenter::onDownloadFinished()
         mFile->flush();
         mFile->close();
     }
+    mFile.reset();
     reply->deleteLater();
+    checkSignature();
+}
 
+// The file is opened once; the check reads it through that descriptor on a
+// thread of its own (a large installer takes seconds), and the same
+// descriptor is cut, narrowed and started, so what runs is what was checked.
+void UpdatePresenter::checkSignature()
+{
     const QString path = installerPath();
-    const InstallerSignature::Outcome outcome = InstallerSignature::verifyAndStrip(path, mTrustedKeyFile);
-    if (outcome != InstallerSignature::Outcome::Accepted) {
-        discardFile();
+    auto installer = std::make_shared<HeldFile>();
+    // A download that brought no bytes leaves no file: nothing signed came.
+    if (!QFile::exists(path)) {
+        refuse(InstallerSignature::Outcome::NoSignature);
+        return;
+    }
+    if (!installer->open(path, HeldFile::Access::ReadWrite, true)) {
         QFile::remove(path);
+        refuse(InstallerSignature::Outcome::Unreadable);
+        return;
+    }
+    const QByteArray key = InstallerSignature::readPublicKey(mTrustedKeyFile);
+    auto outcome = std::make_shared<InstallerSignature::Outcome>(InstallerSignature::Outcome::Unreadable);
+    auto installerSize = std::make_shared<qint64>(0);
+    mInstaller = installer;
+    mCheck = QThread::create([installer, key, outcome, installerSize] {
+        const qint64 size = installer->size();
+        if (key.isEmpty()) {
+            *outcome = InstallerSignature::Outcome::NoKey;
+            return;
+        }
+        if (size <= InstallerSignature::TrailerSize) {
+            *outcome = InstallerSignature::Outcome::NoSignature;
+            return;
+        }
+        const uchar* bytes = installer->map();
+        *outcome = bytes ? InstallerSignature::checkData(bytes, size, key, installerSize.get())
+                         : InstallerSignature::Outcome::Unreadable;
+    });
+    connect(mCheck, &QThread::finished, this, [this, outcome, installerSize] {
+        mCheck->deleteLater();
+        mCheck = nullptr;
+        onSignatureChecked(*outcome, *installerSize);
+    });
+    mCheck->start();
+}
+
+void UpdatePresenter::onSignatureChecked(InstallerSignature::Outcome outcome, qint64 installerSize)
+{
+    std::shared_ptr<HeldFile> installer = std::move(mInstaller);
+    if (outcome == InstallerSignature::Outcome::Accepted
+        && !(installer->truncate(installerSize) && installer->makeOwnerExecutable()
+             && installer->dropWriteAccess()))
+        outcome = InstallerSignature::Outcome::NotStripped;
+    if (outcome != InstallerSignature::Outcome::Accepted) {
+        installer.reset();
+        QFile::remove(installerPath());
         refuse(outcome);
         return;
     }
-    mFile.reset();
+    mInstaller = installer;
     handOver();
 }
 
@@ -217,7 +274,8 @@ void UpdatePresenter::refuse(InstallerSignature::Outcome outcome)
 void UpdatePresenter::handOver()
 {
     mView->toHide();
-    mStarter(installerPath());
+    mStarter(mInstaller->procPath());
+    mInstaller.reset();
     QThread::msleep(1000);
     mQuit();
 }

@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 
+class HeldFile;
 class QFile;
 class QNetworkReply;
+class QThread;
 
 // Downloads the installer of a newer version, shows the progress, verifies
 // the installer's signature and hands over to it.
@@ -20,7 +22,9 @@ class UpdatePresenter : public QObject
 {
     Q_OBJECT
 public:
-    // Starts the installer; true when it was started.
+    // Starts the installer; true when it was started. program names the
+    // verified file through its open descriptor ("/proc/self/fd/<n>"), valid
+    // while the starter runs.
     using InstallerStarter = std::function<bool(const QString& program)>;
     using QuitRequest = std::function<void()>;
 
@@ -52,6 +56,8 @@ private slots:
 private:
     void failDownload(QNetworkReply* reply);
     void discardFile();
+    void checkSignature();
+    void onSignatureChecked(InstallerSignature::Outcome outcome, qint64 installerSize);
     void handOver();
     void refuse(InstallerSignature::Outcome outcome);
 
@@ -60,6 +66,10 @@ private:
     QPointer<QNetworkReply> mReply;
     std::unique_ptr<QFile> mFile;
     qint64 mWritten = 0;
+    // The downloaded file, held open from the check to the start; the check
+    // runs on a thread of its own.
+    std::shared_ptr<HeldFile> mInstaller;
+    QThread* mCheck = nullptr;
     QString mTrustedKeyFile;
     InstallerStarter mStarter;
     QuitRequest mQuit;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -94,6 +95,80 @@ Outcome waitFinished(QNetworkReply* reply, int timeoutMs = 5000, bool drain = tr
     (void)QTest::qWaitFor([&] { return outcome->finished; }, timeoutMs);
     return *outcome;
 }
+
+// The most of an answer a reply ever held, as its handlers saw it, and
+// whether the reply is still there.
+struct Held
+{
+    qint64 most = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    bool finished = false;
+    QPointer<QNetworkReply> reply;
+};
+
+std::shared_ptr<Held> watchHeld(QNetworkReply* reply)
+{
+    auto held = std::make_shared<Held>();
+    held->reply = reply;
+    const auto note = [held](qint64 bytes) {
+        held->most = qMax(held->most, bytes);
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, note] { note(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [note](qint64 received, qint64) { note(received); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, held, note] {
+        note(reply->bytesAvailable());
+        held->error = reply->error();
+        held->finished = true;
+    });
+    return held;
+}
+
+// A server answering from a thread of its own, as a real one does: not paced
+// by the client's event loop.
+class ThreadedServer
+{
+public:
+    ThreadedServer()
+        : mServer(new LocalHttpServer)
+    {
+        mServer->moveToThread(&mThread);
+        mThread.start();
+    }
+    ~ThreadedServer()
+    {
+        QMetaObject::invokeMethod(
+            mServer, [this] { delete mServer; }, Qt::BlockingQueuedConnection);
+        mThread.quit();
+        mThread.wait();
+    }
+    bool listen(const QByteArray& path, const LocalHttpServer::Response& response)
+    {
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            mServer,
+            [&] {
+                mServer->setRoute(path, response);
+                listening = mServer->listen();
+            },
+            Qt::BlockingQueuedConnection);
+        if (listening)
+            qputenv("SLIDEWAND_WEB_BASE", mServer->baseAddress().toUtf8());
+        return listening;
+    }
+    int openConnections()
+    {
+        int open = 0;
+        QMetaObject::invokeMethod(
+            mServer, [&] { open = mServer->openConnectionCount(); }, Qt::BlockingQueuedConnection);
+        return open;
+    }
+
+private:
+    QThread mThread;
+    LocalHttpServer* mServer;
+};
 
 // Whether this process holds a descriptor open on the file.
 bool isHeldOpen(const QString& path)
@@ -215,6 +290,8 @@ private slots:
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.target, target);
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        // What arrives is what is counted against the cap: nothing compressed.
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
         QVERIFY(request.body.isEmpty());
         QVERIFY(!request.hasHeader("Cookie"));
     }
@@ -241,6 +318,7 @@ private slots:
         const LocalHttpServer::Request request = onlyRequest();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/Tavik/f/upload"));
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
         const QByteArray contentType = request.header("Content-Type");
         QVERIFY2(contentType.startsWith("multipart/form-data; boundary="), contentType.constData());
 
@@ -399,6 +477,92 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mServer->openConnectionCount(), 0, 30000);
         QVERIFY2(mServer->bodyBytesSent() < 64 * 1024 * 1024,
                  qPrintable(QString::number(mServer->bodyBytesSent())));
+    }
+
+    // The client asks for the answer as it is and takes nothing else: a
+    // compressed answer counts as failed, small or large, and what it held is
+    // never more than the cap, however far the bytes would inflate. The reply
+    // goes at once.
+    void compressedAnswers_data()
+    {
+        using R = LocalHttpServer::Response;
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<R>("response");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<qint64>("cap");
+        const qint64 record = HttpManager::MaxRecordReplySize;
+        const QByteArray small = R"({"errCode":0,"data":{"id":3}})";
+        const QByteArray bomb(32 * 1024 * 1024, ' '); // a few dozen kilobytes compressed
+        R identity = R::json(small);
+        identity.header("Content-Encoding", "identity");
+
+        QTest::newRow("small gzip record") << "findById" << R::compressed(small, "gzip") << true << record;
+        QTest::newRow("small deflate record")
+            << "findById" << R::compressed(small, "deflate") << true << record;
+        QTest::newRow("gzip record bomb") << "findById" << R::compressed(bomb, "gzip") << true << record;
+        QTest::newRow("gzip upload answer") << "uploadFile" << R::compressed(bomb, "gzip") << true << record;
+        QTest::newRow("gzip picture bomb") << "downloadQrCode" << R::compressed(bomb, "gzip", "image/png")
+                                           << true << HttpManager::MaxQrCodeReplySize;
+        QTest::newRow("gzip installer bomb")
+            << "download" << R::compressed(bomb, "gzip", "application/octet-stream") << true
+            << HttpManager::InstallerReadBufferSize;
+        QTest::newRow("identity said aloud") << "findById" << identity << false << record;
+    }
+    void compressedAnswers()
+    {
+        QFETCH(QString, operation);
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(bool, refused);
+        QFETCH(qint64, cap);
+        QNetworkReply* reply = nullptr;
+        if (operation == "findById") {
+            mServer->setRoute("/Tavik/ver/findById/3", response);
+            reply = HttpManager::instance()->findById(3);
+        } else if (operation == "uploadFile") {
+            mServer->setRoute("/Tavik/f/upload", response);
+            reply = HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } });
+        } else if (operation == "downloadQrCode") {
+            mServer->setRoute("/Tavik/f/dqrc/q", response);
+            reply = HttpManager::instance()->downloadQrCode("q");
+        } else {
+            mServer->setRoute("/setup.bin", response);
+            reply = HttpManager::instance()->download(mServer->url("/setup.bin").toString());
+        }
+        const auto held = watchHeld(reply);
+        QTRY_VERIFY_WITH_TIMEOUT(held->finished, 30000);
+        QVERIFY2(held->most <= cap + 1, qPrintable(QString::number(held->most)));
+        if (!refused) {
+            QCOMPARE(held->error, QNetworkReply::NoError);
+            return;
+        }
+        QCOMPARE(held->error, QNetworkReply::OperationCanceledError);
+        QTRY_VERIFY(held->reply.isNull());
+    }
+
+    // The cap holds from the first byte for every request, the upload's POST
+    // as much as a GET, even when the server sends faster than the client's
+    // event loop takes the bytes.
+    void endlessAnswerFromAFastServer_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("version record") << "findById";
+        QTest::newRow("upload answer") << "uploadFile";
+    }
+    void endlessAnswerFromAFastServer()
+    {
+        QFETCH(QString, operation);
+        ThreadedServer server;
+        const bool upload = operation == "uploadFile";
+        QVERIFY(server.listen(upload ? "/Tavik/f/upload" : "/Tavik/ver/findById/3",
+                              LocalHttpServer::Response::endless(QByteArray(64 * 1024, '['))));
+        QNetworkReply* reply = upload ? HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } })
+                                      : HttpManager::instance()->findById(3);
+        const auto held = watchHeld(reply);
+        QTRY_VERIFY_WITH_TIMEOUT(held->finished, 60000);
+        QCOMPARE(held->error, QNetworkReply::OperationCanceledError);
+        QVERIFY2(held->most <= HttpManager::MaxRecordReplySize + 1, qPrintable(QString::number(held->most)));
+        QTRY_VERIFY(held->reply.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
     }
 
     void redirectNotFollowed()

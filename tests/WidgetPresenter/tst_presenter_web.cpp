@@ -3,17 +3,26 @@
 #include "LocalHttpServer.h"
 #include "PngBytes.h"
 #include "PresenterRig.h"
+#include "QrCodePicture.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <algorithm>
 
@@ -414,7 +423,9 @@ void TestPresenterWeb::uploadCountsWhatIsRead_data()
     // The kernel refuses reads of pagemap that are no whole entries, so it
     // may end as unreadable rather than as too big: refused either way.
     QTest::newRow("a pseudo file reporting 0 bytes") << "/proc/self/pagemap" << QList<int> { 1, 4 };
-    QTest::newRow("a device without end") << "/dev/zero" << QList<int> { 4 };
+    // Only a regular file is read at all.
+    QTest::newRow("a device without end") << "/dev/zero" << QList<int> { 1 };
+    QTest::newRow("a FIFO without a writer") << "fifo" << QList<int> { 1 };
     QTest::newRow("nothing to read") << "/dev/null" << QList<int> { 1 };
     QTest::newRow("an empty file") << "0" << QList<int> { 1 };
     QTest::newRow("one byte over the limit") << "10485761" << QList<int> { 4 };
@@ -427,7 +438,10 @@ void TestPresenterWeb::uploadCountsWhatIsRead()
     QFETCH(QList<int>, statuses);
     bool made = false;
     const int size = path.toInt(&made);
-    if (made) {
+    if (path == "fifo") {
+        path = mFiles.filePath(QStringLiteral("slides.fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (made) {
         path = mFiles.filePath(QStringLiteral("notes.txt"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -437,7 +451,31 @@ void TestPresenterWeb::uploadCountsWhatIsRead()
 
     PresenterRig rig({ { "IsAppFirstStart", false } });
     rig.view.clear();
+    // Should the open wait for a writer, a writer comes after a long while
+    // and feeds it a file to send: the test ends, and fails.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    bool unblocked = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (returned.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+            return;
+        unblocked = true;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            (void)!::write(fd, "slides", 6);
+            ::close(fd);
+        }
+    });
     rig.presenter->uploadLocalFile(path);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    returned.notify_one();
+    watchdog.join();
+    QVERIFY2(!unblocked, "the open waited for a writer");
     if (!statuses.isEmpty()) {
         const QStringList journal = rig.view.journal();
         QCOMPARE(journal.size(), 2);
@@ -538,43 +576,121 @@ void TestPresenterWeb::versionNumberIsPlain()
     QCOMPARE(rig.view.journal(), journal);
 }
 
-// The picture's declared size is checked before it is decoded: a few bytes
-// declaring a huge picture show the empty picture of an answer that is no
-// picture, at once.
+// A QR code is a small PNG or JPEG. Its size is read from that format's own
+// header before it is decoded, by that format's decoder alone: a picture of
+// any other kind, or one whose header declares a size no QR code needs, shows
+// the empty picture of an answer that is no picture.
+namespace {
+
+QByteArray le16(int v)
+{
+    return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff);
+}
+
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xffff)) + le16(int(v >> 16));
+}
+
+// One pixel on a logical screen of width x height.
+QByteArray gifOnScreen(int width, int height)
+{
+    return QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\0\0\0,", 4) + le16(0) + le16(0)
+        + le16(1) + le16(1) + QByteArray("\0\x02\x02\x44\x01\0;", 7);
+}
+
+// An icon whose directory says 16 a side, holding png.
+QByteArray icoHolding(const QByteArray& png)
+{
+    return le16(0) + le16(1) + le16(1) + QByteArray("\x10\x10\0\0", 4) + le16(1) + le16(32)
+        + le32(quint32(png.size())) + le32(22) + png;
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QImage square(int width, int height, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(0);
+    return image;
+}
+
+QByteArray svgOf(int width, int height, const QByteArray& inside = "<rect width='9' height='9'/>")
+{
+    return QStringLiteral(
+               "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "width='%1' height='%2'>")
+               .arg(width)
+               .arg(height)
+               .toUtf8()
+        + inside + "</svg>";
+}
+
+// A JPEG whose one scan is repeated: as many scans as asked for.
+QByteArray jpegWithScans(int scans)
+{
+    const QByteArray jpeg = encoded(square(64, 64), "JPEG");
+    const int sos = jpeg.indexOf("\xff\xda");
+    const int eoi = jpeg.lastIndexOf("\xff\xd9");
+    if (sos < 0 || eoi < sos)
+        return QByteArray();
+    return jpeg.left(sos) + jpeg.mid(sos, eoi - sos).repeated(scans) + jpeg.mid(eoi);
+}
+
+} // namespace
+
 void TestPresenterWeb::qrCodeSizeIsChecked_data()
 {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QString>("shown");
 
-    const auto svg = [](int width, int height) {
-        return QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'><rect width='9' "
-                       "height='9'/></svg>")
-            .arg(width)
-            .arg(height)
-            .toUtf8();
-    };
     const auto png = [](int width, int height) {
-        QImage image(width, height, QImage::Format_Mono);
-        image.fill(0);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return encoded(square(width, height, QImage::Format_Mono), "PNG");
     };
     QByteArray brokenHeader = pngBytes(33);
     brokenHeader[16] = char(0x7f); // the width's first byte: far too wide, the checksum wrong
+    const QString none = "QPixmap(0x0)";
+    const QByteArray embedded = "<image width='100' height='100' xlink:href='data:image/png;base64,"
+        + pngOfSize(4000, 4000).toBase64() + "'/>";
 
-    QTest::newRow("svg declaring 20000 a side")
-        << svg(20000, 20000) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
-    QTest::newRow("svg declaring a long strip")
-        << svg(20000, 10) << QByteArray("image/svg+xml") << "QPixmap(0x0)";
-    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << "QPixmap(0x0)";
-    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << "QPixmap(0x0)";
-    QTest::newRow("svg of a QR code") << svg(400, 400) << QByteArray("image/svg+xml") << "QPixmap(400x400)";
+    QTest::newRow("svg declaring 20000 a side") << svgOf(20000, 20000) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg declaring a long strip") << svgOf(20000, 10) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg of a QR code") << svgOf(400, 400) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svg of 100 a side embedding a huge png")
+        << svgOf(100, 100, embedded) << QByteArray("image/svg+xml") << none;
+    QTest::newRow("svgz of a QR code") << LocalHttpServer::Response::compressed(svgOf(400, 400), "gzip").body
+                                       << QByteArray("image/svg+xml") << none;
+    QTest::newRow("gif of one pixel") << gifOnScreen(1, 1) << QByteArray("image/gif") << none;
+    QTest::newRow("gif of one pixel on a screen of 16000 a side")
+        << gifOnScreen(16000, 16000) << QByteArray("image/gif") << none;
+    QTest::newRow("ico of 16 a side") << icoHolding(pngBytes(16)) << QByteArray("image/x-icon") << none;
+    QTest::newRow("ico saying 16 a side holding a png of 16000")
+        << icoHolding(pngOfSize(16000, 16000)) << QByteArray("image/x-icon") << none;
+    QTest::newRow("bmp of a QR code") << encoded(square(400, 400), "BMP") << QByteArray("image/bmp") << none;
+    QTest::newRow("png of 5000 a side") << png(5000, 5000) << QByteArray("image/png") << none;
+    QTest::newRow("png of 16000 a side") << pngOfSize(16000, 16000) << QByteArray("image/png") << none;
+    QTest::newRow("png with a broken header") << brokenHeader << QByteArray("image/png") << none;
+    QTest::newRow("jpeg of 5000 a side")
+        << encoded(square(5000, 5000), "JPEG") << QByteArray("image/jpeg") << none;
+    QTest::newRow("jpeg of more scans than any encoder writes")
+        << jpegWithScans(QrCodePicture::MaxJpegScans + 1) << QByteArray("image/jpeg") << none;
     QTest::newRow("png at the largest side")
         << png(2048, 2048) << QByteArray("image/png") << "QPixmap(2048x2048)";
+    QTest::newRow("png said to be a gif") << pngBytes(33) << QByteArray("image/gif") << "QPixmap(33x33)";
+    QTest::newRow("jpeg of a QR code")
+        << encoded(square(400, 400), "JPEG") << QByteArray("image/jpeg") << "QPixmap(400x400)";
+    QTest::newRow("progressive jpeg of a QR code")
+        << encoded(square(400, 300), "JPEG", true) << QByteArray("image/jpeg") << "QPixmap(400x300)";
 }
 
 void TestPresenterWeb::qrCodeSizeIsChecked()

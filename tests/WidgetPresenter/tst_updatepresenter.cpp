@@ -16,7 +16,10 @@
 
 #include <openssl/evp.h>
 
+#include <functional>
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -84,6 +87,8 @@ public:
     {
         values.append(value);
         log.append(QStringLiteral("value"));
+        if (onValue)
+            onValue(value);
     }
     void toHide() override { log.append(QStringLiteral("hide")); }
 
@@ -91,6 +96,7 @@ public:
     QList<int> maximums;
     QList<int> values;
     QStringList log;
+    std::function<void(int)> onValue;
 };
 
 QByteArray randomBytes(int size)
@@ -151,10 +157,24 @@ private:
         QCOMPARE(mQuits, 0);
         QVERIFY(!mView->log.contains("hide"));
     }
+    // What a starter sees of the program it is given.
+    bool recordStart(const QString& program)
+    {
+        mStarted.append(program);
+        QFile file(program);
+        if (file.open(QIODevice::ReadOnly))
+            mStartedBytes = file.readAll();
+        mStartedPermissions = QFileInfo(program).permissions()
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+               | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        return true;
+    }
     void expectStarted(const QByteArray& installer)
     {
-        QCOMPARE(mStarted, QStringList { UpdatePresenter::installerPath() });
+        QCOMPARE(mStarted.size(), 1);
         QCOMPARE(mStartedBytes, installer);
+        // Started through the descriptor it was checked through.
+        QVERIFY2(mStarted.first().startsWith("/proc/self/fd/"), qPrintable(mStarted.first()));
         QCOMPARE(mStartedPermissions, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(mQuits, 1);
         QCOMPARE(mView->log.count("hide"), 1);
@@ -186,17 +206,7 @@ private slots:
         mStartedBytes.clear();
         mStartedPermissions = {};
         mQuits = 0;
-        mPresenter->setInstallerStarter([this](const QString& program) {
-            mStarted.append(program);
-            QFile file(program);
-            if (file.open(QIODevice::ReadOnly))
-                mStartedBytes = file.readAll();
-            mStartedPermissions = QFileInfo(program).permissions()
-                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                   | QFile::ExeOther);
-            return true;
-        });
+        mPresenter->setInstallerStarter([this](const QString& program) { return recordStart(program); });
         mPresenter->setQuitRequest([this] { ++mQuits; });
     }
 
@@ -464,6 +474,58 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1 bytes, then %2 at the next tick").arg(onDisk[i - 1]).arg(onDisk[i])));
         }
+    }
+
+    // The check of a large installer runs while the event loop goes on: a
+    // call queued when the last byte came is served before the verdict.
+    void checkLeavesEventLoopRunning()
+    {
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/7", LocalHttpServer::Response::bytes(served));
+        QStringList order;
+        QObject queue; // a call still queued when the test ends goes with it
+        mView->onValue = [&](int value) {
+            if (value != served.size() || order.contains("queued"))
+                return;
+            order.append("queued");
+            QMetaObject::invokeMethod(
+                &queue, [&] { order.append("served"); }, Qt::QueuedConnection);
+        };
+        auto starter = [this, &order](const QString& program) {
+            order.append("started");
+            return recordStart(program);
+        };
+        mPresenter->setInstallerStarter(starter);
+        startDownload(7);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        QCOMPARE(order, (QStringList { "queued", "served", "started" }));
+        expectStarted(mInstaller);
+        mView->onValue = nullptr;
+    }
+
+    // What is started is the file that was checked: another file put at its
+    // path between the check and the start is not what runs.
+    void swappedFileIsNotStarted()
+    {
+        const QByteArray served = mTrusted.signedFile(mInstaller);
+        mServer->setRoute("/Tavik/ver/downloadById/7", LocalHttpServer::Response::bytes(served));
+        const QString path = UpdatePresenter::installerPath();
+        const QString planted = path + ".planted";
+        const QByteArray plantedBytes = "#!/bin/sh\necho planted\n";
+        auto starter = [&](const QString& program) {
+            // Swapped before it starts: a new file renamed over the old name.
+            if (!writeFile(planted, plantedBytes)
+                || ::rename(QFile::encodeName(planted).constData(), QFile::encodeName(path).constData()) != 0)
+                return false;
+            return recordStart(program);
+        };
+        mPresenter->setInstallerStarter(starter);
+        startDownload(7);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+        QFile onDisk(path);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QCOMPARE(onDisk.readAll(), plantedBytes); // the swap took place
+        expectStarted(mInstaller);
     }
 
     void foreignDownloadFolderIsRefused()

@@ -7,11 +7,14 @@
 #include "InstallerSignature.h"
 #include "QrCodePicture.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
 #include <openssl/evp.h>
+#include <sanitizer/allocator_interface.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -84,10 +87,39 @@ void jsonAnswer(const QByteArray& input)
         check(version.number.size() <= 64 && !version.number.contains(QLatin1Char('<')));
 }
 
+// The largest single allocation while a picture is read. A picture that
+// declares a small size and decodes huge passes the size check of the result
+// (it is refused), but only after the decoder allocated its true size.
+std::atomic<bool> gWatching { false };
+std::atomic<size_t> gLargest { 0 };
+
+void onMalloc(const volatile void*, size_t size)
+{
+    if (!gWatching.load(std::memory_order_relaxed))
+        return;
+    size_t seen = gLargest.load(std::memory_order_relaxed);
+    while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) { }
+}
+
+void onFree(const volatile void*) { }
+
 void qrCodePicture(const QByteArray& input)
 {
+    gLargest = 0;
+    gWatching = true;
     const QImage image = QrCodePicture::read(input);
+    gWatching = false;
     check(image.width() <= QrCodePicture::MaxSide && image.height() <= QrCodePicture::MaxSide);
+    // The largest picture shown, with room for the decoder's own buffers
+    // and copies of the input.
+    const size_t budget
+        = size_t(4) * QrCodePicture::MaxSide * QrCodePicture::MaxSide + size_t(16) * 1024 * 1024;
+    check(gLargest <= budget + size_t(4) * size_t(input.size()));
+    // Only what its own header declares is ever shown.
+    if (!image.isNull()) {
+        const QrCodePicture::Header header = QrCodePicture::readHeader(input);
+        check(header.format != QrCodePicture::Format::None && image.size() == header.size);
+    }
 }
 
 void installer(const QByteArray& input)
@@ -122,7 +154,7 @@ void installer(const QByteArray& input)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Pictures are decoded as the program does, with fonts for SVG text.
+    // Pictures are decoded as the program does.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Each refused picture is logged; millions of lines say nothing here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -136,10 +168,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!gKey || EVP_PKEY_get_raw_public_key(gKey, reinterpret_cast<unsigned char*>(raw.data()), &size) != 1)
         std::abort();
     gPublicKey = raw;
-    // The font and image plugin caches fill once, here, so that no input is
-    // charged with them.
-    QrCodePicture::read("<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
-                        "<text x='1' y='20' font-family='sans'>Q</text></svg>");
+    // The image plugin cache fills once, here, so that no input is charged
+    // with it.
+    for (const char* format : { "PNG", "JPEG" }) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        image.save(&buffer, format);
+        QrCodePicture::read(bytes);
+    }
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
     return 0;
 }
 

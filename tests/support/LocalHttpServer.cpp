@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include "PngBytes.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -296,6 +298,38 @@ LocalHttpServer::Response LocalHttpServer::Response::endless(const QByteArray& p
     Response r = bytes(piece, contentType);
     r.sendLength = false;
     r.repeatBody = true;
+    return r;
+}
+
+namespace {
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+} // namespace
+
+LocalHttpServer::Response LocalHttpServer::Response::compressed(const QByteArray& plain,
+                                                                const QByteArray& encoding,
+                                                                const QByteArray& contentType)
+{
+    // qCompress gives a 4-byte length, then a zlib stream: the "deflate" of
+    // HTTP. Without its 2-byte head and 4-byte check sum it is the raw
+    // deflate data a gzip member wraps.
+    const QByteArray zlib = qCompress(plain, 9).mid(4);
+    QByteArray body;
+    if (encoding == "gzip") {
+        body = QByteArray("\x1f\x8b\x08\0\0\0\0\0\x02\xff", 10) + zlib.mid(2, zlib.size() - 6)
+            + littleEndian32(crc32Of(plain)) + littleEndian32(quint32(plain.size()));
+    } else {
+        body = zlib;
+    }
+    Response r = bytes(body, contentType);
+    r.header("Content-Encoding", encoding);
     return r;
 }
 

@@ -87,6 +87,10 @@ public:
         // 200 without Content-Length whose body is piece repeated for as long
         // as the client reads.
         static Response endless(const QByteArray& piece, const QByteArray& contentType = "application/json");
+        // 200 with plain compressed as "gzip" or "deflate" and a
+        // Content-Encoding saying so, whether the client asked for it or not.
+        static Response compressed(const QByteArray& plain, const QByteArray& encoding,
+                                   const QByteArray& contentType = "application/json");
     };
     using Handler = std::function<Response(const Request&)>;
 
