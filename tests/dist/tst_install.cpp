@@ -2,7 +2,8 @@
 // --install, prefix /usr, into a scratch DESTDIR): the files a Linux desktop
 // expects, each where it looks for it and valid by its own checker, and the
 // installed executable docking in a real tray while it reads its files from
-// share/slidewand.
+// share/slidewand, and exporting to the libraries it loads only the HID
+// functions.
 
 #include "Autostart.h"
 #include "DistCheck.h"
@@ -57,6 +58,7 @@ private slots:
     void desktopEntry();
     void metainfo();
     void icons();
+    void exportedSymbols();
     void installedProgramDocksInTheTray();
     void installedProgramAuthenticatesTheRemote();
 
@@ -168,6 +170,57 @@ void TestInstall::icons()
     QCOMPARE(png.size(), QSize(48, 48));
     QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), drawn);
     QVERIFY(!QIcon(pngPath).pixmap(48).isNull());
+}
+
+// The executable's dynamic symbol table holds the HID library's functions,
+// which the libraries it loads look up by name, and none of the program's
+// own code: nothing loaded later binds to, or shadows, the program's insides.
+void TestInstall::exportedSymbols()
+{
+    const QStringList hid { "hid_close", "hid_enumerate", "hid_error", "hid_exit", "hid_free_enumeration",
+                            "hid_get_feature_report", "hid_get_indexed_string", "hid_get_input_report_length",
+                            "hid_get_manufacturer_string", "hid_get_output_report_length", "hid_get_product_string",
+                            "hid_get_serial_number_string", "hid_init", "hid_open", "hid_open_path", "hid_read",
+                            "hid_read_timeout", "hid_send_feature_report", "hid_set_event", "hid_set_nonblocking",
+                            "hid_write" };
+    const QString program = installed("bin/Slidewand");
+    // "0000000000012340 T hid_init": name by type.
+    const auto defined = [](const QString& file) {
+        QMultiMap<QByteArray, QString> byType;
+        const DistCheck::Run symbols = DistCheck::run("nm", { "-D", "--defined-only", file });
+        for (const QByteArray& line : symbols.output.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() == 3)
+                byType.insert(fields.at(1), QString::fromUtf8(fields.at(2)).section('@', 0, 0));
+        }
+        return byType;
+    };
+    const QMultiMap<QByteArray, QString> own = defined(program);
+    QStringList functions = own.values("T");
+    functions.sort();
+    QCOMPARE(functions, hid);
+
+    // Beside them only what the linker adds: its markers, and the symbols
+    // the program shares with a library it links, so that both use one copy
+    // (inline code and type information that both define, data the library
+    // owns and the program reads directly).
+    QSet<QString> shared { "_IO_stdin_used", "__bss_start", "_edata", "_end" };
+    const DistCheck::Run libraries = DistCheck::run("ldd", { program });
+    QCOMPARE(libraries.code, 0);
+    for (const QByteArray& line : libraries.output.split('\n')) {
+        // "\tlibQt5Core.so.5 => /lib/x86_64-linux-gnu/libQt5Core.so.5 (0x...)"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 4 && fields.at(1) == "=>") {
+            const QList<QString> names = defined(QString::fromUtf8(fields.at(2))).values();
+            shared.unite(QSet<QString>(names.cbegin(), names.cend()));
+        }
+    }
+    QStringList unexplained;
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        if (!hid.contains(it.value()) && !shared.contains(it.value()))
+            unexplained << it.key() + " " + it.value();
+    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.mid(0, 20).join('\n')
+                                                + QStringLiteral("\n(%1 in all)").arg(unexplained.size())));
 }
 
 void TestInstall::installedProgramDocksInTheTray()
