@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -126,11 +127,16 @@ void TestInstall::desktopEntry()
 void TestInstall::metainfo()
 {
     const QString file = installed("share/metainfo/") + kId + ".metainfo.xml";
-    const DistCheck::Run check = DistCheck::run("appstreamcli", { "validate", "--no-net", file });
+    const DistCheck::Run check = DistCheck::run("appstreamcli", { "validate", "--pedantic", "--no-net", file });
     QVERIFY2(check.code == 0, check.output.constData());
+    // Pedantic notes (P:) only: the id's capitals stay, since the start at
+    // login and the launcher are named by it.
+    for (const QByteArray& line : check.output.split('\n'))
+        QVERIFY2(!QRegularExpression("^[EWI]: ").match(QString::fromUtf8(line)).hasMatch(), line.constData());
 
     QString id, launchable, version;
     QStringList summaryLanguages;
+    QStringList modaliases;
     QXmlStreamReader xml(readAll(file));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -144,6 +150,8 @@ void TestInstall::metainfo()
             version = xml.attributes().value("version").toString();
         else if (name == QLatin1String("summary"))
             summaryLanguages << xml.attributes().value("xml:lang").toString();
+        else if (name == QLatin1String("modalias"))
+            modaliases << xml.readElementText();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, kId);
@@ -152,6 +160,19 @@ void TestInstall::metainfo()
     QVERIFY(QFile::exists(installed("share/applications/") + launchable));
     QCOMPARE(version, QStringLiteral(SW_VERSION));
     QCOMPARE(summaryLanguages, QStringList({ "", "zh_CN" }));
+
+    // A software centre offers the program for exactly the receivers the
+    // installed udev rule opens to the user (the ids in capitals, as
+    // modaliases spell them).
+    QStringList ruled;
+    const QRegularExpression ids(R"re(ATTRS\{idVendor\}=="([0-9a-fA-F]{4})".*ATTRS\{idProduct\}=="([0-9a-fA-F]{4})")re");
+    for (const QString& line : QString::fromUtf8(readAll(mRoot.filePath(DistCheck::udevRulesDir() + "/70-slidewand.rules"))).split('\n')) {
+        const QRegularExpressionMatch match = ids.match(line);
+        if (!line.startsWith('#') && match.hasMatch())
+            ruled << "usb:v" + match.captured(1).toUpper() + "p" + match.captured(2).toUpper() + "d*";
+    }
+    QCOMPARE(ruled.size(), 4);
+    QCOMPARE(modaliases, ruled);
 }
 
 // The scalable icon renders, and the 48x48 one is that drawing, not a stale copy.
