@@ -20,6 +20,9 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 launcher=""
 if command -v ccache >/dev/null 2>&1; then
+    # ccache would write paths under its base folder relative into the debug
+    # information, which the build id sums up: the bytes would depend on it.
+    unset CCACHE_BASEDIR
     launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 fi
 # shellcheck disable=SC2086
