@@ -127,7 +127,8 @@ void TestInstall::desktopEntry()
 void TestInstall::metainfo()
 {
     const QString file = installed("share/metainfo/") + kId + ".metainfo.xml";
-    const DistCheck::Run check = DistCheck::run("appstreamcli", { "validate", "--pedantic", "--no-net", file });
+    const DistCheck::Run check
+        = DistCheck::run("appstreamcli", { "validate", "--pedantic", "--no-net", file });
     QVERIFY2(check.code == 0, check.output.constData());
     // Pedantic notes (P:) only: the id's capitals stay, since the start at
     // login and the launcher are named by it.
@@ -165,8 +166,11 @@ void TestInstall::metainfo()
     // installed udev rule opens to the user (the ids in capitals, as
     // modaliases spell them).
     QStringList ruled;
-    const QRegularExpression ids(R"re(ATTRS\{idVendor\}=="([0-9a-fA-F]{4})".*ATTRS\{idProduct\}=="([0-9a-fA-F]{4})")re");
-    for (const QString& line : QString::fromUtf8(readAll(mRoot.filePath(DistCheck::udevRulesDir() + "/70-slidewand.rules"))).split('\n')) {
+    const QRegularExpression ids(
+        R"re(ATTRS\{idVendor\}=="([0-9a-fA-F]{4})".*ATTRS\{idProduct\}=="([0-9a-fA-F]{4})")re");
+    for (const QString& line :
+         QString::fromUtf8(readAll(mRoot.filePath(DistCheck::udevRulesDir() + "/70-slidewand.rules")))
+             .split('\n')) {
         const QRegularExpressionMatch match = ids.match(line);
         if (!line.startsWith('#') && match.hasMatch())
             ruled << "usb:v" + match.captured(1).toUpper() + "p" + match.captured(2).toUpper() + "d*";
@@ -198,12 +202,15 @@ void TestInstall::icons()
 // own code: nothing loaded later binds to, or shadows, the program's insides.
 void TestInstall::exportedSymbols()
 {
-    const QStringList hid { "hid_close", "hid_enumerate", "hid_error", "hid_exit", "hid_free_enumeration",
-                            "hid_get_feature_report", "hid_get_indexed_string", "hid_get_input_report_length",
-                            "hid_get_manufacturer_string", "hid_get_output_report_length", "hid_get_product_string",
-                            "hid_get_serial_number_string", "hid_init", "hid_open", "hid_open_path", "hid_read",
-                            "hid_read_timeout", "hid_send_feature_report", "hid_set_event", "hid_set_nonblocking",
-                            "hid_write" };
+    // The 21 functions of the HID library, sorted.
+    const QStringList hid
+        = QStringLiteral(
+              "hid_close hid_enumerate hid_error hid_exit hid_free_enumeration hid_get_feature_report "
+              "hid_get_indexed_string hid_get_input_report_length hid_get_manufacturer_string "
+              "hid_get_output_report_length hid_get_product_string hid_get_serial_number_string hid_init "
+              "hid_open hid_open_path hid_read hid_read_timeout hid_send_feature_report hid_set_event "
+              "hid_set_nonblocking hid_write")
+              .split(' ');
     const QString program = installed("bin/Slidewand");
     // "0000000000012340 T hid_init": name by type.
     const auto defined = [](const QString& file) {
@@ -240,8 +247,9 @@ void TestInstall::exportedSymbols()
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         if (!hid.contains(it.value()) && !shared.contains(it.value()))
             unexplained << it.key() + " " + it.value();
-    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.mid(0, 20).join('\n')
-                                                + QStringLiteral("\n(%1 in all)").arg(unexplained.size())));
+    QVERIFY2(unexplained.isEmpty(),
+             qPrintable(unexplained.mid(0, 20).join('\n')
+                        + QStringLiteral("\n(%1 in all)").arg(unexplained.size())));
 }
 
 void TestInstall::installedProgramDocksInTheTray()

@@ -141,7 +141,8 @@ void TestPackage::control()
 void TestPackage::lintian()
 {
     const DistCheck::Run check = DistCheck::run(
-        "lintian", { "--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on", "error,warning", mDeb },
+        "lintian",
+        { "--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on", "error,warning", mDeb },
         240000);
     QStringList rejected;
     for (const QByteArray& line : check.output.split('\n'))
@@ -161,25 +162,27 @@ void TestPackage::postinst_data()
 
     // Two receivers among other USB devices, a hub and an interface (which
     // has no ids of its own).
-    const QStringList mixed { "1-1 0615 3000", "1-1:1.0", "1-2 046d c52b", "1-3 0211 0002",
+    const QStringList mixed { "1-1 0615 3000", "1-1:1.0",       "1-2 046d c52b", "1-3 0211 0002",
                               "2-1 0211 0003", "2-2 0618 3000", "usb1 1d6b 0002" };
     const QString trigger = "trigger --action=change --subsystem-match=hidraw --parent-match=%1/";
     QTest::newRow("udev there, receivers plugged in")
         << "echo \"$*\" >>\"$CALLS\"" << mixed
         << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
     QTest::newRow("udev there, every receiver model")
-        << "echo \"$*\" >>\"$CALLS\"" << QStringList { "3-1 0211 0001", "3-2 0211 0002", "3-3 0615 3000", "3-4 0618 3000" }
-        << "control --reload-rules\n" + trigger + "3-1\n" + trigger + "3-2\n" + trigger + "3-3\n" + trigger + "3-4\n";
-    QTest::newRow("udev there, no receiver") << "echo \"$*\" >>\"$CALLS\""
-                                             << QStringList { "1-2 046d c52b", "usb1 1d6b 0002" }
-                                             << "control --reload-rules\n";
-    QTest::newRow("udev there, no USB at all") << "echo \"$*\" >>\"$CALLS\"" << QStringList()
-                                               << "control --reload-rules\n";
-    QTest::newRow("a trigger failing") << "echo \"$*\" >>\"$CALLS\"; [ \"$1\" = control ]" << mixed
-                                       << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n"
-            + trigger + "2-2\n";
-    QTest::newRow("udev failing, as in a container") << "echo \"$*\" >>\"$CALLS\"; exit 1" << mixed
-                                                     << "control --reload-rules\n";
+        << "echo \"$*\" >>\"$CALLS\""
+        << QStringList { "3-1 0211 0001", "3-2 0211 0002", "3-3 0615 3000", "3-4 0618 3000" }
+        << "control --reload-rules\n" + trigger + "3-1\n" + trigger + "3-2\n" + trigger + "3-3\n" + trigger
+            + "3-4\n";
+    QTest::newRow("udev there, no receiver")
+        << "echo \"$*\" >>\"$CALLS\"" << QStringList { "1-2 046d c52b", "usb1 1d6b 0002" }
+        << "control --reload-rules\n";
+    QTest::newRow("udev there, no USB at all")
+        << "echo \"$*\" >>\"$CALLS\"" << QStringList() << "control --reload-rules\n";
+    QTest::newRow("a trigger failing")
+        << "echo \"$*\" >>\"$CALLS\"; [ \"$1\" = control ]" << mixed
+        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
+    QTest::newRow("udev failing, as in a container")
+        << "echo \"$*\" >>\"$CALLS\"; exit 1" << mixed << "control --reload-rules\n";
     QTest::newRow("no udev") << "" << mixed << "";
 }
 
@@ -248,7 +251,8 @@ void TestPackage::postinst()
 // packing. (That the build itself is alike is scripts/package.sh's part.)
 void TestPackage::reproducible()
 {
-    const DistCheck::Run parsed = DistCheck::run("dpkg-parsechangelog", { "-l", SW_CHANGELOG, "-STimestamp" });
+    const DistCheck::Run parsed
+        = DistCheck::run("dpkg-parsechangelog", { "-l", SW_CHANGELOG, "-STimestamp" });
     QVERIFY2(parsed.code == 0, parsed.output.constData());
     bool ok = false;
     const qint64 epoch = parsed.output.trimmed().toLongLong(&ok);
