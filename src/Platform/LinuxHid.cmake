@@ -20,8 +20,9 @@ target_link_libraries(sw_hid_linux PUBLIC sw_device Qt5::Core)
 
 # Whole archive: nothing in the application refers to the backend by name
 # before the library that calls it, so the linker would otherwise drop it.
-# The -u list keeps every hid_ function in the executable (and exported, as
-# the executable exports its symbols) even when nothing calls it yet.
+# The -u list keeps every hid_ function in the executable even when nothing
+# calls it yet, and the dynamic list exports these by name and nothing else
+# of the program: libraries loaded at run time see only the HID functions.
 set(SW_HID_EXPORTS hid_init hid_exit hid_enumerate hid_free_enumeration hid_open hid_open_path hid_write
     hid_read_timeout hid_read hid_set_nonblocking hid_send_feature_report hid_get_feature_report hid_close
     hid_get_manufacturer_string hid_get_product_string hid_get_serial_number_string hid_get_indexed_string
@@ -29,10 +30,16 @@ set(SW_HID_EXPORTS hid_init hid_exit hid_enumerate hid_free_enumeration hid_open
 foreach(sym ${SW_HID_EXPORTS})
     target_link_options(Slidewand PRIVATE "LINKER:--undefined=${sym}")
 endforeach()
+set(_hid_dynamic_list ${CMAKE_CURRENT_BINARY_DIR}/Slidewand.dynamic-list)
+list(JOIN SW_HID_EXPORTS ";\n    " _hid_dynamic_body)
+file(CONFIGURE OUTPUT ${_hid_dynamic_list} CONTENT "{\n    ${_hid_dynamic_body};\n};\n")
+target_link_options(Slidewand PRIVATE "LINKER:--dynamic-list=${_hid_dynamic_list}")
+set_property(TARGET Slidewand APPEND PROPERTY LINK_DEPENDS ${_hid_dynamic_list})
 target_link_libraries(Slidewand PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,sw_hid_linux>")
 
 # Access for the logged-in user to the remotes' hidraw nodes. udev reads
 # /usr/lib/udev/rules.d and /etc/udev/rules.d; set SLIDEWAND_UDEV_RULES_DIR to
-# /etc/udev/rules.d when installing under another prefix.
+# /etc/udev/rules.d when installing under another prefix. The Debian package
+# keeps it in /lib/udev/rules.d instead (dist/debian/cpack-layout.cmake).
 set(SLIDEWAND_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "Where cmake --install puts the udev rule")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/udev/70-slidewand.rules DESTINATION ${SLIDEWAND_UDEV_RULES_DIR})

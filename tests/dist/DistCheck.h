@@ -41,13 +41,21 @@ inline Run run(const QString& tool, const QStringList& args, int timeoutMs = 600
     return result;
 }
 
+// Where cmake --install puts the udev rule: under the prefix, unless the
+// build names an absolute folder.
 inline QString udevRulesDir()
 {
     const QString dir = QStringLiteral(SW_UDEV_RULES_DIR);
     return QDir::isAbsolutePath(dir) ? dir.mid(1) : QStringLiteral("usr/") + dir;
 }
 
-inline QStringList expected()
+// The package keeps it where Debian 12's udev and lintian read it.
+inline QString packageUdevRulesDir()
+{
+    return QStringLiteral("lib/udev/rules.d");
+}
+
+inline QStringList expected(const QString& rulesDir = udevRulesDir())
 {
     const QString id = QStringLiteral(SW_APP_ID);
     QStringList files { QStringLiteral("usr/bin/Slidewand"),
@@ -56,7 +64,7 @@ inline QStringList expected()
                         QStringLiteral("usr/share/man/man1/slidewand.1.gz"),
                         QStringLiteral("usr/share/doc/slidewand/copyright"),
                         QStringLiteral("usr/share/doc/slidewand/changelog.gz"),
-                        udevRulesDir() + QStringLiteral("/70-slidewand.rules"),
+                        rulesDir + QStringLiteral("/70-slidewand.rules"),
                         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
                         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
                         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id

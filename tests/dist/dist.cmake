@@ -2,7 +2,7 @@
 # Debian package (cpack from this build folder).
 set(SW_DIST_DEFINITIONS SW_APP_ID="${SLIDEWAND_APP_ID}" SW_VERSION="${PROJECT_VERSION}"
     SW_BUILD_DIR="${CMAKE_BINARY_DIR}" SW_SOURCE_RES="${PROJECT_SOURCE_DIR}/res"
-    SW_UDEV_RULES_DIR="${SLIDEWAND_UDEV_RULES_DIR}")
+    SW_UDEV_RULES_DIR="${SLIDEWAND_UDEV_RULES_DIR}" SW_CHANGELOG="${PROJECT_SOURCE_DIR}/dist/debian/changelog")
 
 sw_add_test(tst_install SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_install.cpp ${CMAKE_CURRENT_LIST_DIR}/DistCheck.h
     LIBS sw_xtestkit sw_testsupport Qt5::Svg PkgConfig::X11DEPS LABELS install x11)

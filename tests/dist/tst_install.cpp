@@ -2,7 +2,8 @@
 // --install, prefix /usr, into a scratch DESTDIR): the files a Linux desktop
 // expects, each where it looks for it and valid by its own checker, and the
 // installed executable docking in a real tray while it reads its files from
-// share/slidewand.
+// share/slidewand, and exporting to the libraries it loads only the HID
+// functions.
 
 #include "Autostart.h"
 #include "DistCheck.h"
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -57,6 +59,7 @@ private slots:
     void desktopEntry();
     void metainfo();
     void icons();
+    void exportedSymbols();
     void installedProgramDocksInTheTray();
     void installedProgramAuthenticatesTheRemote();
 
@@ -124,11 +127,17 @@ void TestInstall::desktopEntry()
 void TestInstall::metainfo()
 {
     const QString file = installed("share/metainfo/") + kId + ".metainfo.xml";
-    const DistCheck::Run check = DistCheck::run("appstreamcli", { "validate", "--no-net", file });
+    const DistCheck::Run check
+        = DistCheck::run("appstreamcli", { "validate", "--pedantic", "--no-net", file });
     QVERIFY2(check.code == 0, check.output.constData());
+    // Pedantic notes (P:) only: the id's capitals stay, since the start at
+    // login and the launcher are named by it.
+    for (const QByteArray& line : check.output.split('\n'))
+        QVERIFY2(!QRegularExpression("^[EWI]: ").match(QString::fromUtf8(line)).hasMatch(), line.constData());
 
     QString id, launchable, version;
     QStringList summaryLanguages;
+    QStringList modaliases;
     QXmlStreamReader xml(readAll(file));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -142,6 +151,8 @@ void TestInstall::metainfo()
             version = xml.attributes().value("version").toString();
         else if (name == QLatin1String("summary"))
             summaryLanguages << xml.attributes().value("xml:lang").toString();
+        else if (name == QLatin1String("modalias"))
+            modaliases << xml.readElementText();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, kId);
@@ -150,6 +161,22 @@ void TestInstall::metainfo()
     QVERIFY(QFile::exists(installed("share/applications/") + launchable));
     QCOMPARE(version, QStringLiteral(SW_VERSION));
     QCOMPARE(summaryLanguages, QStringList({ "", "zh_CN" }));
+
+    // A software centre offers the program for exactly the receivers the
+    // installed udev rule opens to the user (the ids in capitals, as
+    // modaliases spell them).
+    QStringList ruled;
+    const QRegularExpression ids(
+        R"re(ATTRS\{idVendor\}=="([0-9a-fA-F]{4})".*ATTRS\{idProduct\}=="([0-9a-fA-F]{4})")re");
+    for (const QString& line :
+         QString::fromUtf8(readAll(mRoot.filePath(DistCheck::udevRulesDir() + "/70-slidewand.rules")))
+             .split('\n')) {
+        const QRegularExpressionMatch match = ids.match(line);
+        if (!line.startsWith('#') && match.hasMatch())
+            ruled << "usb:v" + match.captured(1).toUpper() + "p" + match.captured(2).toUpper() + "d*";
+    }
+    QCOMPARE(ruled.size(), 4);
+    QCOMPARE(modaliases, ruled);
 }
 
 // The scalable icon renders, and the 48x48 one is that drawing, not a stale copy.
@@ -168,6 +195,61 @@ void TestInstall::icons()
     QCOMPARE(png.size(), QSize(48, 48));
     QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), drawn);
     QVERIFY(!QIcon(pngPath).pixmap(48).isNull());
+}
+
+// The executable's dynamic symbol table holds the HID library's functions,
+// which the libraries it loads look up by name, and none of the program's
+// own code: nothing loaded later binds to, or shadows, the program's insides.
+void TestInstall::exportedSymbols()
+{
+    // The 21 functions of the HID library, sorted.
+    const QStringList hid
+        = QStringLiteral(
+              "hid_close hid_enumerate hid_error hid_exit hid_free_enumeration hid_get_feature_report "
+              "hid_get_indexed_string hid_get_input_report_length hid_get_manufacturer_string "
+              "hid_get_output_report_length hid_get_product_string hid_get_serial_number_string hid_init "
+              "hid_open hid_open_path hid_read hid_read_timeout hid_send_feature_report hid_set_event "
+              "hid_set_nonblocking hid_write")
+              .split(' ');
+    const QString program = installed("bin/Slidewand");
+    // "0000000000012340 T hid_init": name by type.
+    const auto defined = [](const QString& file) {
+        QMultiMap<QByteArray, QString> byType;
+        const DistCheck::Run symbols = DistCheck::run("nm", { "-D", "--defined-only", file });
+        for (const QByteArray& line : symbols.output.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() == 3)
+                byType.insert(fields.at(1), QString::fromUtf8(fields.at(2)).section('@', 0, 0));
+        }
+        return byType;
+    };
+    const QMultiMap<QByteArray, QString> own = defined(program);
+    QStringList functions = own.values("T");
+    functions.sort();
+    QCOMPARE(functions, hid);
+
+    // Beside them only what the linker adds: its markers, and the symbols
+    // the program shares with a library it links, so that both use one copy
+    // (inline code and type information that both define, data the library
+    // owns and the program reads directly).
+    QSet<QString> shared { "_IO_stdin_used", "__bss_start", "_edata", "_end" };
+    const DistCheck::Run libraries = DistCheck::run("ldd", { program });
+    QCOMPARE(libraries.code, 0);
+    for (const QByteArray& line : libraries.output.split('\n')) {
+        // "\tlibQt5Core.so.5 => /lib/x86_64-linux-gnu/libQt5Core.so.5 (0x...)"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 4 && fields.at(1) == "=>") {
+            const QList<QString> names = defined(QString::fromUtf8(fields.at(2))).values();
+            shared.unite(QSet<QString>(names.cbegin(), names.cend()));
+        }
+    }
+    QStringList unexplained;
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        if (!hid.contains(it.value()) && !shared.contains(it.value()))
+            unexplained << it.key() + " " + it.value();
+    QVERIFY2(unexplained.isEmpty(),
+             qPrintable(unexplained.mid(0, 20).join('\n')
+                        + QStringLiteral("\n(%1 in all)").arg(unexplained.size())));
 }
 
 void TestInstall::installedProgramDocksInTheTray()

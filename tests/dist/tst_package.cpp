@@ -1,14 +1,63 @@
 // The Debian package, made by cpack from this build: the same files as an
-// install under /usr, dependencies worked out by dpkg-shlibdeps and the
-// interface's font, a post-install step that reloads udev where there is one
-// and never fails, and nothing that Debian's own checker (lintian) rejects.
+// install under /usr (the udev rule where Debian 12 keeps them), dependencies
+// worked out by dpkg-shlibdeps and the interface's font, a post-install step
+// that reloads udev where there is one, wakes only the receivers and never
+// fails, nothing that Debian's own checker (lintian) rejects, and the same
+// bytes each time this build is packed.
 
 #include "DistCheck.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// cpack's package of this build, made in `dir`; empty on failure (and the
+// reason in `why`). The date a caller may have set is left out: the
+// package's own choice is what is checked.
+QString pack(const QString& dir, QByteArray* why)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    const DistCheck::Run run = DistCheck::run(
+        QStringLiteral(SW_CPACK), { "-G", "DEB", "-B", dir, "--config", SW_BUILD_DIR "/CPackConfig.cmake" },
+        900000, env);
+    const QStringList debs = QDir(dir).entryList({ "*.deb" }, QDir::Files);
+    if (run.code != 0 || debs != QStringList { "slidewand_" SW_VERSION "_amd64.deb" }) {
+        *why = run.output + "\n.deb files: " + debs.join(' ').toUtf8();
+        return QString();
+    }
+    return QDir(dir).filePath(debs.first());
+}
+
+QByteArray sha256(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray();
+}
+
+// The members of a .deb (an ar archive) with their time stamps.
+QMap<QString, qint64> arMembers(const QString& path)
+{
+    QMap<QString, qint64> members;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != "!<arch>\n")
+        return members;
+    for (QByteArray header = file.read(60); header.size() == 60; header = file.read(60)) {
+        const QString name = QString::fromLatin1(header.left(16)).trimmed();
+        members.insert(name, header.mid(16, 12).trimmed().toLongLong());
+        const qint64 size = header.mid(48, 10).trimmed().toLongLong();
+        file.seek(file.pos() + size + (size % 2));
+    }
+    return members;
+}
+
+} // namespace
 
 class TestPackage : public QObject
 {
@@ -21,6 +70,7 @@ private slots:
     void lintian();
     void postinst_data();
     void postinst();
+    void reproducible();
 
 private:
     QTemporaryDir mScratch;
@@ -31,13 +81,9 @@ void TestPackage::initTestCase()
 {
     QVERIFY(mScratch.isValid());
     // Into the scratch folder, so that nothing lands in the build folder.
-    const DistCheck::Run pack = DistCheck::run(
-        QStringLiteral(SW_CPACK),
-        { "-G", "DEB", "-B", mScratch.path(), "--config", SW_BUILD_DIR "/CPackConfig.cmake" }, 900000);
-    QVERIFY2(pack.code == 0, pack.output.constData());
-    const QStringList debs = QDir(mScratch.path()).entryList({ "*.deb" }, QDir::Files);
-    QCOMPARE(debs, QStringList { "slidewand_" SW_VERSION "_amd64.deb" });
-    mDeb = mScratch.filePath(debs.first());
+    QByteArray why;
+    mDeb = pack(mScratch.filePath("first"), &why);
+    QVERIFY2(!mDeb.isEmpty(), why.constData());
 }
 
 void TestPackage::files()
@@ -62,7 +108,7 @@ void TestPackage::files()
         files << path;
     }
     files.sort();
-    QCOMPARE(files, DistCheck::expected());
+    QCOMPARE(files, DistCheck::expected(DistCheck::packageUdevRulesDir()));
     QCOMPARE(executables, QStringList { "usr/bin/Slidewand" });
     QCOMPARE(links, DistCheck::links());
 }
@@ -95,7 +141,8 @@ void TestPackage::control()
 void TestPackage::lintian()
 {
     const DistCheck::Run check = DistCheck::run(
-        "lintian", { "--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on", "error,warning", mDeb },
+        "lintian",
+        { "--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on", "error,warning", mDeb },
         240000);
     QStringList rejected;
     for (const QByteArray& line : check.output.split('\n'))
@@ -105,22 +152,44 @@ void TestPackage::lintian()
              check.output.isEmpty() ? "lintian did not finish" : check.output.constData());
 }
 
-// Runs the package's postinst with a udevadm of the row's kind on PATH.
+// Runs the package's postinst with a udevadm of the row's kind on PATH and a
+// USB device tree of the row's making in place of /sys/bus/usb/devices.
 void TestPackage::postinst_data()
 {
     QTest::addColumn<QString>("udevadm"); // the fake's body; empty: none on PATH
-    QTest::addColumn<QString>("calls");
-    QTest::newRow("udev there") << "echo \"$*\" >>\"$CALLS\""
-                                << "control --reload-rules\ntrigger --subsystem-match=hidraw\n";
-    QTest::newRow("udev failing, as in a container") << "echo \"$*\" >>\"$CALLS\"; exit 1"
-                                                     << "control --reload-rules\n";
-    QTest::newRow("no udev") << ""
-                             << "";
+    QTest::addColumn<QStringList>("devices"); // "name vendor product"
+    QTest::addColumn<QString>("calls"); // %1: the device tree's folder
+
+    // Two receivers among other USB devices, a hub and an interface (which
+    // has no ids of its own).
+    const QStringList mixed { "1-1 0615 3000", "1-1:1.0",       "1-2 046d c52b", "1-3 0211 0002",
+                              "2-1 0211 0003", "2-2 0618 3000", "usb1 1d6b 0002" };
+    const QString trigger = "trigger --action=change --subsystem-match=hidraw --parent-match=%1/";
+    QTest::newRow("udev there, receivers plugged in")
+        << "echo \"$*\" >>\"$CALLS\"" << mixed
+        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
+    QTest::newRow("udev there, every receiver model")
+        << "echo \"$*\" >>\"$CALLS\""
+        << QStringList { "3-1 0211 0001", "3-2 0211 0002", "3-3 0615 3000", "3-4 0618 3000" }
+        << "control --reload-rules\n" + trigger + "3-1\n" + trigger + "3-2\n" + trigger + "3-3\n" + trigger
+            + "3-4\n";
+    QTest::newRow("udev there, no receiver")
+        << "echo \"$*\" >>\"$CALLS\"" << QStringList { "1-2 046d c52b", "usb1 1d6b 0002" }
+        << "control --reload-rules\n";
+    QTest::newRow("udev there, no USB at all")
+        << "echo \"$*\" >>\"$CALLS\"" << QStringList() << "control --reload-rules\n";
+    QTest::newRow("a trigger failing")
+        << "echo \"$*\" >>\"$CALLS\"; [ \"$1\" = control ]" << mixed
+        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
+    QTest::newRow("udev failing, as in a container")
+        << "echo \"$*\" >>\"$CALLS\"; exit 1" << mixed << "control --reload-rules\n";
+    QTest::newRow("no udev") << "" << mixed << "";
 }
 
 void TestPackage::postinst()
 {
     QFETCH(QString, udevadm);
+    QFETCH(QStringList, devices);
     QFETCH(QString, calls);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -129,8 +198,38 @@ void TestPackage::postinst()
     const QString script = control + "/postinst";
     QVERIFY(QFileInfo(script).isExecutable());
 
+    // As in sysfs: the bus folder holds links to the devices' own folders,
+    // and udevadm is given the latter.
+    const QString sys = QFileInfo(dir.path()).canonicalFilePath() + "/sys";
+    const QString tree = sys + "/devices/pci0000:00/0000:00:14.0";
+    const QString bus = sys + "/bus/usb/devices";
+    QVERIFY(QDir().mkpath(bus));
+    for (const QString& device : devices) {
+        const QStringList fields = device.split(' ');
+        const QString path = tree + "/" + fields.at(0);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QFile::link(path, bus + "/" + fields.at(0)));
+        for (int i = 1; i < fields.size(); ++i) {
+            QFile id(path + (i == 1 ? "/idVendor" : "/idProduct"));
+            QVERIFY(id.open(QIODevice::WriteOnly));
+            id.write(fields.at(i).toUtf8() + "\n");
+        }
+    }
+    // The shipped script, with the stand-in tree in place of the real one.
+    QFile shipped(script);
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray text = shipped.readAll();
+    const QByteArray real = "\nusb_devices=/sys/bus/usb/devices\n";
+    QCOMPARE(text.count(real), 1);
+    text.replace(real, "\nusb_devices=" + bus.toUtf8() + "\n");
+    QFile copy(dir.filePath("postinst"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(text);
+    copy.close();
+
     const QString bin = dir.filePath("bin");
     QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable("cat"), bin + "/cat"));
     if (!udevadm.isEmpty()) {
         QFile fake(bin + "/udevadm");
         QVERIFY(fake.open(QIODevice::WriteOnly));
@@ -139,12 +238,58 @@ void TestPackage::postinst()
         QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     QProcessEnvironment env;
-    env.insert("PATH", bin); // only the fake, if any: the system's udevadm stays out of it
+    env.insert("PATH", bin); // cat and the fake, if any: the system's udevadm stays out of it
     env.insert("CALLS", dir.filePath("calls"));
-    const DistCheck::Run run = DistCheck::run("/bin/sh", { script, "configure" }, 30000, env);
+    const DistCheck::Run run = DistCheck::run("/bin/sh", { copy.fileName(), "configure" }, 30000, env);
     QVERIFY2(run.code == 0, run.output.constData());
     QFile made(dir.filePath("calls"));
-    QCOMPARE(made.open(QIODevice::ReadOnly) ? QString::fromUtf8(made.readAll()) : QString(), calls);
+    QCOMPARE(made.open(QIODevice::ReadOnly) ? QString::fromUtf8(made.readAll()) : QString(), calls.arg(tree));
+}
+
+// Packing the same build again, elsewhere and later, gives the same bytes:
+// every time stamp in the package is the changelog's date, not the hour of
+// packing. (That the build itself is alike is scripts/package.sh's part.)
+void TestPackage::reproducible()
+{
+    const DistCheck::Run parsed
+        = DistCheck::run("dpkg-parsechangelog", { "-l", SW_CHANGELOG, "-STimestamp" });
+    QVERIFY2(parsed.code == 0, parsed.output.constData());
+    bool ok = false;
+    const qint64 epoch = parsed.output.trimmed().toLongLong(&ok);
+    QVERIFY2(ok, parsed.output.constData());
+
+    const QMap<QString, qint64> members = arMembers(mDeb);
+    QCOMPARE(members.keys(), QStringList({ "control.tar.gz", "data.tar.gz", "debian-binary" }));
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        QVERIFY2(it.value() == epoch, qPrintable(it.key() + " stamped " + QString::number(it.value())));
+
+    // Every entry of the file tree, in UTC: "drwxr-xr-x root/root 0 2026-12-16 12:00 ./usr/".
+    QProcessEnvironment utc = QProcessEnvironment::systemEnvironment();
+    utc.insert("TZ", "UTC");
+    const DistCheck::Run list = DistCheck::run("dpkg-deb", { "-c", mDeb }, 60000, utc);
+    QCOMPARE(list.code, 0);
+    const QString stamp = QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toString("yyyy-MM-dd HH:mm");
+    int entries = 0;
+    for (const QByteArray& line : list.output.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        ++entries;
+        QVERIFY2(line.simplified().split(' ').mid(3, 2).join(' ') == stamp.toUtf8(), line.constData());
+    }
+    QVERIFY(entries > DistCheck::expected().size());
+    QTemporaryDir control;
+    QVERIFY(control.isValid());
+    QCOMPARE(DistCheck::run("dpkg-deb", { "-e", mDeb, control.filePath("c") }).code, 0);
+    const QStringList controlFiles = DistCheck::under(control.filePath("c"));
+    QVERIFY(controlFiles.contains("md5sums"));
+    for (const QString& name : controlFiles)
+        QVERIFY2(QFileInfo(control.filePath("c/" + name)).lastModified().toSecsSinceEpoch() == epoch,
+                 qPrintable(name));
+
+    QByteArray why;
+    const QString again = pack(mScratch.filePath("again"), &why);
+    QVERIFY2(!again.isEmpty(), why.constData());
+    QCOMPARE(sha256(again), sha256(mDeb));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
