@@ -751,7 +751,8 @@ bool KDevice::foldIntoWaiting(const Message& later)
             if (later.type == MessageInfo::ResponseAck)
                 kind += QStringLiteral(" %1").arg(quint8(later.data.at(8)));
             if (ack) {
-                qDebug().noquote() << QStringLiteral("%1 still waiting, later notices answered by it").arg(kind);
+                qDebug().noquote()
+                    << QStringLiteral("%1 still waiting, later notices answered by it").arg(kind);
             } else {
                 qDebug().noquote() << QStringLiteral("%1 still waiting, later ones folded into it").arg(kind);
             }

@@ -346,10 +346,10 @@ private slots:
         const QByteArray none = QByteArray::fromHex("00000000");
         QTest::newRow("mouse active: cpi and four status reads")
             << "active"
-            << QVector<int> { T::GetCpi, T::GetPhysicalLaserStatus, T::GetSpotlightStatus, T::GetMagnifierStatus,
-                              T::GetDigitalLaserStatus }
-            << QVector<QByteArray> { none, QByteArray::fromHex("04000000"), none, QByteArray::fromHex("01000000"),
-                                     QByteArray::fromHex("02000000") }
+            << QVector<int> { T::GetCpi, T::GetPhysicalLaserStatus, T::GetSpotlightStatus,
+                              T::GetMagnifierStatus, T::GetDigitalLaserStatus }
+            << QVector<QByteArray> { none, QByteArray::fromHex("04000000"), none,
+                                     QByteArray::fromHex("01000000"), QByteArray::fromHex("02000000") }
             << QStringList { "GetCpi", "GetPhysicalLaserStatus", "GetSpotlightStatus", "GetMagnifierStatus",
                              "GetDigitalLaserStatus" };
         // The last key turned the offsets off.
@@ -363,9 +363,9 @@ private slots:
         QTest::newRow("laser levels") << "level" << QVector<int> { T::SetPhysicalLaserLevel }
                                       << QVector<QByteArray> { QByteArray::fromHex("07000000") }
                                       << QStringList { "SetPhysicalLaserLevel" };
-        QTest::newRow("pointer speeds") << "cpi" << QVector<int> { T::SetCpi }
-                                        << QVector<QByteArray> { QByteArray::fromHex("0f0f0f0f") }
-                                        << QStringList { "SetCpi" };
+        QTest::newRow("pointer speeds")
+            << "cpi" << QVector<int> { T::SetCpi } << QVector<QByteArray> { QByteArray::fromHex("0f0f0f0f") }
+            << QStringList { "SetCpi" };
     }
     void requestFloodFoldsIntoOneWaitingPerKind()
     {
@@ -479,17 +479,29 @@ private slots:
     {
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QVector<int>>("queued");
-        QVector<int> startup { T::AuthDevice, T::GetDeviceActive, T::GetModule, T::GetDongleVersion,
-                               T::GetDongleFlashId, T::GetDeviceVersion, T::GetDeviceFlashId,
-                               T::GetCurrentCursorFunction, T::GetCpi, T::GetSpotlightStatus,
-                               T::GetMagnifierStatus, T::GetDigitalLaserStatus, T::GetPhysicalLaserStatus,
-                               T::GetPhysicalLaserLevel, T::GetKeyS5FuncEnable, T::GetKeyS6LongPressFuncEnable,
+        QVector<int> startup { T::AuthDevice,
+                               T::GetDeviceActive,
+                               T::GetModule,
+                               T::GetDongleVersion,
+                               T::GetDongleFlashId,
+                               T::GetDeviceVersion,
+                               T::GetDeviceFlashId,
+                               T::GetCurrentCursorFunction,
+                               T::GetCpi,
+                               T::GetSpotlightStatus,
+                               T::GetMagnifierStatus,
+                               T::GetDigitalLaserStatus,
+                               T::GetPhysicalLaserStatus,
+                               T::GetPhysicalLaserLevel,
+                               T::GetKeyS5FuncEnable,
+                               T::GetKeyS6LongPressFuncEnable,
                                T::DeviceInitFinished };
         QTest::newRow("start-up") << "startup" << startup;
         QTest::newRow("two challenges") << "auth" << QVector<int> { T::AuthDevice, T::AuthDevice };
         QTest::newRow("acks of two settings") << "acks" << QVector<int> { T::ResponseAck, T::ResponseAck };
         QTest::newRow("switches of different tools")
-            << "switches" << QVector<int> { T::SetSpotlightStatus, T::SetMagnifierStatus, T::SetDigitalLaserStatus };
+            << "switches"
+            << QVector<int> { T::SetSpotlightStatus, T::SetMagnifierStatus, T::SetDigitalLaserStatus };
         QTest::newRow("a read and a write of one switch")
             << "readwrite" << QVector<int> { T::GetSpotlightStatus, T::SetSpotlightStatus };
     }

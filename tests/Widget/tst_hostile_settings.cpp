@@ -18,10 +18,22 @@
 namespace {
 
 const char* const kNumericKeys[] = {
-    "SelectDeviceType", "productType",       "ViewLanguage",        "S5Click",
-    "S5LongPress",      "S6Click",           "S6LongPress",         "SplotlightTranspa",
-    "SplotlightRegionSize", "MagnifierMutli", "MagnifierRegionSize", "MagnifierTranspa",
-    "DigitalLaserRegionSize", "DigitalLaserColor", "CountdownTime",   "MouseResolution",
+    "SelectDeviceType",
+    "productType",
+    "ViewLanguage",
+    "S5Click",
+    "S5LongPress",
+    "S6Click",
+    "S6LongPress",
+    "SplotlightTranspa",
+    "SplotlightRegionSize",
+    "MagnifierMutli",
+    "MagnifierRegionSize",
+    "MagnifierTranspa",
+    "DigitalLaserRegionSize",
+    "DigitalLaserColor",
+    "CountdownTime",
+    "MouseResolution",
 };
 
 // A stepping key pair of the remote: the setting, its range as read, the

@@ -478,30 +478,65 @@ void TestPresenterKeys::stepsSaturateAtTheEnds_data()
     QTest::addColumn<QString>("after");
 
     const QVector<int> none;
-    QTest::newRow("128 at 500") << 128 << none << "MagnifierRegionSize" << "500" << "500";
-    QTest::newRow("128 beyond int") << 128 << none << "MagnifierRegionSize" << "2147483647" << "500";
-    QTest::newRow("129 at 50") << 129 << none << "MagnifierRegionSize" << "50" << "50";
-    QTest::newRow("129 below int") << 129 << none << "MagnifierRegionSize" << "-2147483648" << "50";
-    QTest::newRow("130 beyond int") << 130 << none << "MagnifierTranspa" << "2147483647" << "255";
-    QTest::newRow("131 below int") << 131 << none << "MagnifierTranspa" << "-2147483648" << "55";
-    QTest::newRow("132 at 1e308") << 132 << none << "SplotlightRegionSize" << "1e308" << "500";
-    QTest::newRow("133 at -1e308") << 133 << none << "SplotlightRegionSize" << "-1e308" << "50";
-    QTest::newRow("134 at 255") << 134 << none << "SplotlightTranspa" << "255" << "255";
-    QTest::newRow("134 beyond int") << 134 << none << "SplotlightTranspa" << "2147483647" << "255";
-    QTest::newRow("135 at 55") << 135 << none << "SplotlightTranspa" << "55" << "55";
-    QTest::newRow("135 below int") << 135 << none << "SplotlightTranspa" << "-2147483648" << "55";
-    QTest::newRow("136 beyond int") << 136 << none << "DigitalLaserRegionSize" << "2147483647" << "36";
-    QTest::newRow("137 at 8") << 137 << none << "DigitalLaserRegionSize" << "8" << "8";
-    QTest::newRow("137 below int") << 137 << none << "DigitalLaserRegionSize" << "-2147483648" << "8";
-    QTest::newRow("spotlight veil up beyond int")
-        << 0 << QVector<int> { 0, 2, 2 } << "SplotlightTranspa" << "2147483647" << "255";
-    QTest::newRow("spotlight veil down below int")
-        << 0 << QVector<int> { 0, 2, 1 } << "SplotlightTranspa" << "-2147483648" << "55";
-    QTest::newRow("magnifier smaller below int")
-        << 0 << QVector<int> { 1, 1, 1 } << "MagnifierRegionSize" << "-2147483648" << "50";
-    QTest::newRow("laser bigger beyond int")
-        << 0 << QVector<int> { 4, 1, 2 } << "DigitalLaserRegionSize" << "2147483647" << "36";
-    QTest::newRow("laser smaller at 8") << 0 << QVector<int> { 4, 1, 1 } << "DigitalLaserRegionSize" << "8"
+    QTest::newRow("128 at 500") << 128 << none << "MagnifierRegionSize"
+                                << "500"
+                                << "500";
+    QTest::newRow("128 beyond int") << 128 << none << "MagnifierRegionSize"
+                                    << "2147483647"
+                                    << "500";
+    QTest::newRow("129 at 50") << 129 << none << "MagnifierRegionSize"
+                               << "50"
+                               << "50";
+    QTest::newRow("129 below int") << 129 << none << "MagnifierRegionSize"
+                                   << "-2147483648"
+                                   << "50";
+    QTest::newRow("130 beyond int") << 130 << none << "MagnifierTranspa"
+                                    << "2147483647"
+                                    << "255";
+    QTest::newRow("131 below int") << 131 << none << "MagnifierTranspa"
+                                   << "-2147483648"
+                                   << "55";
+    QTest::newRow("132 at 1e308") << 132 << none << "SplotlightRegionSize"
+                                  << "1e308"
+                                  << "500";
+    QTest::newRow("133 at -1e308") << 133 << none << "SplotlightRegionSize"
+                                   << "-1e308"
+                                   << "50";
+    QTest::newRow("134 at 255") << 134 << none << "SplotlightTranspa"
+                                << "255"
+                                << "255";
+    QTest::newRow("134 beyond int") << 134 << none << "SplotlightTranspa"
+                                    << "2147483647"
+                                    << "255";
+    QTest::newRow("135 at 55") << 135 << none << "SplotlightTranspa"
+                               << "55"
+                               << "55";
+    QTest::newRow("135 below int") << 135 << none << "SplotlightTranspa"
+                                   << "-2147483648"
+                                   << "55";
+    QTest::newRow("136 beyond int") << 136 << none << "DigitalLaserRegionSize"
+                                    << "2147483647"
+                                    << "36";
+    QTest::newRow("137 at 8") << 137 << none << "DigitalLaserRegionSize"
+                              << "8"
+                              << "8";
+    QTest::newRow("137 below int") << 137 << none << "DigitalLaserRegionSize"
+                                   << "-2147483648"
+                                   << "8";
+    QTest::newRow("spotlight veil up beyond int") << 0 << QVector<int> { 0, 2, 2 } << "SplotlightTranspa"
+                                                  << "2147483647"
+                                                  << "255";
+    QTest::newRow("spotlight veil down below int") << 0 << QVector<int> { 0, 2, 1 } << "SplotlightTranspa"
+                                                   << "-2147483648"
+                                                   << "55";
+    QTest::newRow("magnifier smaller below int") << 0 << QVector<int> { 1, 1, 1 } << "MagnifierRegionSize"
+                                                 << "-2147483648"
+                                                 << "50";
+    QTest::newRow("laser bigger beyond int") << 0 << QVector<int> { 4, 1, 2 } << "DigitalLaserRegionSize"
+                                             << "2147483647"
+                                             << "36";
+    QTest::newRow("laser smaller at 8") << 0 << QVector<int> { 4, 1, 1 } << "DigitalLaserRegionSize"
+                                        << "8"
                                         << "8";
 }
 
