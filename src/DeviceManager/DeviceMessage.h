@@ -241,7 +241,7 @@ public:
     bool needResponse = true;
     QVariant value; // what a matching reply has to echo; invalid when none
     quint64 serial = 0; // set by the queue, tells one request from the next
-    int merged = 0; // later notices of the same kind this waiting acknowledgement answers too
+    int merged = 0; // later requests of the same kind folded into this waiting one
 
     const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data.constData()); }
 };

@@ -14,6 +14,59 @@ qint64 steadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// How many leading bytes name what a request asks or sets: a later request
+// of the same type that matches them there is the same request, and folds
+// into the one already waiting, which takes the later content. 0: every
+// request of the type counts on its own (authentication, upgrade steps,
+// the start-up sentinel).
+int foldKeyBytes(MessageInfo::MessageInfoType type)
+{
+    using T = MessageInfo;
+    switch (type) {
+    // Questions: the same bytes ask the same question.
+    case T::GetDeviceActive:
+    case T::GetDongleVersion:
+    case T::GetDongleFlashId:
+    case T::GetDevicePowerPlugIn:
+    case T::GetDeviceVersion:
+    case T::GetDeviceFlashId:
+    case T::GetModule:
+    case T::GetCpi:
+    case T::GetCurrentCursorFunction:
+    case T::GetSupportCursorFunction:
+    case T::GetCursorFunctionSwitchEnable: // shares its value with ResponsePowerOffAck
+    case T::GetPhysicalLaserLevel:
+    case T::GetSpotlightStatus:
+    case T::GetMagnifierStatus:
+    case T::GetDigitalLaserStatus:
+    case T::GetPhysicalLaserStatus:
+    case T::GetKeyS6LongPressFuncEnable:
+    case T::GetKeyS5FuncEnable:
+    case T::GetMouseOffsetDataEnable:
+        return kDeviceMessageSize;
+    // One setting each, named by the header: only the newest value counts.
+    case T::SetCpi:
+    case T::SetCountdownShakeStatus:
+    case T::DisableEnterLowPowerConsumption:
+    case T::SetPhysicalLaserLevel:
+    case T::SetComputerSystemType:
+    case T::SetRemoteBLELinkStatusAck:
+        return 8;
+    // The header and the switch or the setting noticed, in byte 8.
+    case T::SetSpotlightStatus:
+    case T::SetMagnifierStatus:
+    case T::SetDigitalLaserStatus:
+    case T::SetPhysicalLaserStatus:
+    case T::SetKeyS6LongPressFuncEnable:
+    case T::SetKeyS5FuncEnable:
+    case T::SetMouseOffsetDataEnable:
+    case T::ResponseAck:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 KDevice::KDevice(QObject* parent)
@@ -63,6 +116,8 @@ void KDevice::logPut(MessageInfo::MessageInfoType type) const
 void KDevice::appendMessage(std::unique_ptr<Message> message)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (foldIntoWaiting(*message))
+        return;
     message->serial = mNextSerial++;
     logPut(message->type);
     mQueue.push_back(std::move(message));
@@ -633,18 +688,15 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
         switch (msg.at(5)) {
         case 3:
             emit signalLamplight(msg.at(6));
-            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(3, 0)))
-                responseAck(3, 0);
+            responseAck(3, 0);
             break;
         case 5:
             emit signalDevicePhysicalLaserLevel(msg.at(6));
-            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(5, msg.at(6))))
-                responseAck(5, msg.at(6));
+            responseAck(5, msg.at(6));
             break;
         case 1:
             emit signalChangeMouseDpiKey(msg.at(6));
-            if (!mergeIntoWaitingAck(MessageInfo::ResponseAck, responseAckBytes(1, 0)))
-                responseAck(1, 0);
+            responseAck(1, 0);
             break;
         default:
             break;
@@ -665,7 +717,7 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
     }
     case EVT_LINK_STATUS:
         emit signalRemoteLinkStatus(msg.at(5));
-        if (msg.at(5) == 0 && !mergeIntoWaitingAck(MessageInfo::ResponsePowerOffAck, powerOffAckBytes()))
+        if (msg.at(5) == 0)
             responsePowerOffAck();
         break;
     default:
@@ -673,26 +725,37 @@ void KDevice::eventMessageHandle(ST_SMALL_BASE_COM_MSG msg)
     }
 }
 
-bool KDevice::mergeIntoWaitingAck(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& ack)
+bool KDevice::foldIntoWaiting(const Message& later)
 {
+    const int key = foldKeyBytes(later.type);
+    if (key == 0 || later.data.size() != kDeviceMessageSize)
+        return false;
     // The request in flight is left alone: its bytes may be on their way
     // already, and a newer value must not be lost with its removal.
     auto it = mQueue.begin();
     if (mInFlight && it != mQueue.end())
         ++it;
-    // The kind is the type and, for a settings notice, the setting in byte 8;
-    // byte 9 is the value.
-    const QByteArray bytes(reinterpret_cast<const char*>(ack.bytes()), kDeviceMessageSize);
     for (; it != mQueue.end(); ++it) {
         Message& waiting = **it;
-        if (waiting.type != type || waiting.data.left(9) != bytes.left(9))
+        if (waiting.type != later.type || waiting.data.size() != kDeviceMessageSize
+            || waiting.data.left(key) != later.data.left(key))
             continue;
-        waiting.data = bytes;
+        waiting.data = later.data;
+        waiting.value = later.value;
         if (waiting.merged++ == 0) {
-            QString kind = MessageInfo::name(type);
-            if (type == MessageInfo::ResponseAck)
-                kind += QStringLiteral(" %1").arg(ack.at(8));
-            qDebug().noquote() << QStringLiteral("%1 still waiting, later notices answered by it").arg(kind);
+            QString kind = MessageInfo::name(later.type);
+            // The two answers to notices; the power-off one shares its type's
+            // value with a question, which always wants a reply.
+            const bool ack = later.type == MessageInfo::ResponseAck
+                || (later.type == MessageInfo::ResponsePowerOffAck && !later.needResponse);
+            if (later.type == MessageInfo::ResponseAck)
+                kind += QStringLiteral(" %1").arg(quint8(later.data.at(8)));
+            if (ack) {
+                qDebug().noquote()
+                    << QStringLiteral("%1 still waiting, later notices answered by it").arg(kind);
+            } else {
+                qDebug().noquote() << QStringLiteral("%1 still waiting, later ones folded into it").arg(kind);
+            }
         }
         return true;
     }

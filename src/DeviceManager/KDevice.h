@@ -17,7 +17,8 @@
 // queue of which at most the head is in flight; a write thread writes the
 // request in flight on every tick (and, for model 4, a heartbeat) and the
 // receive dispatcher turns replies and events into signals, removing the
-// request in flight when its reply arrives.
+// request in flight when its reply arrives. A request put while the same
+// one already waits is folded into it (foldIntoWaiting).
 //
 // A link is a subclass: it implements open/close/isOpen/write, calls
 // setLinkInfo() and startWriteWorker() at the end of a successful open,
@@ -100,12 +101,12 @@ private:
     bool inFlightIs(std::initializer_list<MessageInfo::MessageInfoType> types) const;
     bool inFlightEchoes(MessageInfo::MessageInfoType type, int byteValue) const;
     void remoteSettingsHandle(const ST_SMALL_BASE_COM_MSG& msg);
-    // Answers a notice from the remote. A remote can send notices far faster
-    // than the queue drains, so at most one acknowledgement of each kind
-    // waits behind the request in flight: a later notice of that kind is
-    // answered by the waiting one, which takes the newest value. False when
-    // none waits and a new one has to be queued (called under the mutex).
-    bool mergeIntoWaitingAck(MessageInfo::MessageInfoType type, const ST_SMALL_BASE_COM_MSG& ack);
+    // A remote can send events far faster than the queue drains, and many
+    // events are answered with a request. So a request that is already
+    // waiting behind the one in flight (same type, same subject) is not
+    // queued again: the waiting one takes the later content and keeps its
+    // place. True when `later` was folded so (called under the mutex).
+    bool foldIntoWaiting(const Message& later);
     void toolSwitchHandle(const ST_SMALL_BASE_COM_MSG& msg);
 
     mutable std::recursive_mutex mMutex; // the queue and the request in flight

@@ -7,9 +7,40 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 const QString kGroup = QStringLiteral("config");
-}
+
+struct NumberRange
+{
+    const char* key;
+    double lowest;
+    double highest;
+};
+
+// Every numeric setting a reader takes from the file, with the values the
+// program itself can store. A hand-edited or damaged file must not carry a
+// size, an alpha or a factor into arithmetic that was never meant for it.
+const NumberRange kRanges[] = {
+    { "SelectDeviceType", 0, 4 }, // 0: no model picked yet
+    { "productType", 0, 4 },
+    { "ViewLanguage", 0, 1 },
+    { "S5Click", 0, 2 }, // button-function codes
+    { "S5LongPress", 0, 2 },
+    { "S6Click", 0, 2 },
+    { "S6LongPress", 0, 2 },
+    { "SplotlightTranspa", 0, 255 },
+    { "SplotlightRegionSize", 50, 500 },
+    { "MagnifierMutli", 1.5, 5 },
+    { "MagnifierRegionSize", 50, 500 },
+    { "MagnifierTranspa", 0, 255 },
+    { "DigitalLaserRegionSize", 8, 36 },
+    { "CountdownTime", 1, 999 }, // minutes, as the countdown field admits them
+    { "MouseResolution", 0, 16 }, // the pointer speed slider's steps
+};
+} // namespace
 
 DataManager* DataManager::instance()
 {
@@ -40,6 +71,55 @@ QVariant DataManager::value(const QString& key, const QVariant& defaultValue) co
 {
     QMutexLocker lock(&mMutex);
     return mCache.value(key, defaultValue);
+}
+
+bool DataManager::rangeOf(const QString& key, double* lowest, double* highest)
+{
+    for (const NumberRange& range : kRanges) {
+        if (key == QLatin1String(range.key)) {
+            *lowest = range.lowest;
+            *highest = range.highest;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DataManager::storedNumber(const QString& key, double* number) const
+{
+    const QVariant stored = value(key);
+    if (!stored.isValid())
+        return false;
+    bool ok = false;
+    const double d = stored.toDouble(&ok);
+    if (!ok || std::isnan(d))
+        return false;
+    *number = d;
+    return true;
+}
+
+double DataManager::doubleValue(const QString& key, double defaultValue) const
+{
+    double number = 0;
+    if (!storedNumber(key, &number))
+        return defaultValue;
+    double lowest = -HUGE_VAL;
+    double highest = HUGE_VAL;
+    if (!rangeOf(key, &lowest, &highest) && !std::isfinite(number))
+        return defaultValue;
+    return qBound(lowest, number, highest);
+}
+
+int DataManager::intValue(const QString& key, int defaultValue) const
+{
+    double number = 0;
+    if (!storedNumber(key, &number))
+        return defaultValue;
+    double lowest = INT_MIN;
+    double highest = INT_MAX;
+    rangeOf(key, &lowest, &highest);
+    // Bounded first: only a number an int can hold is converted.
+    return static_cast<int>(std::trunc(qBound(lowest, number, highest)));
 }
 
 QMap<QString, QVariant> DataManager::values() const

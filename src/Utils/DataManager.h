@@ -20,6 +20,17 @@ public:
     QVariant value(const QString& key, const QVariant& defaultValue) const;
     void setValue(const QString& key, const QVariant& value);
 
+    // A numeric setting as its readers take it: the stored number held to
+    // the range the setting allows (int settings cut toward zero), and
+    // `defaultValue` when the key is missing or its value is no number or
+    // nan. The file keeps what it holds. A key without a range is held to
+    // what an int can take.
+    int intValue(const QString& key, int defaultValue) const;
+    double doubleValue(const QString& key, double defaultValue) const;
+    // The stored number of a key as it stands, unbounded; false when the key
+    // is missing or its value is no number or nan.
+    bool storedNumber(const QString& key, double* number) const;
+
     QMap<QString, QVariant> values() const;
     void setValues(const QMap<QString, QVariant>& values);
 
@@ -30,6 +41,8 @@ signals:
     void signalPropChanged(QString key, QVariant value);
 
 private:
+    // The range of a numeric setting; false for a key that has none.
+    static bool rangeOf(const QString& key, double* lowest, double* highest);
     bool differs(const QString& key, const QVariant& value) const;
     void writeFile(const QList<QPair<QString, QVariant>>& entries);
 

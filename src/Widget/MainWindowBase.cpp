@@ -180,7 +180,7 @@ void MainWindowBase::initView()
         mUi.lineEdit->hide();
 
     // Missing or not a number reads 0: no model chosen yet.
-    const int stored = mSettings->value(QStringLiteral("SelectDeviceType"), QVariant()).toInt();
+    const int stored = mSettings->intValue(QStringLiteral("SelectDeviceType"), 0);
     if (stored != 0)
         onSelectDevicePenType(stored);
 }

@@ -256,7 +256,7 @@ void MainWindowBase::retranslateAll()
 
     // While the presenter is still being built, the store it reads from.
     const int alpha = mPresenter ? mPresenter->splotlightTranspa()
-                                 : settings()->value(QStringLiteral("SplotlightTranspa"), 155).toInt();
+                                 : settings()->intValue(QStringLiteral("SplotlightTranspa"), 155);
     mUi.mLabelSplotlightValue->setText(QStringLiteral("%1%").arg(int((alpha - 55) / 200.0 * 100)));
 
     static_cast<MainWindowView*>(this)->updateDeviceStatus2(mDeviceStatus);

@@ -171,7 +171,7 @@ int MainWindowBase::currentLanguage() const
     // While the presenter is being built the store already holds the language.
     if (mPresenter)
         return mPresenter->viewLanguage();
-    return settings()->value(QStringLiteral("ViewLanguage")).toInt();
+    return settings()->intValue(QStringLiteral("ViewLanguage"), 0);
 }
 
 int MainWindowBase::deviceStatus()

@@ -13,7 +13,7 @@
 namespace {
 int storedInt(const char* key)
 {
-    return DataManager::instance()->value(QLatin1String(key)).toInt();
+    return DataManager::instance()->intValue(QLatin1String(key), 0);
 }
 } // namespace
 

@@ -92,7 +92,7 @@ void MainWindowPresenter::initDatas()
     mEmphasizeView->setRadius(intValue(QStringLiteral("SplotlightRegionSize"), 90));
 
     mZoomView = new ZoomView(nullptr);
-    mZoomView->setScale(mDataManager->value(QStringLiteral("MagnifierMutli"), 2.0).toDouble());
+    mZoomView->setScale(mDataManager->doubleValue(QStringLiteral("MagnifierMutli"), 2.0));
     mZoomView->setRadius(intValue(QStringLiteral("MagnifierRegionSize"), 90));
     mZoomView->setTransparency(intValue(QStringLiteral("MagnifierTranspa"), 0));
 
@@ -116,7 +116,7 @@ void MainWindowPresenter::initDatas()
 void MainWindowPresenter::initConfigs()
 {
     mView->setSplotlightTranspa(qMax(55, intValue(QStringLiteral("SplotlightTranspa"), 155)));
-    mView->setMagnifierMutli(mDataManager->value(QStringLiteral("MagnifierMutli"), 2.0).toDouble());
+    mView->setMagnifierMutli(mDataManager->doubleValue(QStringLiteral("MagnifierMutli"), 2.0));
     mView->setIsCountdown(mDataManager->value(QStringLiteral("IsCountdown"), false).toBool());
 
     if (mDataManager->value(QStringLiteral("IsAppFirstStart"), true).toBool()) {
@@ -134,8 +134,11 @@ void MainWindowPresenter::initConfigs()
         autoRun->setAutoRun(false);
     mView->setAutoStartChecked(autoStart);
 
+    // Less than a minute stored counts as none: the default replaces it, in
+    // the file too.
     int countdown = intValue(QStringLiteral("CountdownTime"), 30);
-    if (countdown <= 0) {
+    double stored = 0;
+    if (mDataManager->storedNumber(QStringLiteral("CountdownTime"), &stored) && stored < 1) {
         countdown = 30;
         mDataManager->setValue(QStringLiteral("CountdownTime"), countdown);
     }
@@ -211,7 +214,7 @@ void MainWindowPresenter::connectDeviceManager()
 
 int MainWindowPresenter::intValue(const QString& key, int defaultValue) const
 {
-    return mDataManager->value(key, defaultValue).toInt();
+    return mDataManager->intValue(key, defaultValue);
 }
 
 // ---- settings kept on the computer -----------------------------------------

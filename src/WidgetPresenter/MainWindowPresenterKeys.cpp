@@ -274,12 +274,14 @@ void MainWindowPresenter::onKeyEvent(int key, int status)
 
 void MainWindowPresenter::stepSetting(const QString& key, int defaultValue, int change, int lower, int upper)
 {
-    int value = intValue(key, defaultValue) + change;
+    // The stored value is read within its range, and the sum is taken wide:
+    // a step at either end stops there.
+    qint64 value = qint64(intValue(key, defaultValue)) + change;
     if (change > 0)
-        value = qMin(value, upper);
+        value = qMin<qint64>(value, upper);
     else
-        value = qMax(value, lower);
-    mDataManager->setValue(key, value);
+        value = qMax<qint64>(value, lower);
+    mDataManager->setValue(key, int(value));
 }
 
 void MainWindowPresenter::onTimerLongPressAdjustParams()

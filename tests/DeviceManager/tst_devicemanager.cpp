@@ -129,6 +129,7 @@ private slots:
     void initialSequence();
     void followUpReadsAfterMouseActive_data();
     void followUpReadsAfterMouseActive();
+    void mouseActiveFloodLeavesTheQueueBounded();
     void forwardingQueuesOneRequest_data();
     void forwardingQueuesOneRequest();
     void workModeForwardedOnlyWithAccessTwo();
@@ -492,6 +493,48 @@ void TestDeviceManager::followUpReadsAfterMouseActive()
     QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= expected.size(), 10000);
     QTest::qWait(500); // nothing more follows
     QCOMPARE(askedOf(rig->remote), expected);
+}
+
+// A remote that reports itself active over and over gets its follow-up
+// reads folded: at most the five of them wait, and a real request put after
+// the flood is the next after them.
+void TestDeviceManager::mouseActiveFloodLeavesTheQueueBounded()
+{
+    const int rounds = 2000;
+    HidRemoteRig* rig = addRig(3, 1);
+    QSignalSpy active(mManager, &KDeviceManager::signalMouseActive);
+    plug(rig);
+    QTRY_COMPARE_WITH_TIMEOUT(mManager->connectType(), 1, 10000);
+    const int n = expectedStartup(3, 1).size();
+    QTRY_VERIFY_WITH_TIMEOUT(askedOf(rig->remote).size() >= n, 10000);
+    QTest::qWait(400); // the sentinel and the last replies
+    active.clear();
+    rig->remote.clearRequests();
+
+    for (int i = 0; i < rounds; ++i)
+        rig->remote.sendMouseActive(true);
+    // Every notice handled, and its reads put, on this thread.
+    QTRY_COMPARE_WITH_TIMEOUT(active.count(), rounds, 60000);
+    const int floodEnd = rig->remote.requestTypes().size();
+    mManager->getCurrentCursorFunction();
+    QTRY_COMPARE_WITH_TIMEOUT(rig->remote.requestCount(T::GetCurrentCursorFunction), 1, 30000);
+
+    const QVector<T::MessageInfoType> reads { T::GetCpi, T::GetPhysicalLaserStatus, T::GetSpotlightStatus,
+                                              T::GetMagnifierStatus, T::GetDigitalLaserStatus };
+    // What the remote took since, each request once (a request in flight
+    // may be written again before its reply is read).
+    QVector<T::MessageInfoType> after;
+    for (T::MessageInfoType type : rig->remote.requestTypes().mid(floodEnd)) {
+        if (after.isEmpty() || after.last() != type)
+            after << type;
+    }
+    const int at = after.indexOf(T::GetCurrentCursorFunction);
+    // At most the one in flight and the five waiting came first, each once.
+    QVERIFY2(at >= 0 && at <= reads.size() + 1, qPrintable(QString::number(at)));
+    for (int i = 0; i < at; ++i) {
+        QVERIFY(reads.contains(after.at(i)));
+        QVERIFY(after.mid(0, at).count(after.at(i)) <= 2);
+    }
 }
 
 void TestDeviceManager::forwardingQueuesOneRequest_data()

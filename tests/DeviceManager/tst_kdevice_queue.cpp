@@ -1,3 +1,5 @@
+#include "KDeviceManager.h"
+#include "LogCapture.h"
 #include "SimulatedLinkDevice.h"
 
 #include <QElapsedTimer>
@@ -326,6 +328,226 @@ private slots:
         QVERIFY2(after.indexOf(T::GetModule) <= 2, qPrintable(QString::number(after.indexOf(T::GetModule))));
         QCOMPARE(after.count(T::ResponseAck), after.indexOf(T::GetModule));
         device.close();
+    }
+
+    // Events the program answers with requests (a mouse-active notice with
+    // five reads, each remote key with the mouse-offsets switch, ...) come
+    // far faster than the queue drains. A flood leaves one waiting request
+    // per kind, carrying the newest content, behind the untouched one in
+    // flight; a request put after the flood follows them at once, one
+    // write per tick, and each waiting request logs its first fold once.
+    void requestFloodFoldsIntoOneWaitingPerKind_data()
+    {
+        QTest::addColumn<QString>("flood");
+        // Per waiting request: its type and bytes 8-11 of what it will write.
+        QTest::addColumn<QVector<int>>("waitingTypes");
+        QTest::addColumn<QVector<QByteArray>>("waitingBytes");
+        QTest::addColumn<QStringList>("logged");
+        const QByteArray none = QByteArray::fromHex("00000000");
+        QTest::newRow("mouse active: cpi and four status reads")
+            << "active"
+            << QVector<int> { T::GetCpi, T::GetPhysicalLaserStatus, T::GetSpotlightStatus,
+                              T::GetMagnifierStatus, T::GetDigitalLaserStatus }
+            << QVector<QByteArray> { none, QByteArray::fromHex("04000000"), none,
+                                     QByteArray::fromHex("01000000"), QByteArray::fromHex("02000000") }
+            << QStringList { "GetCpi", "GetPhysicalLaserStatus", "GetSpotlightStatus", "GetMagnifierStatus",
+                             "GetDigitalLaserStatus" };
+        // The last key turned the offsets off.
+        QTest::newRow("keys: mouse offsets on and off")
+            << "offsets" << QVector<int> { T::SetMouseOffsetDataEnable }
+            << QVector<QByteArray> { QByteArray::fromHex("05000000") }
+            << QStringList { "SetMouseOffsetDataEnable" };
+        QTest::newRow("keys: cursor function reads")
+            << "cursor" << QVector<int> { T::GetCurrentCursorFunction } << QVector<QByteArray> { none }
+            << QStringList { "GetCurrentCursorFunction" };
+        QTest::newRow("laser levels") << "level" << QVector<int> { T::SetPhysicalLaserLevel }
+                                      << QVector<QByteArray> { QByteArray::fromHex("07000000") }
+                                      << QStringList { "SetPhysicalLaserLevel" };
+        QTest::newRow("pointer speeds")
+            << "cpi" << QVector<int> { T::SetCpi } << QVector<QByteArray> { QByteArray::fromHex("0f0f0f0f") }
+            << QStringList { "SetCpi" };
+    }
+    void requestFloodFoldsIntoOneWaitingPerKind()
+    {
+        QFETCH(QString, flood);
+        QFETCH(QVector<int>, waitingTypes);
+        QFETCH(QVector<QByteArray>, waitingBytes);
+        QFETCH(QStringList, logged);
+        const int rounds = 2000;
+        SimulatedRemote remote;
+        remote.setSilentFor(T::GetModule, true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 1));
+        device.getModule();
+        device.runWriteTick(); // GetModule in flight, held until the remote answers
+        const QByteArray inFlight = device.queuedMessages().first().data;
+
+        const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+        LogCapture::clear();
+        LogCapture::install();
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        for (int i = 0; i < rounds; ++i) {
+            if (flood == QLatin1String("active")) {
+                device.getCpi();
+                device.readPhysicalLaserStatus();
+                device.readSplotlightStatus();
+                device.readMagnifierStatus();
+                device.readDigitallaserStatus();
+            } else if (flood == QLatin1String("offsets")) {
+                device.enableMouseOffsets(i % 2 == 0);
+            } else if (flood == QLatin1String("cursor")) {
+                device.getCurrentCursorFunction();
+            } else if (flood == QLatin1String("level")) {
+                device.setPhysicalLaserLevel(i % 8);
+            } else if (flood == QLatin1String("cpi")) {
+                device.setCpi(i % 16, i % 16, i % 16, i % 16);
+            }
+        }
+        device.getDongleVersion(); // the next real request
+        const QStringList lines = LogCapture::lines();
+        restore.dismiss();
+        qInstallMessageHandler(previous);
+
+        const QVector<Message> queued = device.queuedMessages();
+        QCOMPARE(queued.size(), waitingTypes.size() + 2);
+        QCOMPARE(queued.first().type, T::GetModule);
+        QCOMPARE(queued.first().data, inFlight);
+        QCOMPARE(queued.last().type, T::GetDongleVersion);
+        for (int i = 0; i < waitingTypes.size(); ++i) {
+            QCOMPARE(int(queued.at(i + 1).type), waitingTypes.at(i));
+            QCOMPARE(queued.at(i + 1).data.mid(8, 4).toHex(), waitingBytes.at(i).toHex());
+        }
+        for (const QString& kind : logged)
+            QCOMPARE(lines.count(kind + QStringLiteral(" still waiting, later ones folded into it")), 1);
+        QCOMPARE(lines.filter(QStringLiteral("still waiting")).size(), logged.size());
+        QCOMPARE(lines.filter(QStringLiteral("putMessage")).size(), waitingTypes.size() + 1);
+
+        // Answered at last: GetModule, the waiting ones and GetDongleVersion, one per tick.
+        remote.setSilentFor(T::GetModule, false);
+        remote.clearRequests();
+        QVector<T::MessageInfoType> expected { T::GetModule };
+        for (int type : waitingTypes)
+            expected << T::MessageInfoType(type);
+        expected << T::GetDongleVersion;
+        for (int tick = 1; tick <= expected.size(); ++tick) {
+            device.runWriteTick();
+            QCOMPARE(remote.requestTypes(), expected.mid(0, tick));
+        }
+        QCOMPARE(device.queuedCount(), 0);
+        if (flood == QLatin1String("level"))
+            QCOMPARE(remote.laserLevel(), 7);
+        if (flood == QLatin1String("offsets"))
+            QCOMPARE(remote.switchState(SWITCH_MOUSE_OFFSETS), false);
+    }
+
+    // The request in flight is never folded into, even when a flood of its
+    // own kind follows: its reply still has to echo what it sent, and the
+    // newest value follows it in the one waiting behind it.
+    void requestInFlightIsNeverFoldedInto()
+    {
+        SimulatedRemote remote;
+        remote.setSilentFor(T::SetPhysicalLaserLevel, true);
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 1));
+        QSignalSpy level(&device, &KDevice::signalDevicePhysicalLaserLevel);
+        device.setPhysicalLaserLevel(1);
+        device.runWriteTick();
+        const QByteArray first = device.queuedMessages().first().data;
+        for (int i = 0; i < 1000; ++i)
+            device.setPhysicalLaserLevel(2 + i % 5); // ends with 6
+        const QVector<Message> queued = device.queuedMessages();
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(queued.at(0).data, first);
+        QCOMPARE(queued.at(0).value.toInt(), 1);
+        QCOMPARE(int(queued.at(1).data.at(8)), 6);
+        QCOMPARE(queued.at(1).value.toInt(), 6);
+
+        remote.setSilentFor(T::SetPhysicalLaserLevel, false);
+        device.runWriteTick(); // the first again, now answered
+        device.runWriteTick(); // the newest
+        QCOMPARE(device.queuedCount(), 0);
+        QCOMPARE(level.count(), 2);
+        QCOMPARE(level.at(0).at(0).toInt(), 1);
+        QCOMPARE(level.at(1).at(0).toInt(), 6);
+        QCOMPARE(remote.laserLevel(), 6);
+    }
+
+    // What is not a repeat of a waiting request queues as before: the
+    // start-up sequence, requests that count each on their own, different
+    // subjects of one type, and a repeat of a request that has gone.
+    void ordinarySequencesAreKept_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QVector<int>>("queued");
+        QVector<int> startup { T::AuthDevice,
+                               T::GetDeviceActive,
+                               T::GetModule,
+                               T::GetDongleVersion,
+                               T::GetDongleFlashId,
+                               T::GetDeviceVersion,
+                               T::GetDeviceFlashId,
+                               T::GetCurrentCursorFunction,
+                               T::GetCpi,
+                               T::GetSpotlightStatus,
+                               T::GetMagnifierStatus,
+                               T::GetDigitalLaserStatus,
+                               T::GetPhysicalLaserStatus,
+                               T::GetPhysicalLaserLevel,
+                               T::GetKeyS5FuncEnable,
+                               T::GetKeyS6LongPressFuncEnable,
+                               T::DeviceInitFinished };
+        QTest::newRow("start-up") << "startup" << startup;
+        QTest::newRow("two challenges") << "auth" << QVector<int> { T::AuthDevice, T::AuthDevice };
+        QTest::newRow("acks of two settings") << "acks" << QVector<int> { T::ResponseAck, T::ResponseAck };
+        QTest::newRow("switches of different tools")
+            << "switches"
+            << QVector<int> { T::SetSpotlightStatus, T::SetMagnifierStatus, T::SetDigitalLaserStatus };
+        QTest::newRow("a read and a write of one switch")
+            << "readwrite" << QVector<int> { T::GetSpotlightStatus, T::SetSpotlightStatus };
+    }
+    void ordinarySequencesAreKept()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QVector<int>, queued);
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 1));
+        if (sequence == QLatin1String("startup")) {
+            KDeviceManager::initDevice(&device);
+        } else if (sequence == QLatin1String("auth")) {
+            device.deviceAuth();
+            device.deviceAuth();
+        } else if (sequence == QLatin1String("acks")) {
+            device.responseAck(3, 0);
+            device.responseAck(5, 2);
+        } else if (sequence == QLatin1String("switches")) {
+            device.enableSplotlight(true);
+            device.enableMagnifier(true);
+            device.enableDigitallaser(false);
+        } else if (sequence == QLatin1String("readwrite")) {
+            device.readSplotlightStatus();
+            device.enableSplotlight(true);
+        }
+        QVector<int> types;
+        for (const Message& m : device.queuedMessages())
+            types << m.type;
+        QCOMPARE(types, queued);
+    }
+
+    // A repeat put after the waiting request has gone out queues anew: the
+    // fold never holds back a question that is asked again later.
+    void repeatAfterTheWaitingOneWentIsQueued()
+    {
+        SimulatedRemote remote;
+        SimulatedLinkDevice device(&remote);
+        QVERIFY(device.open("p", 3, 1));
+        device.getCpi();
+        device.getCpi(); // folded
+        device.runWriteTick();
+        QCOMPARE(device.queuedCount(), 0);
+        device.getCpi();
+        device.runWriteTick();
+        QCOMPARE(remote.requestTypes(), QVector<T::MessageInfoType>({ T::GetCpi, T::GetCpi }));
     }
 
     void failedWritesAreReportedOnlyOnTheBridgeLink_data()

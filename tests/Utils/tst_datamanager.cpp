@@ -114,6 +114,76 @@ private slots:
         QCOMPARE(store.value("K").toInt(), asInt);
         QCOMPARE(store.value("K").toBool(), asBool);
     }
+
+    // The bounded readers over texts a damaged or hand-edited file may hold:
+    // a ranged setting, a double one and one held only to what an int takes.
+    void boundedReadsOfFileValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text"); // "absent": no such key
+        QTest::addColumn<double>("read"); // with the default 90 (2.0 for the factor)
+        QTest::newRow("size in range") << "SplotlightRegionSize"
+                                       << "120" << 120.0;
+        QTest::newRow("size, a fraction") << "SplotlightRegionSize"
+                                          << "120.9" << 120.0;
+        QTest::newRow("size, blanks around") << "SplotlightRegionSize"
+                                             << " 77 " << 77.0;
+        QTest::newRow("size, inf") << "SplotlightRegionSize"
+                                   << "inf" << 500.0;
+        QTest::newRow("size, -inf") << "SplotlightRegionSize"
+                                    << "-inf" << 50.0;
+        QTest::newRow("size, not a number") << "SplotlightRegionSize"
+                                            << "abc" << 90.0;
+        QTest::newRow("size, number and text") << "SplotlightRegionSize"
+                                               << "12abc" << 90.0;
+        QTest::newRow("size, empty") << "SplotlightRegionSize"
+                                     << "" << 90.0;
+        QTest::newRow("size, a list") << "SplotlightRegionSize"
+                                      << "1, 2" << 90.0;
+        QTest::newRow("size, absent") << "SplotlightRegionSize"
+                                      << "absent" << 90.0;
+        QTest::newRow("factor, inf") << "MagnifierMutli"
+                                     << "inf" << 5.0;
+        QTest::newRow("factor, 0") << "MagnifierMutli"
+                                   << "0" << 1.5;
+        QTest::newRow("factor, nan") << "MagnifierMutli"
+                                     << "nan" << 2.0;
+        QTest::newRow("factor, 3") << "MagnifierMutli"
+                                   << "3" << 3.0;
+        QTest::newRow("unranged, 1e308") << "DigitalLaserColor"
+                                         << "1e308" << 2147483647.0;
+        QTest::newRow("unranged, -1e308") << "DigitalLaserColor"
+                                          << "-1e308" << -2147483648.0;
+        QTest::newRow("unranged, nan") << "DigitalLaserColor"
+                                       << "nan" << 90.0;
+    }
+    void boundedReadsOfFileValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(double, read);
+        const QString file = path(QTest::currentDataTag());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QByteArray content = QStringLiteral("[config]\n%1=%2\n").arg(key, text).toUtf8();
+        if (text != QLatin1String("absent")) {
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(content);
+        }
+        DataManager store(file);
+        if (key == QLatin1String("MagnifierMutli"))
+            QCOMPARE(store.doubleValue(key, 2.0), read);
+        else
+            QCOMPARE(double(store.intValue(key, 90)), read);
+        // Reading leaves the file as it was.
+        QFile ini(file);
+        if (text != QLatin1String("absent")) {
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QCOMPARE(ini.readAll(), content);
+        } else {
+            QVERIFY(!ini.exists());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataManager)

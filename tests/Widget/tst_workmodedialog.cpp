@@ -93,7 +93,10 @@ void TestWorkModeDialog::laserText_data()
         QTest::addRow("%s chinese, model 3", f) << f << QVariant(0) << 3 << false << "" << laser;
         QTest::addRow("%s chinese, model 4", f) << f << QVariant(0) << 4 << false << "Red Laser" << laser;
         QTest::addRow("%s no language stored", f) << f << QVariant() << 4 << false << "" << laser;
-        QTest::addRow("%s language 7", f) << f << QVariant(7) << 3 << false << "" << laser;
+        // Read as the nearest language there is.
+        QTest::addRow("%s language 7 reads as English", f) << f << QVariant(7) << 3 << false << ""
+                                                           << "Red Laser";
+        QTest::addRow("%s language -7 reads as Chinese", f) << f << QVariant(-7) << 4 << false << "" << laser;
         QTest::addRow("%s english, model 3", f) << f << QVariant(1) << 3 << false << laser << "Red Laser";
         QTest::addRow("%s english, model 4", f) << f << QVariant(1) << 4 << false << laser << "Green Laser";
         QTest::addRow("%s english as text", f) << f << QVariant(QStringLiteral("1")) << 4 << false << ""

@@ -56,6 +56,8 @@ private slots:
     void longPressStepping_data();
     void longPressStepping();
     void releaseOfAnotherKeyStopsTheRepeat();
+    void stepsSaturateAtTheEnds_data();
+    void stepsSaturateAtTheEnds();
     void parameterEvents_data();
     void parameterEvents();
     void motion_data();
@@ -462,6 +464,115 @@ void TestPresenterKeys::releaseOfAnotherKeyStopsTheRepeat()
     const QString value = rig.stored("MagnifierRegionSize");
     QTRY_VERIFY_WITH_TIMEOUT(!repeat->isActive(), 10000);
     QCOMPARE(rig.stored("MagnifierRegionSize"), value);
+}
+
+// A step from the end of a setting's range, or from a stored number far
+// beyond it, stops at that end: by a stepping key and by a parameter event
+// of the remote alike, with the tool following the stored value.
+void TestPresenterKeys::stepsSaturateAtTheEnds_data()
+{
+    QTest::addColumn<int>("key"); // 0: the parameter event below instead
+    QTest::addColumn<QVector<int>>("params"); // cursor mode, mode, size
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("after");
+
+    const QVector<int> none;
+    QTest::newRow("128 at 500") << 128 << none << "MagnifierRegionSize"
+                                << "500"
+                                << "500";
+    QTest::newRow("128 beyond int") << 128 << none << "MagnifierRegionSize"
+                                    << "2147483647"
+                                    << "500";
+    QTest::newRow("129 at 50") << 129 << none << "MagnifierRegionSize"
+                               << "50"
+                               << "50";
+    QTest::newRow("129 below int") << 129 << none << "MagnifierRegionSize"
+                                   << "-2147483648"
+                                   << "50";
+    QTest::newRow("130 beyond int") << 130 << none << "MagnifierTranspa"
+                                    << "2147483647"
+                                    << "255";
+    QTest::newRow("131 below int") << 131 << none << "MagnifierTranspa"
+                                   << "-2147483648"
+                                   << "55";
+    QTest::newRow("132 at 1e308") << 132 << none << "SplotlightRegionSize"
+                                  << "1e308"
+                                  << "500";
+    QTest::newRow("133 at -1e308") << 133 << none << "SplotlightRegionSize"
+                                   << "-1e308"
+                                   << "50";
+    QTest::newRow("134 at 255") << 134 << none << "SplotlightTranspa"
+                                << "255"
+                                << "255";
+    QTest::newRow("134 beyond int") << 134 << none << "SplotlightTranspa"
+                                    << "2147483647"
+                                    << "255";
+    QTest::newRow("135 at 55") << 135 << none << "SplotlightTranspa"
+                               << "55"
+                               << "55";
+    QTest::newRow("135 below int") << 135 << none << "SplotlightTranspa"
+                                   << "-2147483648"
+                                   << "55";
+    QTest::newRow("136 beyond int") << 136 << none << "DigitalLaserRegionSize"
+                                    << "2147483647"
+                                    << "36";
+    QTest::newRow("137 at 8") << 137 << none << "DigitalLaserRegionSize"
+                              << "8"
+                              << "8";
+    QTest::newRow("137 below int") << 137 << none << "DigitalLaserRegionSize"
+                                   << "-2147483648"
+                                   << "8";
+    QTest::newRow("spotlight veil up beyond int") << 0 << QVector<int> { 0, 2, 2 } << "SplotlightTranspa"
+                                                  << "2147483647"
+                                                  << "255";
+    QTest::newRow("spotlight veil down below int") << 0 << QVector<int> { 0, 2, 1 } << "SplotlightTranspa"
+                                                   << "-2147483648"
+                                                   << "55";
+    QTest::newRow("magnifier smaller below int") << 0 << QVector<int> { 1, 1, 1 } << "MagnifierRegionSize"
+                                                 << "-2147483648"
+                                                 << "50";
+    QTest::newRow("laser bigger beyond int") << 0 << QVector<int> { 4, 1, 2 } << "DigitalLaserRegionSize"
+                                             << "2147483647"
+                                             << "36";
+    QTest::newRow("laser smaller at 8") << 0 << QVector<int> { 4, 1, 1 } << "DigitalLaserRegionSize"
+                                        << "8"
+                                        << "8";
+}
+
+void TestPresenterKeys::stepsSaturateAtTheEnds()
+{
+    QFETCH(int, key);
+    QFETCH(QVector<int>, params);
+    QFETCH(QString, setting);
+    QFETCH(QString, stored);
+    QFETCH(QString, after);
+
+    PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 }, { setting, stored } });
+    rig.show(QStringLiteral("laser,spotlight,magnifier"));
+    if (key != 0)
+        emit rig.devices.signalKeyEvent(key, 0); // one step, no repeat
+    else
+        emit rig.devices.pointerFuncParamsChanged(params.at(0), params.at(1), params.at(2));
+    QCOMPARE(rig.stored(setting), after);
+    // The next step in the same direction stays there.
+    if (key != 0)
+        emit rig.devices.signalKeyEvent(key, 0);
+    else
+        emit rig.devices.pointerFuncParamsChanged(params.at(0), params.at(1), params.at(2));
+    QCOMPARE(rig.stored(setting), after);
+
+    MainWindowPresenter& p = *rig.presenter;
+    if (setting == "MagnifierRegionSize")
+        QCOMPARE(p.zoomView()->radius(), after.toInt());
+    else if (setting == "MagnifierTranspa")
+        QCOMPARE(p.zoomView()->transparency(), after.toInt());
+    else if (setting == "SplotlightRegionSize")
+        QCOMPARE(p.emphasizeView()->radius(), after.toInt());
+    else if (setting == "SplotlightTranspa")
+        QCOMPARE(p.emphasizeView()->transparency(), after.toInt());
+    else if (setting == "DigitalLaserRegionSize")
+        QCOMPARE(p.digitalLaserView()->radius(), after.toInt());
 }
 
 void TestPresenterKeys::parameterEvents_data()

@@ -56,6 +56,8 @@ private slots:
     void initTestCase() { TestSandbox::ensure(); }
     void startup_data();
     void startup();
+    void hostileNumbersAreReadWithinRange_data();
+    void hostileNumbersAreReadWithinRange();
     void setters_data();
     void setters();
     void settingChanges_data();
@@ -175,13 +177,14 @@ void TestPresenterStartup::startup_data()
         << false << autostartOffTools;
 
     QVariantMap unknownLanguage { { "IsAppFirstStart", false }, { "ViewLanguage", 5 } };
-    QTest::newRow("a stored language other than 0 and 1 shows no manual")
+    // Read as the nearest language there is; the file keeps what it holds.
+    QTest::newRow("a stored language above 1 reads as English")
         << unknownLanguage << 0 << false
         << (QStringList { "setSplotlightTranspa(155)", "setMagnifierMutli(2)", "setIsCountdown(false)",
                           "setAutoStartChecked(true)", "setCountdownTime(30)" }
             + shortcutsShown()
-            + QStringList { "setViewLanguage(5)", "changeViewLanguage(5)", "setProductTypePage(0)",
-                            "digitalLaserColorMaximum()", "digitalLaserColorAt(179)",
+            + QStringList { "setViewLanguage(1)", "changeViewLanguage(1)", "showManualEn(0)",
+                            "setProductTypePage(0)", "digitalLaserColorMaximum()", "digitalLaserColorAt(179)",
                             "setDigitalLaserColor(179)", "updateDeviceStatus2(0)" })
         << QVariantMap { { "ViewLanguage", "5" } } << true << defaultTools;
 }
@@ -224,6 +227,108 @@ void TestPresenterStartup::startup()
     QCOMPARE(rig.shownTools(), QString());
     // Start-up sends nothing to the remote.
     QCOMPARE(rig.devices.calls, QStringList());
+}
+
+// Every numeric setting, one at a time, holding a hostile number in the
+// file: the presenter and the tools get it within the setting's range, or the
+// reader's default for what is no number; the tools, shown, take it without
+// overflow (run under the sanitizers).
+void TestPresenterStartup::hostileNumbersAreReadWithinRange_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("read"); // as the observer below reports it
+
+    struct Row
+    {
+        const char* key;
+        const char* expected[5]; // for the hostile values in the order below
+    };
+    const char* const hostile[5] = { "2147483647", "-2147483648", "1e308", "nan", "0" };
+    const Row rows[] = {
+        { "SplotlightTranspa", { "255", "0", "255", "155", "0" } },
+        { "SplotlightRegionSize", { "500", "50", "500", "90", "50" } },
+        { "MagnifierMutli", { "5", "1.5", "5", "2", "1.5" } },
+        { "MagnifierRegionSize", { "500", "50", "500", "90", "50" } },
+        { "MagnifierTranspa", { "255", "0", "255", "0", "0" } },
+        { "DigitalLaserRegionSize", { "36", "8", "36", "12", "8" } },
+        // Outside the colour strip: position 1, stored.
+        { "DigitalLaserColor", { "1", "1", "1", "179", "0" } },
+        // Less than a minute: the default, stored.
+        { "CountdownTime", { "999", "30", "999", "30", "30" } },
+        { "ViewLanguage", { "1", "0", "1", "0", "0" } },
+        { "productType", { "4", "0", "4", "0", "0" } },
+        { "SelectDeviceType", { "4", "0", "4", "0", "0" } },
+        { "S5Click", { "2", "0", "2", "0", "0" } },
+        { "S5LongPress", { "2", "0", "2", "0", "0" } },
+        { "S6Click", { "2", "0", "2", "0", "0" } },
+        { "S6LongPress", { "2", "0", "2", "0", "0" } },
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("%s %s", row.key, hostile[i]) << row.key << hostile[i] << row.expected[i];
+    }
+}
+
+void TestPresenterStartup::hostileNumbersAreReadWithinRange()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    QFETCH(QString, read);
+    setInstallerLanguage(0);
+    setAutostartEntry(false);
+    PresenterRig rig({ { "IsAppFirstStart", false }, { "IsAutoStart", false }, { key, hostile } });
+    MainWindowPresenter& p = *rig.presenter;
+    rig.show(QStringLiteral("laser,spotlight,magnifier"));
+    QVERIFY(QTest::qWaitForWindowExposed(p.digitalLaserView(), 20000));
+    QVERIFY(QTest::qWaitForWindowExposed(p.emphasizeView(), 20000));
+    QCoreApplication::processEvents();
+
+    const auto last = [&rig](const QString& call) {
+        const QStringList calls = rig.view.journal(call);
+        return calls.isEmpty() ? QString() : calls.last().section('(', 1).chopped(1);
+    };
+    QString got;
+    if (key == "SplotlightTranspa") {
+        got = QString::number(p.emphasizeView()->transparency());
+        QCOMPARE(last("setSplotlightTranspa"), QString::number(qMax(55, read.toInt())));
+    } else if (key == "SplotlightRegionSize") {
+        got = QString::number(p.emphasizeView()->radius());
+    } else if (key == "MagnifierMutli") {
+        got = QString::number(p.zoomView()->scale());
+        QCOMPARE(last("setMagnifierMutli"), read);
+    } else if (key == "MagnifierRegionSize") {
+        got = QString::number(p.zoomView()->radius());
+    } else if (key == "MagnifierTranspa") {
+        got = QString::number(p.zoomView()->transparency());
+    } else if (key == "DigitalLaserRegionSize") {
+        got = QString::number(p.digitalLaserView()->radius());
+    } else if (key == "DigitalLaserColor") {
+        got = last("setDigitalLaserColor");
+    } else if (key == "CountdownTime") {
+        got = last("setCountdownTime");
+    } else if (key == "ViewLanguage") {
+        got = last("setViewLanguage");
+    } else if (key == "productType") {
+        got = last("setProductTypePage");
+    } else if (key == "SelectDeviceType") {
+        emit rig.devices.signalHasDevice(false, 0);
+        got = rig.view.journal("showSelectDeviceDialog").isEmpty() ? last("setDevicePenType") : "0";
+    } else if (key == "S5Click") {
+        got = QString::number(p.s5Click());
+    } else if (key == "S5LongPress") {
+        got = QString::number(p.s5LongPress());
+    } else if (key == "S6Click") {
+        got = QString::number(p.s6Click());
+    } else if (key == "S6LongPress") {
+        got = QString::number(p.s6LongPress());
+    }
+    QCOMPARE(got, read);
+
+    // What only the readers bounded stays in the file as it was.
+    const bool replaced = (key == "DigitalLaserColor" && read == "1" && hostile != "1")
+        || (key == "CountdownTime" && read == "30" && hostile != "nan");
+    QCOMPARE(rig.stored(key), replaced ? read : hostile);
 }
 
 void TestPresenterStartup::setters_data()

@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
     void initTestCase();
     void laserKeyShowsTheDotOverTheDesktop();
     void customShortcutIsTypedIntoTheFocusedWindow();
+    void keyFloodLeavesTheQueueBounded();
 
 private:
     SimulatedRemote mRemote;
@@ -145,6 +147,34 @@ void TestPresenterX11::customShortcutIsTypedIntoTheFocusedWindow()
     QCOMPARE(keys.size(), 2);
     QVERIFY2(keys.at(0).endsWith(QByteArray::number(Qt::Key_Control)), keys.at(0).constData());
     QCOMPARE(keys.at(1), ctrlC);
+}
+
+// Each remote key turns the annotation pen's mouse offsets off on the
+// remote; a burst of keys leaves one such request waiting, and a request
+// the user makes after the burst goes out right behind it.
+void TestPresenterX11::keyFloodLeavesTheQueueBounded()
+{
+    const int keys = 1000;
+    KDeviceManager* manager = KDeviceManager::instance();
+    QSignalSpy handled(manager, &KDeviceManager::signalKeyEvent); // after the presenter's handler
+    mRemote.clearRequests();
+    for (int i = 0; i < keys; ++i)
+        mRemote.sendKey(100, i % 2); // a key with no function of its own
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), keys, 60000);
+    const int floodEnd = mRemote.requestTypes().size();
+    manager->getCurrentCursorFunction();
+    QTRY_COMPARE_WITH_TIMEOUT(mRemote.requestCount(MessageInfo::GetCurrentCursorFunction), 1, 30000);
+    QVERIFY(mRemote.requestCount(MessageInfo::SetMouseOffsetDataEnable) > 0);
+
+    QVector<MessageInfo::MessageInfoType> after = mRemote.requestTypes().mid(floodEnd);
+    after.removeAll(MessageInfo::DeviceHearbeat);
+    const int at = after.indexOf(MessageInfo::GetCurrentCursorFunction);
+    // Before it at most the switch request in flight, perhaps written again
+    // before its reply came in, and the one waiting.
+    QVERIFY2(at >= 0 && at <= 3, qPrintable(QString::number(at)));
+    for (int i = 0; i < at; ++i)
+        QCOMPARE(after.at(i), MessageInfo::SetMouseOffsetDataEnable);
+    QVERIFY(!mRemote.switchState(SWITCH_MOUSE_OFFSETS));
 }
 
 QTEST_MAIN(TestPresenterX11)
