@@ -32,4 +32,13 @@ public:
     // leave the id to whichever shows next). False, with a log line, for a
     // token that names no time or when there is no X.
     virtual bool adoptLaunch(const QByteArray& token, bool windowShowsNext) = 0;
+
+    // In the running copy, once the window has come up for the launch of
+    // token: tells the launcher named by its startup id that the launch is
+    // over ("remove: ID=<id>" of the startup-notification protocol), which
+    // ends the desktop's busy cursor. Sent once per launch: a window that
+    // showed with the id has sent it already. False for a token without a
+    // startup id (a launch from a terminal), and with a log line when there
+    // is no X.
+    virtual bool finishLaunch(const QByteArray& token) = 0;
 };
