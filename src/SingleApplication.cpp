@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -255,8 +256,14 @@ void SingleApplication::handOver(const QByteArray& received)
     // The forwarded argument carries no meaning here; what follows it does.
     const int end = received.indexOf('\0');
     const QByteArray token = end >= 0 ? received.mid(end + 1, kLaunchTokenMax) : QByteArray();
+    const bool shown = mMainWindow->isVisible();
     if (!token.isEmpty())
-        WindowActivation::instance()->adoptLaunch(token, !mMainWindow->isVisible());
+        WindowActivation::instance()->adoptLaunch(token, !shown);
+    // A window shown again right after it was hidden (as at start-up) can
+    // be let go by a busy window manager that followed the hiding late; the
+    // toolkit still takes it as shown, so show() alone would not bring it back.
+    if (shown && mMainWindow->windowHandle())
+        WindowActivation::instance()->mapAgain(mMainWindow->windowHandle());
     mMainWindow->raise();
     mMainWindow->activateWindow();
     mMainWindow->setWindowState((mMainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QList>
+#include <QWindow>
 #include <QX11Info>
 
 #include <X11/Xlib.h>
@@ -146,6 +147,21 @@ public:
             qDebug() << "window activation: cannot tell the launcher the launch is over" << id.left(80);
             return false;
         }
+        return true;
+    }
+
+    bool mapAgain(QWindow* window) override
+    {
+        if (!window)
+            return false;
+        if (!QX11Info::isPlatformX11() || !QX11Info::display()) {
+            qDebug() << "window activation: no X display to map the window again";
+            return false;
+        }
+        // A map request for a mapped window has no effect; for one the
+        // manager let go it is a new request to manage it.
+        XMapWindow(QX11Info::display(), Window(window->winId()));
+        XFlush(QX11Info::display());
         return true;
     }
 

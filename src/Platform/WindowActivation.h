@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QWindow;
+
 // Bringing the program's window to the front for a request the user made
 // elsewhere: a second launch from a menu, a launcher or a terminal. Window
 // managers that prevent focus stealing (kwin, mutter) honour an activation
@@ -41,4 +43,11 @@ public:
     // startup id (a launch from a terminal), and with a log line when there
     // is no X.
     virtual bool finishLaunch(const QByteArray& token) = 0;
+
+    // In the running copy, for a window the toolkit takes as shown: asks the
+    // window manager to map it again. A manager that let it go (it handled
+    // a hide after the show that followed it) then takes it on again; for
+    // a window it shows already nothing changes. False, with a log line,
+    // when there is no X.
+    virtual bool mapAgain(QWindow* window) = 0;
 };

@@ -35,8 +35,15 @@ public:
         return true;
     }
 
+    bool mapAgain(QWindow* /*window*/) override
+    {
+        ++mappedAgain;
+        return true;
+    }
+
     QByteArray token;
     QByteArrayList adopted;
+    int mappedAgain = 0;
     QByteArrayList finished;
     std::function<void(const QByteArray&)> onAdopt;
     std::function<void(const QByteArray&)> onFinish;

@@ -1,9 +1,10 @@
-// A launch from the desktop's menu that hands over to the running copy: the
-// launcher's startup sequence is declared over on the root window ("remove:
-// ID=<id>" in _NET_STARTUP_INFO_BEGIN/_NET_STARTUP_INFO client messages)
-// once, whatever state the window was in. The test is the running copy, on
-// the X server with a window manager, and watches the root window on a
-// connection of its own.
+// A launch that hands over to the running copy, on the X server with a
+// window manager: a launch from the desktop's menu has its startup sequence
+// declared over on the root window ("remove: ID=<id>" in
+// _NET_STARTUP_INFO_BEGIN/_NET_STARTUP_INFO client messages) once, whatever
+// state the window was in, and the window comes back on screen even where
+// the window manager had let it go. The test is the running copy and watches
+// the server on a connection of its own.
 #include "SingleApplication.h"
 
 #include <QLocalSocket>
@@ -105,6 +106,37 @@ private:
         XSync(mDisplay, False);
     }
 
+public:
+    // The windows the window manager manages.
+    QList<unsigned long> clients()
+    {
+        QList<unsigned long> ids;
+        const Atom list = XInternAtom(mDisplay, "_NET_CLIENT_LIST", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), list, 0, 4096, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data)
+                == Success
+            && data) {
+            const auto* windows = reinterpret_cast<const Window*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                ids.append(windows[i]);
+            XFree(data);
+        }
+        return ids;
+    }
+
+    // As a window manager that let the window go leaves it: unmapped, and
+    // no longer managed.
+    void unmap(unsigned long window)
+    {
+        XUnmapWindow(mDisplay, Window(window));
+        XSync(mDisplay, False);
+    }
+
+private:
     Display* mDisplay = nullptr;
     Atom mBegin = None;
     Atom mMore = None;
@@ -114,7 +146,7 @@ private:
 
 } // namespace
 
-class TestLaunchFinished : public QObject
+class TestHandOverX11 : public QObject
 {
     Q_OBJECT
 
@@ -213,6 +245,28 @@ private slots:
         const QByteArrayList expected = message.isEmpty() ? QByteArrayList() : QByteArrayList { message };
         QCOMPARE(watch.messagesSoFar(), expected);
     }
+
+    // A busy window manager that handled the start-up's hide only after the
+    // show that followed it lets the window go while the program takes it
+    // as shown. The next launch brings it back, managed and on screen.
+    void windowTheManagerLetGoComesBack()
+    {
+        StartupWatch watch;
+        QVERIFY(watch.isOpen());
+        mWindow->hide();
+        mWindow->setWindowState(Qt::WindowNoState);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow, 20000));
+        const unsigned long id = mWindow->winId();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.clients().contains(id), 20000);
+
+        watch.unmap(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.clients().contains(id) && !mWindow->windowHandle()->isExposed(), 20000);
+        QVERIFY(mWindow->isVisible());
+
+        QVERIFY(handOver("time " + QByteArray::number(qulonglong(QX11Info::getTimestamp()))));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.clients().contains(id) && mWindow->windowHandle()->isExposed(), 20000);
+    }
 };
 
 int main(int argc, char** argv)
@@ -222,8 +276,8 @@ int main(int argc, char** argv)
         qWarning("another copy of the test holds the single-instance socket");
         return 1;
     }
-    TestLaunchFinished test;
+    TestHandOverX11 test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_launchfinishedx11.moc"
+#include "tst_handoverx11.moc"
