@@ -33,7 +33,7 @@ constexpr int kHandOverWaitMs = 1000;
 
 // Collects one connection's hand-over from the event loop until the client
 // closes, the wait ends or the size cap is reached, then passes on what came
-// (the argument cut short beyond what the token needs) and deletes the socket.
+// from the NUL on (the token no longer than a launch's) and deletes the socket.
 void readHandOver(QLocalSocket* socket, std::function<void(const QByteArray&)> done)
 {
     struct State

@@ -194,15 +194,17 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QByteArray>("id");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("hidden in the tray") << "hidden" << QByteArray("menu-1_TIME0")
-                                            << QByteArray("remove: ID=menu-1_TIME0");
-        QTest::newRow("visible") << "visible" << QByteArray("menu-2_TIME0") << QByteArray("remove: ID=menu-2_TIME0");
+        QTest::newRow("hidden in the tray")
+            << "hidden" << QByteArray("menu-1_TIME0") << QByteArray("remove: ID=menu-1_TIME0");
+        QTest::newRow("visible") << "visible" << QByteArray("menu-2_TIME0")
+                                 << QByteArray("remove: ID=menu-2_TIME0");
         QTest::newRow("minimised") << "minimised" << QByteArray("menu-3_TIME0")
                                    << QByteArray("remove: ID=menu-3_TIME0");
         QTest::newRow("behind another window")
             << "behind" << QByteArray("menu-4_TIME0") << QByteArray("remove: ID=menu-4_TIME0");
         QTest::newRow("an id with a quote and a backslash")
-            << "visible" << QByteArray("odd\"menu\\5_TIME0") << QByteArray("remove: ID=\"odd\\\"menu\\\\5_TIME0\"");
+            << "visible" << QByteArray("odd\"menu\\5_TIME0")
+            << QByteArray("remove: ID=\"odd\\\"menu\\\\5_TIME0\"");
         QTest::newRow("no startup id") << "visible" << QByteArray() << QByteArray();
     }
     void endsTheStartupSequence()
@@ -261,7 +263,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(watch.clients().contains(id), 20000);
 
         watch.unmap(id);
-        QTRY_VERIFY_WITH_TIMEOUT(!watch.clients().contains(id) && !mWindow->windowHandle()->isExposed(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.clients().contains(id) && !mWindow->windowHandle()->isExposed(),
+                                 20000);
         QVERIFY(mWindow->isVisible());
 
         QVERIFY(handOver("time " + QByteArray::number(qulonglong(QX11Info::getTimestamp()))));

@@ -154,7 +154,8 @@ private slots:
         QTest::newRow("no token") << QByteArrayList { "slides.pptx" } << QByteArrayList();
         QTest::newRow("nothing") << QByteArrayList() << QByteArrayList();
         QTest::newRow("an argument of 200 KiB")
-            << QByteArrayList { QByteArray(200 * 1024, 'a'), nul + "time 45" } << QByteArrayList { "time 45" };
+            << QByteArrayList { QByteArray(200 * 1024, 'a'), nul + "time 45" }
+            << QByteArrayList { "time 45" };
         QTest::newRow("a token cut at 512 bytes")
             << QByteArrayList { nul + "time 46 id ", QByteArray(1000, 'i') }
             << QByteArrayList { "time 46 id " + QByteArray(512 - 11, 'i') };
