@@ -14,6 +14,88 @@
 #include <QLocalSocket>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What a launch sends: its argument, a NUL and its token.
+constexpr int kLaunchTokenMax = 512;
+// No argument a launch can be given is longer (the kernel's limit for one
+// is 128 KiB); a client that goes on is cut off there.
+constexpr qint64 kHandOverMax = 256 * 1024;
+// A launch closes as soon as it has written; one that keeps the connection
+// open is taken as it stands after this long.
+constexpr int kHandOverWaitMs = 1000;
+
+// Collects one connection's hand-over from the event loop until the client
+// closes, the wait ends or the size cap is reached, then passes on what came
+// from the NUL on (the token no longer than a launch's) and deletes the socket.
+void readHandOver(QLocalSocket* socket, std::function<void(const QByteArray&)> done)
+{
+    struct State
+    {
+        QByteArray received;
+        qint64 total = 0;
+        bool finished = false;
+    };
+    auto state = std::make_shared<State>();
+    // A client that floods is read a piece at a time, never all at once.
+    socket->setReadBufferSize(64 * 1024);
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+
+    const auto finish = [socket, timer, state, done] {
+        if (state->finished)
+            return;
+        state->finished = true;
+        timer->stop();
+        socket->disconnect();
+        // Closed first: the client learns at once that it was heard.
+        socket->abort();
+        socket->deleteLater();
+        done(state->received);
+    };
+    const auto read = [socket, state, finish] {
+        if (state->finished)
+            return;
+        while (socket->bytesAvailable() > 0) {
+            const QByteArray chunk = socket->read(64 * 1024);
+            if (chunk.isEmpty())
+                break;
+            state->total += chunk.size();
+            state->received += chunk;
+            // Nothing of the argument is kept: the NUL and the token are all that count.
+            const int nul = state->received.indexOf('\0');
+            if (nul < 0)
+                state->received.clear();
+            else
+                state->received = state->received.mid(nul, 1 + kLaunchTokenMax);
+            if (state->total >= kHandOverMax) {
+                finish();
+                return;
+            }
+        }
+        if (socket->state() != QLocalSocket::ConnectedState)
+            finish();
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, read);
+    QObject::connect(socket, &QLocalSocket::errorOccurred, socket, read);
+    QObject::connect(timer, &QTimer::timeout, socket, [read, finish] {
+        read();
+        finish();
+    });
+    timer->start(kHandOverWaitMs);
+    // What came before the signals were connected; a client that has
+    // already gone is taken once the loop runs again.
+    QTimer::singleShot(0, socket, read);
+}
+
+} // namespace
 
 SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -177,25 +259,32 @@ void SingleApplication::startLocalServer()
 
 void SingleApplication::newLocalConnection()
 {
-    QLocalSocket* socket = mLocalServer->nextPendingConnection();
-    if (!socket)
-        return;
-    // The forwarded argument carries no meaning here; what follows it does.
-    QByteArray received;
-    QElapsedTimer waited;
-    waited.start();
-    while (socket->state() == QLocalSocket::ConnectedState && waited.elapsed() < 1000
-           && socket->waitForReadyRead(int(1000 - waited.elapsed())))
-        received += socket->readAll();
-    received += socket->readAll();
-    delete socket;
+    while (QLocalSocket* socket = mLocalServer->nextPendingConnection()) {
+        // Read as it comes, never waited for: a client that connects and
+        // says nothing must not hold up the window.
+        readHandOver(socket, [this](const QByteArray& received) { handOver(received); });
+    }
+}
+
+void SingleApplication::handOver(const QByteArray& received)
+{
     if (!mMainWindow)
         return;
+    // The forwarded argument carries no meaning here; what follows it does.
     const int end = received.indexOf('\0');
-    if (end >= 0)
-        WindowActivation::instance()->adoptLaunch(received.mid(end + 1, 512), !mMainWindow->isVisible());
+    const QByteArray token = end >= 0 ? received.mid(end + 1, kLaunchTokenMax) : QByteArray();
+    const bool shown = mMainWindow->isVisible();
+    if (!token.isEmpty())
+        WindowActivation::instance()->adoptLaunch(token, !shown);
+    // A window shown again right after it was hidden (as at start-up) can
+    // be let go by a busy window manager that followed the hiding late; the
+    // toolkit still takes it as shown, so show() alone would not bring it back.
+    if (shown && mMainWindow->windowHandle())
+        WindowActivation::instance()->mapAgain(mMainWindow->windowHandle());
     mMainWindow->raise();
     mMainWindow->activateWindow();
     mMainWindow->setWindowState((mMainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     mMainWindow->show();
+    if (!token.isEmpty())
+        WindowActivation::instance()->finishLaunch(token);
 }

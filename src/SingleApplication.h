@@ -61,6 +61,8 @@ private slots:
 private:
     bool connectToRunningInstance(int timeoutMs);
     void startLocalServer();
+    // Raises the window for a launch's hand-over, as the connection brought it.
+    void handOver(const QByteArray& received);
     void note(const QString& line);
     void noteNotAnswering();
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QWindow;
+
 // Bringing the program's window to the front for a request the user made
 // elsewhere: a second launch from a menu, a launcher or a terminal. Window
 // managers that prevent focus stealing (kwin, mutter) honour an activation
@@ -32,4 +34,20 @@ public:
     // leave the id to whichever shows next). False, with a log line, for a
     // token that names no time or when there is no X.
     virtual bool adoptLaunch(const QByteArray& token, bool windowShowsNext) = 0;
+
+    // In the running copy, once the window has come up for the launch of
+    // token: tells the launcher named by its startup id that the launch is
+    // over ("remove: ID=<id>" of the startup-notification protocol), which
+    // ends the desktop's busy cursor. Sent once per launch: a window that
+    // showed with the id has sent it already. False for a token without a
+    // startup id (a launch from a terminal), and with a log line when there
+    // is no X.
+    virtual bool finishLaunch(const QByteArray& token) = 0;
+
+    // In the running copy, for a window the toolkit takes as shown: asks the
+    // window manager to map it again. A manager that let it go (it handled
+    // a hide after the show that followed it) then takes it on again; for
+    // a window it shows already nothing changes. False, with a log line,
+    // when there is no X.
+    virtual bool mapAgain(QWindow* window) = 0;
 };

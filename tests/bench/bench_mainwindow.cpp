@@ -1,9 +1,10 @@
 // startup_to_window_built_ms: from starting the program until its main
 // window and presenter are built and the event loop runs, median of 5, on a
 // 1080p screen (1920 family) and a 1440p screen (2k family), each its own
-// Xvfb. The end is seen from outside: a second launch's knock on the
-// single-instance socket is answered (the socket closed) only by the
-// running event loop, which the program enters after building its window.
+// Xvfb. The end is seen from outside: a knock on the single-instance socket,
+// written and closed for writing as a second launch does, is answered (the
+// socket closed) only by the running event loop, which the program enters
+// after building its window.
 #include "BenchXvfb.h"
 #include "SingleApplication.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -51,6 +53,9 @@ qint64 measureOnce(const QString& display)
         if (knock.waitForConnected(50)) {
             knock.write("bench");
             knock.flush();
+            // The end of the hand-over: the program answers as soon as its
+            // loop reads that, not after its wait for a silent client.
+            ::shutdown(int(knock.socketDescriptor()), SHUT_WR);
             if (knock.state() != QLocalSocket::UnconnectedState)
                 knock.waitForDisconnected(20000);
             elapsed = clock.elapsed();

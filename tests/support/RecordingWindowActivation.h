@@ -10,7 +10,8 @@
 // of asking the X server.
 //   RecordingWindowActivation activation("time 42");
 //   WindowActivation::setInstance(&activation);
-//   ... activation.adopted == { "time 42" }
+//   ... activation.adopted == { "time 42" }, and activation.finished the
+//   same once the window is up for it
 class RecordingWindowActivation : public WindowActivation
 {
 public:
@@ -26,8 +27,24 @@ public:
             onAdopt(launch);
         return true;
     }
+    bool finishLaunch(const QByteArray& launch) override
+    {
+        finished.append(launch);
+        if (onFinish)
+            onFinish(launch);
+        return true;
+    }
+
+    bool mapAgain(QWindow* /*window*/) override
+    {
+        ++mappedAgain;
+        return true;
+    }
 
     QByteArray token;
     QByteArrayList adopted;
+    int mappedAgain = 0;
+    QByteArrayList finished;
     std::function<void(const QByteArray&)> onAdopt;
+    std::function<void(const QByteArray&)> onFinish;
 };
