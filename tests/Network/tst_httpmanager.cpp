@@ -198,6 +198,26 @@ private:
         return mServer->requests().first();
     }
 
+    // Routes the request that the operation names to the response and sends
+    // it.
+    QNetworkReply* answeredBy(const QString& operation, const LocalHttpServer::Response& response)
+    {
+        if (operation == "findById") {
+            mServer->setRoute("/Tavik/ver/findById/3", response);
+            return HttpManager::instance()->findById(3);
+        }
+        if (operation == "uploadFile") {
+            mServer->setRoute("/Tavik/f/upload", response);
+            return HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } });
+        }
+        if (operation == "downloadQrCode") {
+            mServer->setRoute("/Tavik/f/dqrc/q", response);
+            return HttpManager::instance()->downloadQrCode("q");
+        }
+        mServer->setRoute("/setup.bin", response);
+        return HttpManager::instance()->download(mServer->url("/setup.bin").toString());
+    }
+
 private slots:
     void init()
     {
@@ -452,17 +472,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(LocalHttpServer::Response, response);
         QFETCH(bool, refused);
-        QNetworkReply* reply = nullptr;
-        if (operation == "findById") {
-            mServer->setRoute("/Tavik/ver/findById/3", response);
-            reply = HttpManager::instance()->findById(3);
-        } else if (operation == "uploadFile") {
-            mServer->setRoute("/Tavik/f/upload", response);
-            reply = HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } });
-        } else {
-            mServer->setRoute("/Tavik/f/dqrc/q", response);
-            reply = HttpManager::instance()->downloadQrCode("q");
-        }
+        QNetworkReply* reply = answeredBy(operation, response);
         // Read at the end, as the callers of these answers do.
         const Outcome outcome = waitFinished(reply, 30000, false);
         QVERIFY(outcome.finished);
@@ -514,20 +524,7 @@ private slots:
         QFETCH(LocalHttpServer::Response, response);
         QFETCH(bool, refused);
         QFETCH(qint64, cap);
-        QNetworkReply* reply = nullptr;
-        if (operation == "findById") {
-            mServer->setRoute("/Tavik/ver/findById/3", response);
-            reply = HttpManager::instance()->findById(3);
-        } else if (operation == "uploadFile") {
-            mServer->setRoute("/Tavik/f/upload", response);
-            reply = HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } });
-        } else if (operation == "downloadQrCode") {
-            mServer->setRoute("/Tavik/f/dqrc/q", response);
-            reply = HttpManager::instance()->downloadQrCode("q");
-        } else {
-            mServer->setRoute("/setup.bin", response);
-            reply = HttpManager::instance()->download(mServer->url("/setup.bin").toString());
-        }
+        QNetworkReply* reply = answeredBy(operation, response);
         const auto held = watchHeld(reply);
         QTRY_VERIFY_WITH_TIMEOUT(held->finished, 30000);
         QVERIFY2(held->most <= cap + 1, qPrintable(QString::number(held->most)));

@@ -5,6 +5,7 @@
 // a value within the setting's range; what was not stepped keeps its text.
 
 #include "ProgramRig.h"
+#include "ScreenPixels.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -58,22 +59,7 @@ const Stepped kStepped[] = {
     { 136, "DigitalLaserRegionSize", 8, 36, 12, 2, 8, 36 },
 };
 
-int countNear(const QRect& area, const QColor& colour)
-{
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                            .toImage();
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
-                && qAbs(c.blue() - colour.blue()) < 40)
-                ++n;
-        }
-    }
-    return n;
-}
+using ScreenPixels::countNear;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "KeySink.h"
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
+#include "ScreenPixels.h"
 #include "TopWindows.h"
 
 #include <QGuiApplication>
@@ -16,28 +17,8 @@
 
 namespace {
 
-QImage grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage();
-}
-
-// Pixels of the area within a small distance of a colour.
-int countNear(const QRect& area, const QColor& colour)
-{
-    const QImage shot = grab(area);
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
-                && qAbs(c.blue() - colour.blue()) < 40)
-                ++n;
-        }
-    }
-    return n;
-}
+using ScreenPixels::countNear;
+using ScreenPixels::grab;
 
 // The widest column run of a colour in one row of the area.
 int runOf(const QRect& area, const QColor& colour)
