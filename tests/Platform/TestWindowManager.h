@@ -73,7 +73,8 @@ public:
         const bool managing = QTest::qWaitFor(
             [&] {
                 mLog += mProcess.readAll();
-                return mProcess.state() == QProcess::Running && managerName().contains(brand, Qt::CaseInsensitive);
+                return mProcess.state() == QProcess::Running
+                    && managerName().contains(brand, Qt::CaseInsensitive);
             },
             60000);
         if (!managing) {
@@ -161,8 +162,9 @@ private:
             *why = QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh)");
             return false;
         }
-        mBus.start(bus, { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address=1") });
+        mBus.start(
+            bus,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         if (!mBus.waitForStarted(10000) || !mBus.waitForReadyRead(30000)) {
             *why = QStringLiteral("no session bus for the window manager");
             return false;

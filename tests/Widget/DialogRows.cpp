@@ -33,11 +33,10 @@ const Qt::WindowFlags kPassThrough = kFrameless | Qt::X11BypassWindowManagerHint
 const Qt::WindowFlags kOwnedDialog = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 // The upload badge: past the window manager and never focused, yet it takes
 // the mouse to be dragged.
-const Qt::WindowFlags kBadge
-    = kFrameless | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+const Qt::WindowFlags kBadge = kFrameless | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
 const QVector<Qt::WidgetAttribute> kTranslucent { Qt::WA_TranslucentBackground };
-const QVector<Qt::WidgetAttribute> kBadgeAttributes { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
-                                                      Qt::WA_MouseTracking };
+const QVector<Qt::WidgetAttribute> kBadgeAttributes { Qt::WA_TranslucentBackground,
+                                                      Qt::WA_ShowWithoutActivating, Qt::WA_MouseTracking };
 const QVector<Qt::WidgetAttribute> kNotice { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
                                              Qt::WA_TransparentForMouseEvents, Qt::WA_MouseTracking };
 const int kDragDialog = Accessor | Drag | BaseHandlers;

@@ -34,12 +34,14 @@ void saveShot(const QString& name)
 {
     const QString dir = qEnvironmentVariable("SW_DIALOG_SHOTS");
     if (!dir.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 bool near(QRgb a, QRgb b)
 {
-    return qAbs(qRed(a) - qRed(b)) <= 16 && qAbs(qGreen(a) - qGreen(b)) <= 16 && qAbs(qBlue(a) - qBlue(b)) <= 16;
+    return qAbs(qRed(a) - qRed(b)) <= 16 && qAbs(qGreen(a) - qGreen(b)) <= 16
+        && qAbs(qBlue(a) - qBlue(b)) <= 16;
 }
 
 QString describe(WindowProps& x, unsigned long id)
@@ -112,9 +114,9 @@ void TestDialogsWm::checkOwnedDialog(WindowProps& x, QWidget* dialog, unsigned l
 {
     const unsigned long id = dialog->winId();
     QTRY_VERIFY2_WITH_TIMEOUT(x.clients().contains(id), qPrintable(describe(x, id)), kWait);
-    QTRY_VERIFY2_WITH_TIMEOUT(x.transientFor(id) == owner,
-                              qPrintable(describe(x, id) + QStringLiteral(", main window 0x%1").arg(owner, 0, 16)),
-                              kWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        x.transientFor(id) == owner,
+        qPrintable(describe(x, id) + QStringLiteral(", main window 0x%1").arg(owner, 0, 16)), kWait);
     // Above the window it belongs to.
     QTRY_VERIFY2_WITH_TIMEOUT(x.stacking().indexOf(id) > x.stacking().indexOf(owner),
                               qPrintable(describe(x, id)), kWait);
@@ -173,14 +175,15 @@ void TestDialogsWm::windowsWhereTheUserExpects()
     const QString shot = QStringLiteral("%1%2-%3-%4")
                              .arg(manager, xcompmgr ? "-xcompmgr" : "", family, english ? "en" : "zh");
 
-    // The upload notice: on screen and above the main window, yet no
-    // window of the task bar, the pager or Alt-Tab, and never focused.
+    // The upload notice: on screen, yet no window of the task bar, the
+    // pager or Alt-Tab, and never focused.
     UploadFileStatusDialogBase* badge = rig.window->family().uploadFileStatusDialog();
-    // Where the desktop shows, away from the main window; it would stand
-    // in the middle of the screen, where the user may have dragged it.
+    // Over the plain desktop, away from the main window, as if the user had
+    // dragged it there.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     badge->move(screen.bottomRight() - QPoint(badge->width(), badge->height()) - QPoint(40, 40));
-    QVERIFY(ScreenWatch::runUntil(badge->geometry().center(), [](QRgb c) { return near(c, kDesktop); }, kWait));
+    QVERIFY(ScreenWatch::runUntil(
+        badge->geometry().center(), [](QRgb c) { return near(c, kDesktop); }, kWait));
     rig.view()->showUploadFileStatus(0);
     // Held up while it is looked at.
     badge->hideTimer()->stop();
@@ -198,7 +201,8 @@ void TestDialogsWm::windowsWhereTheUserExpects()
     }
     // What it says reaches the screen, over the plain desktop.
     const QPoint body = x.onScreen(badgeId).topLeft() + QPoint(badge->width() / 20, badge->height() / 2);
-    QVERIFY2(ScreenWatch::runUntil(body, [](QRgb c) { return !near(c, kDesktop); }, kWait),
+    QVERIFY2(ScreenWatch::runUntil(
+                 body, [](QRgb c) { return !near(c, kDesktop); }, kWait),
              qPrintable(describe(x, badgeId)));
     QVERIFY(!badge->isActiveWindow());
     QVERIFY(x.active() != badgeId);
