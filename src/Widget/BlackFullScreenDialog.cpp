@@ -1,13 +1,12 @@
 #include "BlackFullScreenDialog.h"
 
 #include "DialogSupport.h"
+#include "ScreenLayout.h"
 #include "ui_BlackFullScreenDialog.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMutex>
-#include <QScreen>
 
 BlackFullScreenDialog* BlackFullScreenDialog::instance()
 {
@@ -39,10 +38,7 @@ BlackFullScreenDialog::~BlackFullScreenDialog()
 
 void BlackFullScreenDialog::toShow()
 {
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    showOver(screens);
+    showOver(ScreenLayout::screenGeometries());
 }
 
 void BlackFullScreenDialog::showOver(const QList<QRect>& screens)
@@ -54,11 +50,10 @@ void BlackFullScreenDialog::showOver(const QList<QRect>& screens)
     QRect desktop = screens.first();
     for (const QRect& rect : screens)
         desktop = desktop.united(rect);
+    // Every pixel of every screen: an X server gives an override-redirect
+    // window exactly the rectangle asked for, so a cover any smaller leaves
+    // a line of the slide showing.
     setGeometry(desktop);
-    // Not exactly the desktop's size, so the system does not take it for a
-    // full-screen window.
-    move(desktop.topLeft());
-    resize(desktop.width() - 1, desktop.height() + 1);
     show();
 }
 

@@ -14,7 +14,8 @@ BleConnectDialogBase::~BleConnectDialogBase() = default;
 void BleConnectDialogBase::initDialog(QWidget* picture, QPushButton* close)
 {
     mPicture = picture;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A dialog, so that the main window can own it (belongToWindow).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     keepProductTitle(this);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 QPoint globalPixel(const QMouseEvent* event)
@@ -45,6 +46,18 @@ void keepProductTitle(QWidget* window)
     if (!window->findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
         new ProductTitle(window);
     window->setWindowTitle(QLatin1String(kProductTitle));
+}
+
+void belongToWindow(QWidget* dialog, QWidget* owner)
+{
+    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+    if (!dialog || !ownerWindow)
+        return;
+    // The toolkit hands the owner to the window manager when it maps the
+    // dialog, so the native window has to exist before the show.
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle())
+        window->setTransientParent(ownerWindow);
 }
 
 void WindowDrag::press(const QMouseEvent* event)

@@ -29,6 +29,12 @@ T* singleInstance(QWidget* parent)
 // and window switchers show whatever the window holds.
 void keepProductTitle(QWidget* window);
 
+// Makes a parentless dialog belong to the window of `owner` from its next
+// show on: the window manager keeps it above that window and out of the task
+// bar (WM_TRANSIENT_FOR on X11). Nothing changes while the owner has no
+// native window yet; the dialog then stands alone as before.
+void belongToWindow(QWidget* dialog, QWidget* owner);
+
 // Moving a frameless window by dragging its background with any mouse
 // button. The window's own mouse handlers forward to it.
 class WindowDrag

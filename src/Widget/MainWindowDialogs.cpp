@@ -1,6 +1,7 @@
 #include "MainWindowBase.h"
 
 #include "BleConnectDialogBase.h"
+#include "DialogSupport.h"
 #include "FileShareButtonMenuBase.h"
 #include "PrintKeyDialogBase.h"
 #include "SelectDeviceDialogBase.h"
@@ -73,8 +74,11 @@ void MainWindowBase::setVersionInfo(VersionInfo info)
 
 void MainWindowBase::showUpdateDialog(int page)
 {
-    if (mFamily.updateDialog)
-        mFamily.updateDialog()->showPage(page);
+    if (!mFamily.updateDialog)
+        return;
+    UpdateDialogBase* dialog = mFamily.updateDialog();
+    belongToWindow(dialog, this);
+    dialog->showPage(page);
 }
 
 void MainWindowBase::showWorkModeDialog()
@@ -145,5 +149,6 @@ void MainWindowBase::onButtonUseBleConnect()
         return;
     if (WinUtils* utils = WinUtils::instance())
         utils->openBluetoothSettings();
+    belongToWindow(dialog, this);
     dialog->show();
 }

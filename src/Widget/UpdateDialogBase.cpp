@@ -27,7 +27,8 @@ void UpdateDialogBase::initDialog(const Widgets& widgets)
     mW = widgets;
     if (objectName().isEmpty())
         setObjectName(QString::fromLatin1(mContext));
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A dialog, so that the main window can own it (belongToWindow).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     keepProductTitle(this);
     // Version numbers come from the web service: never read them as markup.

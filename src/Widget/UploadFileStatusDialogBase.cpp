@@ -13,8 +13,10 @@ UploadFileStatusDialogBase::~UploadFileStatusDialogBase() = default;
 void UploadFileStatusDialogBase::initDialog(QStackedWidget* pages)
 {
     mPages = pages;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A badge that comes and goes by itself: past the window manager, so it
+    // never shows in the task bar or Alt-Tab and never takes the focus from
+    // the slides; it still takes the mouse, to be dragged away.
+    OverlayWindow::setUp(this, OverlayWindow::Input::Catch);
     keepProductTitle(this);
     mDrag = WindowDrag();
     mTimerHide.setInterval(HideAfterMs);

@@ -9,24 +9,82 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-// A real window manager (openbox) that the test starts on its own X server
-// and stops again when it goes out of scope.
+// A real window manager that the test starts on its own X server and stops
+// again when it goes out of scope: openbox, or by name kwin_x11, mutter or
+// xfwm4, which also get a session bus of their own.
 class TestWindowManager
 {
 public:
-    ~TestWindowManager() { stop(); }
+    ~TestWindowManager()
+    {
+        stop();
+        // The bus goes last, after the manager that uses it.
+        if (mBus.state() != QProcess::NotRunning) {
+            mBus.kill();
+            mBus.waitForFinished(10000);
+        }
+    }
 
-    // True once the window manager has announced itself on the root window.
+    // True once openbox has announced itself on the root window.
     bool start()
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        QString why;
+        const bool ok = start(QStringLiteral("openbox"), &why);
+        if (!ok)
+            qWarning("%s", qPrintable(why));
+        return ok;
+    }
+
+    // Puts the named manager in charge, replacing the one before; says why
+    // not when it cannot (not installed, no session bus, never managed).
+    bool start(const QString& name, QString* why)
+    {
+        stop();
+        const QString program = QStandardPaths::findExecutable(name);
         if (program.isEmpty()) {
-            qWarning("openbox is missing (scripts/install-deps.sh)");
+            *why = name + QStringLiteral(" is not installed (scripts/install-deps.sh)");
             return false;
         }
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(program, { QStringLiteral("--sm-disable") });
-        return mProcess.waitForStarted() && QTest::qWaitFor([] { return isRunning(); }, 30000);
+        QStringList args;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (name == QLatin1String("openbox")) {
+            args << QStringLiteral("--sm-disable");
+        } else {
+            if (!startBus(why))
+                return false;
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBusAddress);
+            args << QStringLiteral("--replace");
+            if (name == QLatin1String("mutter"))
+                args << QStringLiteral("--x11") << QStringLiteral("--sm-disable");
+            if (name == QLatin1String("xfwm4"))
+                args << QStringLiteral("--sm-client-disable") << QStringLiteral("--compositor=off");
+            // The test's X server has no GL for kwin's compositor.
+            environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+        }
+        mProcess.setProcessEnvironment(environment);
+        mProcess.setProcessChannelMode(QProcess::MergedChannels);
+        mProcess.start(program, args);
+        if (!mProcess.waitForStarted(10000)) {
+            *why = name + QStringLiteral(" did not start");
+            return false;
+        }
+        // A name a stopped manager left on the root does not count.
+        const QString brand = name == QLatin1String("kwin_x11") ? QStringLiteral("kwin") : name;
+        const bool managing = QTest::qWaitFor(
+            [&] {
+                mLog += mProcess.readAll();
+                return mProcess.state() == QProcess::Running
+                    && managerName().contains(brand, Qt::CaseInsensitive);
+            },
+            60000);
+        if (!managing) {
+            *why = name + QStringLiteral(" does not manage the screen: ")
+                + QString::fromLocal8Bit(mLog.right(2000));
+            stop();
+            return false;
+        }
+        mName = name;
+        return true;
     }
 
     void stop()
@@ -38,17 +96,25 @@ public:
                 mProcess.waitForFinished();
             }
         }
+        mLog.clear();
+        mName.clear();
     }
 
+    // The one running, empty while none.
+    QString name() const { return mName; }
+
     // EWMH: the root names a window of the manager's, which names itself.
-    static bool isRunning()
+    static bool isRunning() { return !managerName().isEmpty(); }
+
+    // The name the running manager gives itself; empty while none.
+    static QString managerName()
     {
         Display* dpy = XOpenDisplay(nullptr);
         if (!dpy)
-            return false;
+            return QString();
         const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-        const Window root = DefaultRootWindow(dpy);
-        bool running = false;
+        Window root = DefaultRootWindow(dpy);
+        Window checkWindow = None;
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -57,13 +123,60 @@ public:
                                &data)
                 == Success
             && data) {
-            running = count == 1 && *reinterpret_cast<Window*>(data) != None;
+            if (count == 1)
+                checkWindow = *reinterpret_cast<Window*>(data);
             XFree(data);
         }
+        QString name;
+        if (checkWindow != None) {
+            const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+            const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+            // An X error here (a window left by a manager that is gone) only
+            // leaves the name empty.
+            XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+            data = nullptr;
+            if (XGetWindowProperty(dpy, checkWindow, netName, 0, 256, False, utf8, &type, &format, &count,
+                                   &after, &data)
+                    == Success
+                && data) {
+                name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+                XFree(data);
+            }
+            XSync(dpy, False);
+            XSetErrorHandler(previous);
+            // Some managers name their check window only in WM_NAME.
+            if (name.isEmpty())
+                name = QStringLiteral("?");
+        }
         XCloseDisplay(dpy);
-        return running;
+        return name;
     }
 
 private:
+    bool startBus(QString* why)
+    {
+        if (mBus.state() == QProcess::Running)
+            return true;
+        const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (bus.isEmpty()) {
+            *why = QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh)");
+            return false;
+        }
+        mBus.start(
+            bus,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        if (!mBus.waitForStarted(10000) || !mBus.waitForReadyRead(30000)) {
+            *why = QStringLiteral("no session bus for the window manager");
+            return false;
+        }
+        mBusAddress = QString::fromLatin1(mBus.readLine()).trimmed();
+        return true;
+    }
+
+private:
+    QProcess mBus;
+    QString mBusAddress;
     QProcess mProcess;
+    QByteArray mLog;
+    QString mName;
 };

@@ -29,7 +29,14 @@ const Qt::WindowFlags kFrameless = Qt::Window | Qt::FramelessWindowHint | Qt::Wi
 // The notice lets every click and key press through to what lies below.
 const Qt::WindowFlags kPassThrough = kFrameless | Qt::X11BypassWindowManagerHint
     | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+// Dialogs of the main window: of the dialog type, so that it can own them.
+const Qt::WindowFlags kOwnedDialog = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// The upload badge: past the window manager and never focused, yet it takes
+// the mouse to be dragged.
+const Qt::WindowFlags kBadge = kFrameless | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
 const QVector<Qt::WidgetAttribute> kTranslucent { Qt::WA_TranslucentBackground };
+const QVector<Qt::WidgetAttribute> kBadgeAttributes { Qt::WA_TranslucentBackground,
+                                                      Qt::WA_ShowWithoutActivating, Qt::WA_MouseTracking };
 const QVector<Qt::WidgetAttribute> kNotice { Qt::WA_TranslucentBackground, Qt::WA_ShowWithoutActivating,
                                              Qt::WA_TransparentForMouseEvents, Qt::WA_MouseTracking };
 const int kDragDialog = Accessor | Drag | BaseHandlers;
@@ -47,17 +54,17 @@ const QVector<DialogRow>& dialogRows()
         // clang-format off
         dialogRow<SelectDeviceDialog1920>("SelectDeviceDialog1920", kFrameless, kTranslucent, { 800, 600 }, kDragDialog | Retranslate),
         dialogRow<SelectDeviceDialog2k>("SelectDeviceDialog2k", kFrameless, kTranslucent, { 1280, 960 }, kDragDialog | Retranslate),
-        dialogRow<BleConnectDialog1920>("BleConnectDialog1920", kFrameless, kTranslucent, { 739, 440 }, kDragDialog),
-        dialogRow<BleConnectDialog2k>("BleConnectDialog2k", kFrameless, kTranslucent, { 1104, 658 }, kDragDialog),
+        dialogRow<BleConnectDialog1920>("BleConnectDialog1920", kOwnedDialog, kTranslucent, { 739, 440 }, kDragDialog),
+        dialogRow<BleConnectDialog2k>("BleConnectDialog2k", kOwnedDialog, kTranslucent, { 1104, 658 }, kDragDialog),
         dialogRow<WorkModeDialog1920>("WorkModeDialog1920", kPassThrough, kNotice, { 200, 200 }, Accessor | Retranslate | BaseHandlers),
         dialogRow<WorkModeDialog2k>("WorkModeDialog2k", kPassThrough, kNotice, { 300, 300 }, Accessor | Retranslate | BaseHandlers),
         dialogRow<PrintKeyDialog1920>("PrintKeyDialog1920", plain, {}, { 300, 700 }, Accessor | BaseHandlers),
         dialogRow<PrintKeyDialog2k>("PrintKeyDialog2k", plain, {}, { 400, 300 }, BaseHandlers),
         dialogRow<QK512BLETestDialog>("QK512BLETestDialog", plain, {}, { 716, 593 }, BaseHandlers),
-        dialogRow<UpdateDialog1920>("UpdateDialog1920", kFrameless, kTranslucent, { 376, 260 }, kOwnDrag),
-        dialogRow<UpdateDialog2k>("UpdateDialog2k", kFrameless, kTranslucent, { 601, 416 }, kOwnDrag),
-        dialogRow<UploadFileStatusDialog1920>("UploadFileStatusDialog1920", kFrameless, kTranslucent, { 166, 85 }, kOwnDrag),
-        dialogRow<UploadFileStatusDialog2k>("UploadFileStatusDialog2k", kFrameless, kTranslucent, { 265, 136 }, kOwnDrag),
+        dialogRow<UpdateDialog1920>("UpdateDialog1920", kOwnedDialog, kTranslucent, { 376, 260 }, kOwnDrag),
+        dialogRow<UpdateDialog2k>("UpdateDialog2k", kOwnedDialog, kTranslucent, { 601, 416 }, kOwnDrag),
+        dialogRow<UploadFileStatusDialog1920>("UploadFileStatusDialog1920", kBadge, kBadgeAttributes, { 166, 85 }, kOwnDrag),
+        dialogRow<UploadFileStatusDialog2k>("UploadFileStatusDialog2k", kBadge, kBadgeAttributes, { 265, 136 }, kOwnDrag),
         dialogRow<ShowQRCodeDialog1920>("ShowQRCodeDialog1920", kFrameless, kTranslucent, { 800, 600 }, Accessor | Retranslate | BaseHandlers),
         dialogRow<ShowQRCodeDialog2k>("ShowQRCodeDialog2k", kFrameless, kTranslucent, { 1280, 960 }, Accessor | Retranslate | BaseHandlers),
         dialogRow<ViewLangButtonMenu1920>("ViewLangButtonMenu1920", kToolMenu, kTranslucent, { 90, 80 }, kMenu | Retranslate),

@@ -101,15 +101,15 @@ void TestBlackScreens::coverGeometry_data()
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<QRect>("cover");
 
-    QTest::newRow("one screen") << QList<QRect> { { 0, 0, 1920, 1080 } } << QRect(0, 0, 1919, 1081);
+    QTest::newRow("one screen") << QList<QRect> { { 0, 0, 1920, 1080 } } << QRect(0, 0, 1920, 1080);
     QTest::newRow("two side by side")
-        << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, 0, 1920, 1080 } } << QRect(0, 0, 3839, 1081);
+        << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, 0, 1920, 1080 } } << QRect(0, 0, 3840, 1080);
     QTest::newRow("second screen left of the primary")
-        << QList<QRect> { { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } } << QRect(-1280, 0, 3199, 1081);
+        << QList<QRect> { { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } } << QRect(-1280, 0, 3200, 1080);
     QTest::newRow("stacked with an offset")
-        << QList<QRect> { { 0, 0, 2560, 1440 }, { 320, 1440, 1920, 1080 } } << QRect(0, 0, 2559, 2521);
+        << QList<QRect> { { 0, 0, 2560, 1440 }, { 320, 1440, 1920, 1080 } } << QRect(0, 0, 2560, 2520);
     QTest::newRow("above and to the right")
-        << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, -300, 1080, 1920 } } << QRect(0, -300, 2999, 1921);
+        << QList<QRect> { { 0, 0, 1920, 1080 }, { 1920, -300, 1080, 1920 } } << QRect(0, -300, 3000, 1920);
 }
 
 void TestBlackScreens::coverGeometry()
@@ -138,7 +138,7 @@ void TestBlackScreens::coverOverRealScreens()
     BlackFullScreenDialog dialog;
     dialog.toShow();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(dialog.geometry(), QRect(screen.topLeft(), QSize(screen.width() - 1, screen.height() + 1)));
+    QCOMPARE(dialog.geometry(), screen);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Slidewand"));
 }
 

@@ -23,6 +23,7 @@
 // Xlib's macros clash with Qt's headers: last.
 #include "../Platform/TestCompositor.h"
 #include "../Platform/TestWindowManager.h"
+#include "../Platform/WindowProps.h"
 
 #include <X11/keysym.h>
 
@@ -34,76 +35,6 @@ std::unique_ptr<BlackScreenDialogBase> makeCountdown(const QString& family)
         return std::make_unique<BlackScreenDialog2k>();
     return std::make_unique<BlackScreenDialog1920>();
 }
-
-// Reads window properties the way a task bar does, on a connection of its own.
-class Props
-{
-public:
-    Props()
-        : mDisplay(XOpenDisplay(nullptr))
-    { }
-    ~Props()
-    {
-        if (mDisplay)
-            XCloseDisplay(mDisplay);
-    }
-    bool ok() const { return mDisplay != nullptr; }
-
-    QVector<unsigned long> values(unsigned long window, const char* property, Atom type)
-    {
-        QVector<unsigned long> out;
-        Atom actual = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const Atom prop = XInternAtom(mDisplay, property, False);
-        if (XGetWindowProperty(mDisplay, window, prop, 0, 4096, False, type, &actual, &format, &count, &after,
-                               &data)
-                == Success
-            && data) {
-            if (format == 32) {
-                for (unsigned long i = 0; i < count; ++i)
-                    out.append(reinterpret_cast<unsigned long*>(data)[i]);
-            }
-            XFree(data);
-        }
-        return out;
-    }
-    QStringList states(unsigned long window)
-    {
-        QStringList names;
-        for (unsigned long a : values(window, "_NET_WM_STATE", XA_ATOM)) {
-            char* name = XGetAtomName(mDisplay, a);
-            if (name) {
-                names << QString::fromLatin1(name);
-                XFree(name);
-            }
-        }
-        names.sort();
-        return names;
-    }
-    QVector<unsigned long> clients() { return values(root(), "_NET_CLIENT_LIST", XA_WINDOW); }
-    unsigned long active()
-    {
-        const QVector<unsigned long> v = values(root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return v.isEmpty() ? 0 : v.first();
-    }
-    // Where the window's contents lie on the screen, frame or not.
-    QRect onScreen(unsigned long window)
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(mDisplay, window, &a))
-            return QRect();
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(mDisplay, window, root(), 0, 0, &x, &y, &child);
-        return QRect(x, y, a.width, a.height);
-    }
-
-private:
-    Window root() const { return DefaultRootWindow(mDisplay); }
-    Display* mDisplay;
-};
 
 bool isBlack(QRgb c)
 {
@@ -160,7 +91,7 @@ void TestCountdownWm::outOfTaskbarOnEveryShow()
     TestCompositor compositor;
     if (composited)
         QVERIFY(compositor.start());
-    Props x;
+    WindowProps x;
     QVERIFY(x.ok());
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const QPoint corner = screenRect.topLeft() + QPoint(20, 20);

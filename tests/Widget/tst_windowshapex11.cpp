@@ -134,8 +134,13 @@ std::unique_ptr<Subject> makeSubject(const QString& name, bool is2k, bool englis
         return std::make_unique<DialogSubject<ShowQRCodeDialog1920>>(show);
     }
     if (name == QLatin1String("countdown")) {
+        // Each show starts the count, whose first second would turn the
+        // digits drawn for the comparison into others on the screen: the
+        // count stands still while the two are compared.
         auto show = [](BlackScreenDialogBase* w) {
+            w->setCountdown(30);
             w->toShow(true);
+            w->stopCountdown();
         };
         if (is2k)
             return std::make_unique<DialogSubject<BlackScreenDialog2k>>(show);

@@ -1,0 +1,198 @@
+// Under a real X server: the black cover that the main window puts over the
+// slides hides every pixel of every screen, up to the last column and the
+// last row, with one screen and with two, with and without a compositing
+// manager. SW_COVER_SHOTS=DIR keeps a picture of each covered screen.
+
+#include "BlackFullScreenDialog.h"
+#include "MainWindowRig.h"
+#include "ScreenLayout.h"
+#include "Slideshow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+// Xlib's macros clash with Qt's headers: last.
+#include "../Platform/TestCompositor.h"
+#include "../Platform/TestWindowManager.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+const QRgb kSlide = qRgb(0x30, 0x60, 0xc0);
+const int kWait = 30000;
+
+bool isBlack(QRgb c)
+{
+    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
+}
+
+bool isSlide(QRgb c)
+{
+    return qAbs(qRed(c) - qRed(kSlide)) < 16 && qAbs(qGreen(c) - qGreen(kSlide)) < 16
+        && qAbs(qBlue(c) - qBlue(kSlide)) < 16;
+}
+
+// The screen's pixels along its four edges, read as another program would,
+// on a connection of its own: the last column and the last row above all.
+class Edges
+{
+public:
+    Edges()
+        : mDisplay(XOpenDisplay(nullptr))
+    { }
+    ~Edges()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+    Edges(const Edges&) = delete;
+    Edges& operator=(const Edges&) = delete;
+
+    bool ok() const { return mDisplay != nullptr; }
+
+    // How many pixels of the edges `shows` refuses; the first few in `where`.
+    int wrong(const std::function<bool(QRgb)>& shows, QString* where)
+    {
+        const Window root = DefaultRootWindow(mDisplay);
+        XWindowAttributes a;
+        XGetWindowAttributes(mDisplay, root, &a);
+        const QRect lines[] = {
+            { a.width - 1, 0, 1, a.height }, // last column
+            { 0, a.height - 1, a.width, 1 }, // last row
+            { 0, 0, 1, a.height }, // first column
+            { 0, 0, a.width, 1 }, // first row
+        };
+        const char* names[] = { "last column", "last row", "first column", "first row" };
+        int count = 0;
+        QStringList examples;
+        for (int i = 0; i < 4; ++i) {
+            const QRect& r = lines[i];
+            XImage* image = XGetImage(mDisplay, root, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()),
+                                      AllPlanes, ZPixmap);
+            if (!image) {
+                *where = QStringLiteral("the screen could not be read");
+                return -1;
+            }
+            int wrongHere = 0;
+            for (int y = 0; y < r.height(); ++y) {
+                for (int x = 0; x < r.width(); ++x) {
+                    // The test servers run at depth 24, 0x00RRGGBB.
+                    const QRgb c = QRgb(XGetPixel(image, x, y) & 0xffffff) | 0xff000000u;
+                    if (shows(c))
+                        continue;
+                    ++wrongHere;
+                    if (examples.size() < 4)
+                        examples << QStringLiteral("%1,%2 #%3")
+                                        .arg(r.x() + x)
+                                        .arg(r.y() + y)
+                                        .arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
+                }
+            }
+            XDestroyImage(image);
+            if (wrongHere)
+                examples.prepend(QStringLiteral("%1: %2 pixels").arg(QLatin1String(names[i])).arg(wrongHere));
+            count += wrongHere;
+        }
+        *where = examples.join(QStringLiteral("; "));
+        return count;
+    }
+
+private:
+    Display* mDisplay;
+};
+
+} // namespace
+
+class TestCoverX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void coversEveryPixel_data();
+    void coversEveryPixel();
+
+private:
+    TestWindowManager mWm;
+};
+
+void TestCoverX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY2(mWm.start(), "openbox did not start");
+}
+
+void TestCoverX11::cleanupTestCase()
+{
+    ScreenLayout::clearTestLayout();
+    mWm.stop();
+}
+
+void TestCoverX11::coversEveryPixel_data()
+{
+    // The screens as parts of the X screen, none: the X screen itself. A
+    // virtual X server shows Qt one screen only, so two monitors that share
+    // it (as xrandr --setmonitor makes them) come from the layout table.
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<bool>("composited");
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    const int w = whole.width();
+    const int h = whole.height();
+    const QList<QRect> sideBySide { { 0, 0, w * 2 / 3, h }, { w * 2 / 3, 0, w - w * 2 / 3, h } };
+    const QList<QRect> stacked { { 0, 0, w, h / 2 }, { 0, h / 2, w, h - h / 2 } };
+    for (bool composited : { false, true }) {
+        const char* how = composited ? " xcompmgr" : "";
+        QTest::addRow("one screen%s", how) << QList<QRect>() << composited;
+        QTest::addRow("two side by side%s", how) << sideBySide << composited;
+        QTest::addRow("two stacked%s", how) << stacked << composited;
+    }
+}
+
+void TestCoverX11::coversEveryPixel()
+{
+    QFETCH(QList<QRect>, screens);
+    QFETCH(bool, composited);
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
+    if (screens.isEmpty())
+        ScreenLayout::clearTestLayout();
+    else
+        ScreenLayout::setTestLayout(screens);
+    const auto realLayout = qScopeGuard([] { ScreenLayout::clearTestLayout(); });
+    Edges edges;
+    QVERIFY(edges.ok());
+
+    // The slides, full screen, as a talk has them.
+    Slideshow slides;
+    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
+    slides.setAttribute(Qt::WA_StyledBackground);
+    slides.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    slides.showFullScreen();
+    QString where;
+    // Not blind: before the cover the edges show the slides.
+    QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isSlide, &where) == 0, qPrintable(where), kWait);
+
+    MainWindowRig rig("1920");
+    BlackFullScreenDialog* cover = BlackFullScreenDialog::instance();
+    QVERIFY(rig.window->isBlackFullScreenHidden());
+    rig.view()->showBlackFullScreen();
+    QVERIFY(!cover->isHidden());
+    QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isBlack, &where) == 0, qPrintable(where), kWait);
+    const QString shots = qEnvironmentVariable("SW_COVER_SHOTS");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(shots).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png"));
+
+    rig.view()->hideBlackFullScreen();
+    QVERIFY(rig.window->isBlackFullScreenHidden());
+    QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isSlide, &where) == 0, qPrintable(where), kWait);
+}
+
+QTEST_MAIN(TestCoverX11)
+#include "tst_cover_x11.moc"
