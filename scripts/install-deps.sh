@@ -10,7 +10,7 @@ libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxext-dev libudev-
 libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
-mutter kwin-x11 dbus
+mutter kwin-x11 xfwm4 dbus
 fonts-wqy-microhei
 desktop-file-utils appstream dpkg-dev lintian qttranslations5-l10n mmdebstrap
 "
