@@ -134,6 +134,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
     // A text set by the shared code, in the family's translation context.
@@ -190,6 +192,9 @@ protected:
     void onSwitchToChinese();
     void applyChosenLanguage(int language);
     void retranslateAll();
+    void closeLanguageMenu();
+    // A press anywhere in the program outside the drop-down closes it.
+    void closeLanguageMenuOnPress(QObject* watched, const QPoint& global);
 
     const MainWindowFamily& mFamily;
     std::unique_ptr<MainWindowUi> ui;

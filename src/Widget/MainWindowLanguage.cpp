@@ -135,6 +135,32 @@ void MainWindowBase::onButtonSelectViewLanguage()
     mUi.mButtonSelectViewLanguage1->setStyleSheet(QLatin1String(kArrowOpenSheet));
 }
 
+void MainWindowBase::closeLanguageMenu()
+{
+    mIsLangMenuShown = false;
+    ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr;
+    if (!menu || menu->isHidden())
+        return;
+    menu->hide();
+    mUi.mButtonSelectViewLanguage1->setStyleSheet(QLatin1String(kArrowClosedSheet));
+}
+
+void MainWindowBase::closeLanguageMenuOnPress(QObject* watched, const QPoint& global)
+{
+    ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr;
+    if (!menu || menu->isHidden() || menu->geometry().contains(global))
+        return;
+    // The language button closes it itself, on its click; closed here, the
+    // click would open it again.
+    if (watched == mUi.mButtonSelectViewLanguage)
+        return;
+    // Only as a widget receives the press: the window system's window gets
+    // it first, before it is known which widget is under it.
+    if (!watched || !watched->isWidgetType())
+        return;
+    closeLanguageMenu();
+}
+
 void MainWindowBase::onSwitchToEnglish()
 {
     qDebug() << "signalEnlish";
