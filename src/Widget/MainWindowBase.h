@@ -230,6 +230,8 @@ protected:
     void onKeyFuncExpanded(int key);
     void setBatteryStyle(int levelClass);
     void placeBleButton();
+    // Where the Bluetooth link goes on from the English status text.
+    QPoint afterStatusText(int y) const;
     // The status line in one of its two colours, translated for the family.
     void showStatusText(const char* colour, const char* text);
     int currentLanguage() const;

@@ -232,8 +232,10 @@ void MainWindowBase::changeViewLanguage(int language)
         mUi.mButtonStartCountdown->setText(mIsCountdown ? QStringLiteral("关闭倒计时")
                                                         : QStringLiteral("开启倒计时"));
 
-    mUi.mButtonUseBleConnect->move(mDeviceStatus == 3 ? layout.bleButtonPaired[language]
-                                                      : layout.bleButton[language]);
+    const QPoint ble = mDeviceStatus == 3 ? layout.bleButtonPaired[language] : layout.bleButton[language];
+    // Shown, the link goes on from the English status text.
+    mUi.mButtonUseBleConnect->move(english && !mUi.mButtonUseBleConnect->isHidden() ? afterStatusText(ble.y())
+                                                                                   : ble);
 
     mUi.textBrowser_9->resize(layout.notesSize[language]);
     mUi.textBrowser->move(layout.notesPos[language]);
