@@ -5,6 +5,7 @@
 // from the pixels, whatever font the machine has.
 
 #include <QColor>
+#include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -35,9 +36,9 @@ inline bool isTeal(const QColor& c)
     return c.green() > 110 && c.blue() > 90 && c.red() < 90;
 }
 
-inline Ink read(QWidget* strip)
+inline Ink read(const QImage& strip)
 {
-    const QImage picture = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = strip.convertToFormat(QImage::Format_RGB32);
     Ink ink;
     ink.width = picture.width();
     for (int x = 0; x < picture.width(); ++x) {
@@ -61,12 +62,12 @@ inline Ink read(QWidget* strip)
 }
 
 // Empty when the link goes on from the text as the next word of a sentence
-// does: after one blank (a stroke's side bearings aside), no overlap, and
-// all of it inside the strip; else what is wrong.
-inline QString goesOnAsASentence(QWidget* strip, QLabel* text)
+// does: after one blank of the text's font (a stroke's side bearings
+// aside), no overlap, and all of it inside the strip; else what is wrong.
+inline QString goesOnAsASentence(const QImage& strip, const QFont& font)
 {
     const Ink ink = read(strip);
-    const int blank = QFontMetrics(text->font()).horizontalAdvance(QLatin1Char(' '));
+    const int blank = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
     const QString where = QStringLiteral("text %1..%2, link %3..%4, blank %5 px, strip %6 px")
                               .arg(ink.textFirst)
                               .arg(ink.textLast)
@@ -83,6 +84,12 @@ inline QString goesOnAsASentence(QWidget* strip, QLabel* text)
     if (ink.linkLast >= ink.width - 1)
         return QStringLiteral("the link runs off the strip: ") + where;
     return QString();
+}
+
+// The same for the strip as the widget draws itself.
+inline QString goesOnAsASentence(QWidget* strip, QLabel* text)
+{
+    return goesOnAsASentence(strip->grab().toImage(), text->font());
 }
 
 } // namespace StatusLine
