@@ -235,7 +235,7 @@ void MainWindowBase::changeViewLanguage(int language)
     const QPoint ble = mDeviceStatus == 3 ? layout.bleButtonPaired[language] : layout.bleButton[language];
     // Shown, the link goes on from the English status text.
     mUi.mButtonUseBleConnect->move(english && !mUi.mButtonUseBleConnect->isHidden() ? afterStatusText(ble.y())
-                                                                                   : ble);
+                                                                                    : ble);
 
     mUi.textBrowser_9->resize(layout.notesSize[language]);
     mUi.textBrowser->move(layout.notesPos[language]);

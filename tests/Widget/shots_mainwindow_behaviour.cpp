@@ -71,8 +71,8 @@ QWidget* sharingLongPathShot(bool is2k)
 {
     MainWindowBase* w = freshWindow(is2k, 1);
     click(w, "mRadioButtonFileShare");
-    MainWindowForm::find(w).mTextEditLocalFileURL->setPlainText(
-        QStringLiteral("/home/presenter/Documents/Conferences/2026/Keynote/final-slides-with-speaker-notes.pdf"));
+    MainWindowForm::find(w).mTextEditLocalFileURL->setPlainText(QStringLiteral(
+        "/home/presenter/Documents/Conferences/2026/Keynote/final-slides-with-speaker-notes.pdf"));
     return w;
 }
 

@@ -269,7 +269,8 @@ void TestMainWindowBehaviour::bleButtonFollowsLanguage()
         QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), position);
     } else {
         QCOMPARE(rig.ui.mButtonUseBleConnect->y(), position.y());
-        const QString wrong = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
+        const QString wrong
+            = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
@@ -798,7 +799,8 @@ void TestMainWindowBehaviour::longPathClearOfTheBrowseButton_data()
 {
     addFamilies();
     QTest::addColumn<QString>("path");
-    const QString folders = QStringLiteral("/home/presenter/Documents/Conferences/2026/Keynote/Final/slides.pdf");
+    const QString folders
+        = QStringLiteral("/home/presenter/Documents/Conferences/2026/Keynote/Final/slides.pdf");
     const QString oneWord = QStringLiteral("/tmp/") + QString(90, QLatin1Char('w')) + QStringLiteral(".pdf");
     for (const char* family : { "1920", "2k" }) {
         QTest::addRow("%s folders", family) << QString::fromLatin1(family) << folders;
@@ -823,7 +825,8 @@ void TestMainWindowBehaviour::longPathClearOfTheBrowseButton()
     field->setPlainText(path);
 
     // The text area ends where the button begins.
-    const QRect text(field->viewport()->mapTo(field->parentWidget(), QPoint(0, 0)), field->viewport()->size());
+    const QRect text(field->viewport()->mapTo(field->parentWidget(), QPoint(0, 0)),
+                     field->viewport()->size());
     QVERIFY2(text.right() < browse->x(),
              qPrintable(QStringLiteral("text area ends at %1, the button begins at %2")
                             .arg(text.right())
@@ -842,8 +845,8 @@ void TestMainWindowBehaviour::longPathClearOfTheBrowseButton()
         }
     }
     QVERIFY2(field->document()->firstBlock().layout()->lineCount() >= 2, "the path does not wrap");
-    QVERIFY2(lastInk >= 0 && lastInk < buttonLeft,
-             qPrintable(QStringLiteral("text drawn up to %1, the button begins at %2").arg(lastInk).arg(buttonLeft)));
+    const QString drawn = QStringLiteral("text drawn up to %1, the button begins at %2");
+    QVERIFY2(lastInk >= 0 && lastInk < buttonLeft, qPrintable(drawn.arg(lastInk).arg(buttonLeft)));
     rig.window->hide();
 }
 

@@ -434,7 +434,8 @@ void TestMainWindowLanguage::bluetoothButtonByStatus()
     } else {
         QCOMPARE(rig.ui.mButtonUseBleConnect->y(), pos.y());
         QVERIFY(!rig.ui.mButtonUseBleConnect->isHidden());
-        const QString wrong = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
+        const QString wrong
+            = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(view(rig)->deviceStatus(), status);

@@ -156,7 +156,8 @@ void TestMainWindowX11Clicks::englishStatusLineWithTheShippedFont()
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
     rig.window->updateDeviceStatus2(1);
-    QCOMPARE(rig.ui.mLabelDeviceStatus->text(), QStringLiteral("Pointer disconnected. Please plug in the receiver or"));
+    QCOMPARE(rig.ui.mLabelDeviceStatus->text(),
+             QStringLiteral("Pointer disconnected. Please plug in the receiver or"));
 
     QWidget* strip = rig.ui.frameDongleRemind;
     const QFont font = rig.ui.mLabelDeviceStatus->font();

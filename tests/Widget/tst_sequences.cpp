@@ -462,7 +462,8 @@ void TestSequences::typedPathThenReturnUploads()
     QVERIFY(server.listen());
     qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
     const QByteArray upload = "/Tavik/f/upload";
-    server.setRoute(upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"talk.txt"}})"));
+    server.setRoute(upload,
+                    LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"talk.txt"}})"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("talk.txt"));
