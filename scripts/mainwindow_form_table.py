@@ -251,12 +251,14 @@ def note(f):
     return "border:0px; font:%s %s; color:#d8d8d8;" % ("20px" if big(f) else "13px", HAN)
 
 
-def input_sheet(kind, family_font=False, right_pad=False, radius_2k="2px"):
+def input_sheet(kind, family_font=False, right_pad=None, radius_2k="2px"):
+    # right_pad: room kept free at the right end, in px (may differ by family).
     def sheet(f):
         size = "19px" if big(f) else "12px"
         font = "%s %s" % (size, HAN) if family_font else size
+        pad = pick(right_pad, f)
         return "%s{font:%s; color:#d8d8d8; background-color:#131F2B; border:0px; border-radius:%s; padding:4px;%s}" % (
-            kind, font, radius_2k if big(f) else "2px", " padding-right:26px;" if right_pad else "")
+            kind, font, radius_2k if big(f) else "2px", " padding-right:%dpx;" % pad if pad else "")
     return sheet
 
 
@@ -609,7 +611,9 @@ ROWS = [
     W("label_52", "QLabel", "frameLocalFile1", "16,10 71x31", "25,16 113x49", sheet=label_text,
       text="本地文件", en="Local File"),
     W("mTextEditLocalFileURL", "QTextEdit", "frameLocalFile1", "100,16 235x65", "160,28 376x104",
-      sheet=input_sheet("QTextEdit", family_font=True, right_pad=True, radius_2k="4px"),
+      # The text stays left of the browse button, which lies over the field's
+      # right end: from the button's left edge to the field's right edge.
+      sheet=input_sheet("QTextEdit", family_font=True, right_pad=F(29, 43), radius_2k="4px"),
       html=LOCAL_URL_HTML, placeholderText="请输入文件URL地址", placeholder_en="Please enter the file URL address"),
     W("mButtonLocalFileAdd", "QPushButton", "frameLocalFile1", "306,21 24x24", "493,33 38x38", sheet=points_button),
     W("mButtonLocalFileUpload", "QPushButton", "frameLocalFile1", "16,107 150x30", "28,171 240x48",

@@ -96,6 +96,8 @@ void MainWindowBase::initView()
     };
     for (const auto& [button, page] : tabs)
         connect(button, &QAbstractButton::clicked, this, [this, page = page] { showTab(page); });
+    // The language drop-down belongs to the support page.
+    connect(mUi.stackedWidget, &QStackedWidget::currentChanged, this, [this] { closeLanguageMenu(); });
     const std::pair<QAbstractButton*, int> panels[] = {
         { mUi.mButtonModeSettingsSplotlight, 0 },   { mUi.mButtonModeSettingsMagnifier, 1 },
         { mUi.mButtonModeSettingsDigitalLaser, 2 }, { mUi.mButtonModeSettingsSplotlightV1, 0 },

@@ -134,6 +134,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
     // A text set by the shared code, in the family's translation context.
@@ -190,6 +192,9 @@ protected:
     void onSwitchToChinese();
     void applyChosenLanguage(int language);
     void retranslateAll();
+    void closeLanguageMenu();
+    // A press anywhere in the program outside the drop-down closes it.
+    void closeLanguageMenuOnPress(QObject* watched, const QPoint& global);
 
     const MainWindowFamily& mFamily;
     std::unique_ptr<MainWindowUi> ui;
@@ -225,6 +230,8 @@ protected:
     void onKeyFuncExpanded(int key);
     void setBatteryStyle(int levelClass);
     void placeBleButton();
+    // Where the Bluetooth link goes on from the English status text.
+    QPoint afterStatusText(int y) const;
     // The status line in one of its two colours, translated for the family.
     void showStatusText(const char* colour, const char* text);
     int currentLanguage() const;

@@ -37,12 +37,8 @@ void MainWindowBase::hidePopupMenus()
     }
     if (mFamily.viewLangButtonMenu) {
         QWidget* menu = mFamily.viewLangButtonMenu();
-        if (!menu->isHidden() && !menu->geometry().contains(cursor)) {
-            menu->hide();
-            mIsLangMenuShown = false;
-            mUi.mButtonSelectViewLanguage1->setStyleSheet(QStringLiteral(
-                "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }"));
-        }
+        if (!menu->isHidden() && !menu->geometry().contains(cursor))
+            closeLanguageMenu();
     }
 }
 

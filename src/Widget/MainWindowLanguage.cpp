@@ -135,6 +135,32 @@ void MainWindowBase::onButtonSelectViewLanguage()
     mUi.mButtonSelectViewLanguage1->setStyleSheet(QLatin1String(kArrowOpenSheet));
 }
 
+void MainWindowBase::closeLanguageMenu()
+{
+    mIsLangMenuShown = false;
+    ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr;
+    if (!menu || menu->isHidden())
+        return;
+    menu->hide();
+    mUi.mButtonSelectViewLanguage1->setStyleSheet(QLatin1String(kArrowClosedSheet));
+}
+
+void MainWindowBase::closeLanguageMenuOnPress(QObject* watched, const QPoint& global)
+{
+    ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr;
+    if (!menu || menu->isHidden() || menu->geometry().contains(global))
+        return;
+    // The language button closes it itself, on its click; closed here, the
+    // click would open it again.
+    if (watched == mUi.mButtonSelectViewLanguage)
+        return;
+    // Only as a widget receives the press: the window system's window gets
+    // it first, before it is known which widget is under it.
+    if (!watched || !watched->isWidgetType())
+        return;
+    closeLanguageMenu();
+}
+
 void MainWindowBase::onSwitchToEnglish()
 {
     qDebug() << "signalEnlish";
@@ -206,8 +232,10 @@ void MainWindowBase::changeViewLanguage(int language)
         mUi.mButtonStartCountdown->setText(mIsCountdown ? QStringLiteral("关闭倒计时")
                                                         : QStringLiteral("开启倒计时"));
 
-    mUi.mButtonUseBleConnect->move(mDeviceStatus == 3 ? layout.bleButtonPaired[language]
-                                                      : layout.bleButton[language]);
+    const QPoint ble = mDeviceStatus == 3 ? layout.bleButtonPaired[language] : layout.bleButton[language];
+    // Shown, the link goes on from the English status text.
+    mUi.mButtonUseBleConnect->move(english && !mUi.mButtonUseBleConnect->isHidden() ? afterStatusText(ble.y())
+                                                                                    : ble);
 
     mUi.textBrowser_9->resize(layout.notesSize[language]);
     mUi.textBrowser->move(layout.notesPos[language]);

@@ -65,7 +65,11 @@ void MainWindowBase::onButtonLocalFileUpload()
 {
     const QString text = mUi.mButtonLocalFileUpload->text();
     if (text == QStringLiteral("上传") || text == QStringLiteral("Upload")) {
-        const QString path = mUi.mTextEditLocalFileURL->toPlainText();
+        // Blanks and line breaks around a typed or pasted path are no part
+        // of it, unless a file is named with them.
+        QString path = mUi.mTextEditLocalFileURL->toPlainText();
+        if (!QFileInfo(path).isFile())
+            path = path.trimmed();
         if (path.isEmpty()) {
             showUploadFileStatus(FilepathIsEmpty);
             return;

@@ -4,6 +4,7 @@
 #include "MainWindowPresenter.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -162,8 +163,20 @@ void MainWindowBase::placeBleButton()
 {
     // The button ends the status sentence, whose length depends on the language.
     const StatusLook& look = statusLook(mFamily.is2k);
-    mUi.mButtonUseBleConnect->move(currentLanguage() == 1 ? look.bleButtonEnglish : look.bleButtonOther);
+    mUi.mButtonUseBleConnect->move(currentLanguage() == 1 ? afterStatusText(look.bleButtonEnglish.y())
+                                                          : look.bleButtonOther);
     mUi.mButtonUseBleConnect->show();
+}
+
+QPoint MainWindowBase::afterStatusText(int y) const
+{
+    // The English sentence goes on after one blank. A place fixed for one
+    // font leaves a gap in a narrower one and overlaps in a wider one.
+    QLabel* label = mUi.mLabelDeviceStatus;
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    const int end = label->x() + label->contentsRect().left() + metrics.horizontalAdvance(label->text());
+    return QPoint(end + metrics.horizontalAdvance(QLatin1Char(' ')), y);
 }
 
 int MainWindowBase::currentLanguage() const

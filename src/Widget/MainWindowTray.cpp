@@ -16,6 +16,7 @@
 #include <QDesktopWidget>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTextEdit>
 
 void MainWindowBase::registerUsbNative()
 {
@@ -108,9 +110,18 @@ void MainWindowBase::onTrayActivated(int reason)
 
 bool MainWindowBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // The path field wraps a long path over its lines; Return would put a
+    // line break into the path.
+    if (event->type() == QEvent::KeyPress && watched == mUi.mTextEditLocalFileURL) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     if (event->type() != QEvent::MouseButtonPress)
         return false;
     auto* press = static_cast<QMouseEvent*>(event);
+    // Presses on child widgets never reach the window's own press handler.
+    closeLanguageMenuOnPress(watched, press->globalPos());
 
     // A press elsewhere ends an edit of the countdown field. Only then is the
     // focus moved: a press that gives another field the focus must keep it.
@@ -171,22 +182,30 @@ void MainWindowBase::mousePressEvent(QMouseEvent* event)
             adjustS6LongPressHost();
         }
 
+        // The language drop-down closes in the application's event filter.
         const QPoint global = event->globalPos();
-        if (QWidget* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr) {
-            if (menu->isVisible() && !menu->geometry().contains(global)) {
-                menu->hide();
-                mIsLangMenuShown = false;
-                if (mUi.mButtonSelectViewLanguage1)
-                    mUi.mButtonSelectViewLanguage1->setStyleSheet(QStringLiteral(
-                        "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }"));
-            }
-        }
         if (QWidget* menu = mFamily.fileShareButtonMenu ? mFamily.fileShareButtonMenu() : nullptr) {
             if (menu->isVisible() && !menu->geometry().contains(global))
                 menu->hide();
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void MainWindowBase::hideEvent(QHideEvent* event)
+{
+    // Hidden to the tray or minimised (which unmaps the window): the
+    // drop-down would float alone on the desktop.
+    closeLanguageMenu();
+    QMainWindow::hideEvent(event);
+}
+
+void MainWindowBase::changeEvent(QEvent* event)
+{
+    // Without a window manager a minimised window is not unmapped.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        closeLanguageMenu();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindowBase::mouseMoveEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include "UiShots.h"
 
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -65,6 +66,30 @@ QWidget* sharingShot(bool is2k, bool uploading)
     return w;
 }
 
+// A path longer than the field's line, wrapping left of the browse button.
+QWidget* sharingLongPathShot(bool is2k)
+{
+    MainWindowBase* w = freshWindow(is2k, 1);
+    click(w, "mRadioButtonFileShare");
+    MainWindowForm::find(w).mTextEditLocalFileURL->setPlainText(QStringLiteral(
+        "/home/presenter/Documents/Conferences/2026/Keynote/final-slides-with-speaker-notes.pdf"));
+    return w;
+}
+
+// The language drop-down open on the support page; with a tab, the user's
+// press on that tab afterwards (the drop-down must be gone from the picture).
+QWidget* languageMenuShot(bool is2k, const char* tab)
+{
+    MainWindowBase* w = freshWindow(is2k, 1);
+    click(w, "mRadioButtonSupportAndService");
+    click(w, "mButtonSelectViewLanguage");
+    if (tab) {
+        QWidget* target = w->findChild<QWidget*>(QLatin1String(tab));
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    }
+    return w;
+}
+
 UiShotRegistrar s0("mainwindow_status_noreceiver_1920", [] { return statusShot(false, 0, 0.1); });
 UiShotRegistrar s1("mainwindow_status_noremote_1920", [] { return statusShot(false, 1, 0.5); });
 UiShotRegistrar s2("mainwindow_status_connected_1920", [] { return statusShot(false, 4, 1.0); });
@@ -79,5 +104,13 @@ UiShotRegistrar f2("mainwindow_sharing_ready_2k", [] { return sharingShot(true, 
 UiShotRegistrar f3("mainwindow_sharing_uploading_2k", [] { return sharingShot(true, true); });
 UiShotRegistrar f4("mainwindow_sharing_empty_1920", [] { return sharingEmptyShot(false); });
 UiShotRegistrar f5("mainwindow_sharing_empty_2k", [] { return sharingEmptyShot(true); });
+UiShotRegistrar f6("mainwindow_sharing_longpath_1920", [] { return sharingLongPathShot(false); });
+UiShotRegistrar f7("mainwindow_sharing_longpath_2k", [] { return sharingLongPathShot(true); });
+UiShotRegistrar l0("mainwindow_langmenu_open_1920", [] { return languageMenuShot(false, nullptr); });
+UiShotRegistrar l1("mainwindow_langmenu_open_2k", [] { return languageMenuShot(true, nullptr); });
+UiShotRegistrar l2("mainwindow_langmenu_tabclicked_1920",
+                   [] { return languageMenuShot(false, "mRadioButtonGeneralSettings"); });
+UiShotRegistrar l3("mainwindow_langmenu_tabclicked_2k",
+                   [] { return languageMenuShot(true, "mRadioButtonGeneralSettings"); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "PrintKeyDialogBase.h"
 #include "RecordingBluetoothSettings.h"
 #include "SelectDeviceDialogBase.h"
+#include "StatusLine.h"
 #include "ShowQRCodeDialogBase.h"
 #include "UpdateDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
@@ -27,7 +28,9 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -110,6 +113,8 @@ private slots:
     void uploadChecksThePath();
     void typedPathUploads_data();
     void typedPathUploads();
+    void longPathClearOfTheBrowseButton_data();
+    void longPathClearOfTheBrowseButton();
     void cancelPutsTheButtonBackAtOnce();
     void fileChooserIsReused();
     void fileChooserOpensOnTheDesktop_data();
@@ -242,10 +247,11 @@ void TestMainWindowBehaviour::bleButtonFollowsLanguage_data()
     addFamilies();
     QTest::addColumn<int>("language");
     QTest::addColumn<QPoint>("position");
+    // In English the link goes on from the text, wherever the font ends it.
     QTest::newRow("1920 Chinese") << "1920" << 0 << QPoint(230, 15);
-    QTest::newRow("1920 English") << "1920" << 1 << QPoint(390, 15);
+    QTest::newRow("1920 English") << "1920" << 1 << QPoint(-1, 15);
     QTest::newRow("2k Chinese") << "2k" << 0 << QPoint(370, 24);
-    QTest::newRow("2k English") << "2k" << 1 << QPoint(625, 24);
+    QTest::newRow("2k English") << "2k" << 1 << QPoint(-1, 24);
 }
 
 void TestMainWindowBehaviour::bleButtonFollowsLanguage()
@@ -258,8 +264,15 @@ void TestMainWindowBehaviour::bleButtonFollowsLanguage()
     rig.window->updateDeviceStatus2(4);
     rig.ui.mButtonUseBleConnect->move(0, 0);
     rig.window->updateDeviceStatus2(1);
-    QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), position);
     QVERIFY(!rig.ui.mButtonUseBleConnect->isHidden());
+    if (position.x() >= 0) {
+        QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), position);
+    } else {
+        QCOMPARE(rig.ui.mButtonUseBleConnect->y(), position.y());
+        const QString wrong
+            = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 void TestMainWindowBehaviour::batteryGauge_data()
@@ -779,6 +792,61 @@ void TestMainWindowBehaviour::typedPathUploads()
     // The request fails against the closed local port and ends idle again.
     QTRY_COMPARE_WITH_TIMEOUT(rig.ui.mButtonLocalFileUpload->text(),
                               language == 1 ? QStringLiteral("Upload") : QStringLiteral("上传"), 10000);
+    rig.window->hide();
+}
+
+void TestMainWindowBehaviour::longPathClearOfTheBrowseButton_data()
+{
+    addFamilies();
+    QTest::addColumn<QString>("path");
+    const QString folders
+        = QStringLiteral("/home/presenter/Documents/Conferences/2026/Keynote/Final/slides.pdf");
+    const QString oneWord = QStringLiteral("/tmp/") + QString(90, QLatin1Char('w')) + QStringLiteral(".pdf");
+    for (const char* family : { "1920", "2k" }) {
+        QTest::addRow("%s folders", family) << QString::fromLatin1(family) << folders;
+        QTest::addRow("%s one long name", family) << QString::fromLatin1(family) << oneWord;
+    }
+}
+
+// A path longer than a line wraps inside the field and none of it runs under
+// the browse button that lies over the field's right end.
+void TestMainWindowBehaviour::longPathClearOfTheBrowseButton()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, path);
+    MainWindowRig rig(family);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    rig.ui.mRadioButtonFileShare->click();
+    QTextEdit* field = rig.ui.mTextEditLocalFileURL;
+    QPushButton* browse = rig.ui.mButtonLocalFileAdd;
+    QTRY_VERIFY(field->isVisible() && browse->isVisible());
+    QCOMPARE(browse->parentWidget(), field->parentWidget());
+    field->setPlainText(path);
+
+    // The text area ends where the button begins.
+    const QRect text(field->viewport()->mapTo(field->parentWidget(), QPoint(0, 0)),
+                     field->viewport()->size());
+    QVERIFY2(text.right() < browse->x(),
+             qPrintable(QStringLiteral("text area ends at %1, the button begins at %2")
+                            .arg(text.right())
+                            .arg(browse->x())));
+    QVERIFY(text.intersects(browse->geometry()) == false);
+
+    // As drawn: the field without the button over it, its text strokes
+    // (light on the dark field) all left of where the button lies.
+    const QImage picture = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int buttonLeft = browse->x() - field->x();
+    int lastInk = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 120)
+                lastInk = qMax(lastInk, x);
+        }
+    }
+    QVERIFY2(field->document()->firstBlock().layout()->lineCount() >= 2, "the path does not wrap");
+    const QString drawn = QStringLiteral("text drawn up to %1, the button begins at %2");
+    QVERIFY2(lastInk >= 0 && lastInk < buttonLeft, qPrintable(drawn.arg(lastInk).arg(buttonLeft)));
     rig.window->hide();
 }
 

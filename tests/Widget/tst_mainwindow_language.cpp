@@ -8,6 +8,7 @@
 
 #include "AppFont.h"
 #include "QtCatalogue.h"
+#include "StatusLine.h"
 
 #include "ViewLangButtonMenu1920.h"
 #include "ViewLangButtonMenu2k.h"
@@ -245,6 +246,8 @@ private slots:
     void switchTable();
     void bluetoothButtonByStatus_data();
     void bluetoothButtonByStatus();
+    void statusLineReadsAsASentence_data();
+    void statusLineReadsAsASentence();
     void dialogTitlesFollow_data();
     void dialogTitlesFollow();
     void otherLanguagesChangeNothing_data();
@@ -411,7 +414,8 @@ void TestMainWindowLanguage::bluetoothButtonByStatus_data()
     QTest::newRow("1920 no receiver Chinese") << false << 0 << 0 << QPoint(230, 15);
     QTest::newRow("2k paired English") << true << 3 << 1 << QPoint(895, 24);
     QTest::newRow("2k paired Chinese") << true << 3 << 0 << QPoint(561, 24);
-    QTest::newRow("2k no remote English") << true << 1 << 1 << QPoint(625, 24);
+    // Shown, the link goes on from the English text, wherever the font ends it.
+    QTest::newRow("2k no remote English") << true << 1 << 1 << QPoint(-1, 24);
     QTest::newRow("2k connected Chinese") << true << 4 << 0 << QPoint(370, 24);
 }
 
@@ -425,8 +429,58 @@ void TestMainWindowLanguage::bluetoothButtonByStatus()
     MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), 1 - language } });
     view(rig)->updateDeviceStatus2(status);
     view(rig)->changeViewLanguage(language);
-    QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), pos);
+    if (pos.x() >= 0) {
+        QCOMPARE(rig.ui.mButtonUseBleConnect->pos(), pos);
+    } else {
+        QCOMPARE(rig.ui.mButtonUseBleConnect->y(), pos.y());
+        QVERIFY(!rig.ui.mButtonUseBleConnect->isHidden());
+        const QString wrong
+            = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
     QCOMPARE(view(rig)->deviceStatus(), status);
+}
+
+void TestMainWindowLanguage::statusLineReadsAsASentence_data()
+{
+    QTest::addColumn<bool>("is2k");
+    QTest::addColumn<QString>("how"); // how the status line comes to English
+    for (bool is2k : { false, true }) {
+        for (const char* how : { "stored", "stored, older status form", "switched", "switched back" })
+            QTest::addRow("%s %s", is2k ? "2k" : "1920", how) << is2k << QString::fromLatin1(how);
+    }
+}
+
+// "...plug in the receiver or" and the link "connect via Bluetooth" read as
+// one English sentence: one blank between them as the strip draws them.
+void TestMainWindowLanguage::statusLineReadsAsASentence()
+{
+    QFETCH(bool, is2k);
+    QFETCH(QString, how);
+    const bool stored = how.startsWith(QLatin1String("stored"));
+    MainWindowRig rig(familyOf(is2k), { { QStringLiteral("ViewLanguage"), stored ? 1 : 0 } });
+    if (how == QLatin1String("stored, older status form"))
+        view(rig)->updateDeviceStatus1(0, false);
+    else
+        view(rig)->updateDeviceStatus2(1);
+    if (!stored) {
+        rig.ui.mButtonSelectViewLanguage->click();
+        languageMenu(is2k)->findChild<QPushButton*>(QStringLiteral("mButtonEnglish"))->click();
+    }
+    if (how == QLatin1String("switched back")) {
+        rig.ui.mButtonSelectViewLanguage->click();
+        languageMenu(is2k)->findChild<QPushButton*>(QStringLiteral("mButtonSimChinese"))->click();
+        rig.ui.mButtonSelectViewLanguage->click();
+        languageMenu(is2k)->findChild<QPushButton*>(QStringLiteral("mButtonEnglish"))->click();
+    }
+    QCOMPARE(rig.stored(QStringLiteral("ViewLanguage")), 1);
+
+    const QString text = rig.ui.mLabelDeviceStatus->text();
+    QCOMPARE(text, QStringLiteral("Pointer disconnected. Please plug in the receiver or"));
+    QVERIFY(!rig.ui.mButtonUseBleConnect->isHidden());
+    QCOMPARE(rig.ui.mButtonUseBleConnect->text(), QStringLiteral("connect via Bluetooth"));
+    const QString wrong = StatusLine::goesOnAsASentence(rig.ui.frameDongleRemind, rig.ui.mLabelDeviceStatus);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestMainWindowLanguage::dialogTitlesFollow_data()

@@ -1,8 +1,9 @@
 // The main window's sequences followed step by step, both families: the
 // minutes field through a whole countdown, one request per upload click,
 // each of the four button-function slots to its own settings keys,
-// start-up with each stored model, and the language drop-down closed by a
-// press elsewhere and reopened by one click.
+// start-up with each stored model, the language drop-down closed by a
+// press elsewhere in any of the program's windows, a page change, hiding or
+// minimising and reopened by one click, and a typed path taken by Upload.
 
 #include "BlackScreenDialogBase.h"
 #include "KeyFuncChooser.h"
@@ -14,6 +15,7 @@
 #include "UploadFileStatusDialogBase.h"
 #include "UserClicks.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +91,8 @@ private slots:
     void startupWithEachStoredModel();
     void languageMenuReopensAfterAPressElsewhere_data();
     void languageMenuReopensAfterAPressElsewhere();
+    void typedPathThenReturnUploads_data();
+    void typedPathThenReturnUploads();
 };
 
 void TestSequences::countdownMinutesField_data()
@@ -349,11 +353,20 @@ void TestSequences::startupWithEachStoredModel()
 void TestSequences::languageMenuReopensAfterAPressElsewhere_data()
 {
     addFamilies();
-    QTest::addColumn<QString>("elsewhere"); // a widget of the window, or "desktop"
+    // A widget of the window to click, "desktop", "other window" (a click
+    // in another window of the program), "page" (a page change without a
+    // press), "hide" or "minimise".
+    QTest::addColumn<QString>("elsewhere");
     for (const char* family : { "1920", "2k" }) {
         QTest::addRow("%s press on the page", family) << family << "label_33";
         QTest::addRow("%s press on the title", family) << family << "mLabelTitle";
         QTest::addRow("%s press on another program", family) << family << "desktop";
+        QTest::addRow("%s click on a tab", family) << family << "mRadioButtonGeneralSettings";
+        QTest::addRow("%s click on a button", family) << family << "mButtonCheckUpdate";
+        QTest::addRow("%s click in another window", family) << family << "other window";
+        QTest::addRow("%s page change", family) << family << "page";
+        QTest::addRow("%s window hidden", family) << family << "hide";
+        QTest::addRow("%s window minimised", family) << family << "minimise";
     }
 }
 
@@ -362,6 +375,8 @@ void TestSequences::languageMenuReopensAfterAPressElsewhere()
     QFETCH(QString, family);
     QFETCH(QString, elsewhere);
 
+    // The update check that a button row starts asks nothing of the world.
+    qputenv("SLIDEWAND_WEB_BASE", "http://127.0.0.1:9/Tavik/");
     MainWindowRig rig(family);
     QWidget* menu = rig.window->family().viewLangButtonMenu();
     const auto cleanup = qScopeGuard([menu] { menu->hide(); });
@@ -377,16 +392,43 @@ void TestSequences::languageMenuReopensAfterAPressElsewhere()
     QVERIFY(menu->isVisible());
     QVERIFY(arrow->styleSheet().contains(QLatin1String("image_triagle_green.svg")));
 
+    QWidget* other = rig.window->family().showQRCodeDialog();
+    const auto hideOther = qScopeGuard([other] { other->hide(); });
     if (elsewhere == QLatin1String("desktop")) {
         // Another program's press reaches the window through the global
         // mouse hook, which asks the window to close its drop-downs.
         QCursor::setPos(rig.window->geometry().bottomRight() + QPoint(5, 5));
         rig.view()->hidePopupMenus();
+    } else if (elsewhere == QLatin1String("other window")) {
+        other->move(rig.window->geometry().bottomRight() + QPoint(20, 20));
+        other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other, 20000));
+        QVERIFY(menu->isVisible());
+        UserClicks::clickAt(other, QPoint(10, 10));
+    } else if (elsewhere == QLatin1String("page")) {
+        rig.ui.stackedWidget->setCurrentIndex(0);
+    } else if (elsewhere == QLatin1String("hide")) {
+        rig.window->hide();
+    } else if (elsewhere == QLatin1String("minimise")) {
+        rig.window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->isMinimized(), 20000);
     } else {
-        UserClicks::click(UserClicks::formWidget(rig.window, elsewhere));
+        QWidget* target = UserClicks::formWidget(rig.window, elsewhere);
+        QVERIFY(target && target->isVisible());
+        // The press reaches the control itself, not the window behind it.
+        QCOMPARE(UserClicks::click(target), target);
     }
     QVERIFY(!menu->isVisible());
     QCOMPARE(arrow->styleSheet(), closedArrow);
+
+    // Back on the support page, where the drop-down belongs.
+    if (!rig.window->isVisible() || rig.window->isMinimized()) {
+        rig.window->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
+    }
+    if (rig.ui.stackedWidget->currentIndex() != 3)
+        UserClicks::click(rig.ui.mRadioButtonSupportAndService);
+    QVERIFY(!menu->isVisible());
 
     // One click opens it again, a second one closes it.
     UserClicks::click(button);
@@ -394,6 +436,80 @@ void TestSequences::languageMenuReopensAfterAPressElsewhere()
     QVERIFY(arrow->styleSheet().contains(QLatin1String("image_triagle_green.svg")));
     UserClicks::click(button);
     QVERIFY(!menu->isVisible());
+}
+
+void TestSequences::typedPathThenReturnUploads_data()
+{
+    addFamilies();
+    // How the path comes into the field: typed and ended with a key, or
+    // pasted with what a copy from a file manager or a terminal brings.
+    QTest::addColumn<QString>("entry");
+    for (const char* family : { "1920", "2k" }) {
+        for (const char* entry : { "Return", "keypad Enter", "Shift+Return", "blanks and Return",
+                                   "pasted with a line break" })
+            QTest::addRow("%s %s", family, entry) << family << entry;
+    }
+}
+
+// A path typed into the sharing page's field and ended with Return (as in a
+// one-line field) is uploaded by the Upload button: the field keeps no line
+// break and the local server receives the file.
+void TestSequences::typedPathThenReturnUploads()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, entry);
+    LocalHttpServer server;
+    QVERIFY(server.listen());
+    qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+    const QByteArray upload = "/Tavik/f/upload";
+    server.setRoute(upload,
+                    LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"talk.txt"}})"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("talk.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the talk's slides");
+    }
+
+    MainWindowRig rig(family);
+    UploadFileStatusDialogBase* status = rig.window->family().uploadFileStatusDialog();
+    const auto cleanup = qScopeGuard([status] { status->hide(); });
+    status->hide();
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
+    UserClicks::click(rig.ui.mRadioButtonFileShare);
+    QTextEdit* field = rig.ui.mTextEditLocalFileURL;
+    QTRY_VERIFY_WITH_TIMEOUT(field->isVisible(), 20000);
+    UserClicks::click(field);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 20000);
+
+    if (entry == QLatin1String("pasted with a line break")) {
+        QApplication::clipboard()->setText(path + QLatin1Char('\n'));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), path + QLatin1Char('\n'));
+    } else {
+        const bool blanks = entry.startsWith(QLatin1String("blanks"));
+        QTest::keyClicks(field, blanks ? QStringLiteral("  ") + path + QStringLiteral("  ") : path);
+        if (entry == QLatin1String("keypad Enter"))
+            QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(field, Qt::Key_Return,
+                            entry.startsWith(QLatin1String("Shift")) ? Qt::ShiftModifier : Qt::NoModifier);
+        // The key leaves no line break behind.
+        QVERIFY2(!field->toPlainText().contains(QLatin1Char('\n'))
+                     && !field->toPlainText().contains(QChar::LineSeparator),
+                 qPrintable(field->toPlainText()));
+    }
+
+    UserClicks::click(rig.ui.mButtonLocalFileUpload);
+    QVERIFY(server.waitForRequests(1, 20000));
+    QCOMPARE(server.requests().constFirst().path(), upload);
+    QVERIFY(server.requests().constFirst().body.contains("the talk's slides"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), 20000);
+    QCOMPARE(status->findChild<QStackedWidget*>()->currentIndex(), 0); // success
+    QVERIFY(rig.ui.mButtonLocalFileShare->isEnabled());
 }
 
 QTEST_MAIN(TestSequences)
