@@ -255,9 +255,11 @@ private slots:
     {
         StartupWatch watch;
         QVERIFY(watch.isOpen());
-        mWindow->hide();
-        mWindow->setWindowState(Qt::WindowNoState);
-        mWindow->show();
+        // A hide and a show in quick succession can themselves leave a busy
+        // window manager in the state this test makes on purpose, so the
+        // window is only shown when it is not.
+        if (!mWindow->isVisible() || (mWindow->windowState() & Qt::WindowMinimized))
+            mWindow->showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(mWindow, 20000));
         const unsigned long id = mWindow->winId();
         QTRY_VERIFY_WITH_TIMEOUT(watch.clients().contains(id), 20000);
