@@ -3,6 +3,7 @@
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <QPainterPathStroker>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+#include <QWindow>
 
 namespace {
 const int kPenSize = 32;
@@ -23,6 +25,10 @@ ScreenAnnotation::ScreenAnnotation(QWidget* parent)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     OverlayWindow::setUp(this, OverlayWindow::Input::Catch, Qt::Tool);
+    // The window covers the whole desktop but draws little: it paints its
+    // window buffer itself (paintBuffer), where the toolkit would clear and
+    // send all of it on each show.
+    setAttribute(Qt::WA_PaintOnScreen);
     mMode = 0;
 
     mPenPicture = QPixmap(kPenSize, kPenSize);
@@ -57,6 +63,8 @@ void ScreenAnnotation::toShow(bool drawing)
     mNewStroke = true;
     mPenPosition = OverlayFrame::cursorPosition();
     mDirty = QRegion();
+    mAsked = QRegion();
+    mServerClears = OverlayWindow::clearsItself(this);
     mUseMask = !OverlayWindow::hasCompositor();
     if (mUseMask)
         updateMask();
@@ -72,11 +80,15 @@ void ScreenAnnotation::toShow(bool drawing)
 void ScreenAnnotation::toHide()
 {
     const QPoint target = OverlayFrame::cursorTarget(mPenPosition);
+    // The last picture holds neither strokes nor pen; only where they were
+    // has anything to wipe.
+    const QRegion ink = inkedRegion();
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
     mPenPosition = QPoint(mLimitWidth + 100, mLimitHeight + 100);
     mDirty = QRegion();
-    repaint();
+    mAsked += ink;
+    repaint(ink);
     OverlayFrame::putCursor(target);
     qDebug() << "ScreenAnnotation::toHide";
     QWidget::hide();
@@ -115,11 +127,7 @@ void ScreenAnnotation::moveBy(int dx, int dy)
     }
     const QPointF last = mStrokes.currentPosition();
     mStrokes.lineTo(mPenPosition);
-    // The pen is 2 wide with square caps: one pixel past each end, plus one
-    // for rounding.
-    const QRect segment
-        = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
-    markDirty(segment);
+    markDirty(segmentBounds(last, QPointF(mPenPosition)));
     if (mUseMask && last != QPointF(mPenPosition)) {
         QPainterPath piece(last);
         piece.lineTo(mPenPosition);
@@ -146,6 +154,24 @@ void ScreenAnnotation::clear()
 QRect ScreenAnnotation::penBounds(const QPoint& position) const
 {
     return QRect(position.x(), position.y() - kPenLift, kPenSize, kPenSize);
+}
+
+QRect ScreenAnnotation::segmentBounds(const QPointF& from, const QPointF& to)
+{
+    // The pen is 2 wide with square caps: one pixel past each end, plus one
+    // for rounding.
+    return QRectF(from, to).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
+QRegion ScreenAnnotation::inkedRegion() const
+{
+    QRegion ink(penBounds(mPenPosition));
+    for (int i = 1; i < mStrokes.elementCount(); ++i) {
+        const QPainterPath::Element to = mStrokes.elementAt(i);
+        if (to.isLineTo())
+            ink += segmentBounds(QPointF(mStrokes.elementAt(i - 1)), QPointF(to));
+    }
+    return ink;
 }
 
 void ScreenAnnotation::markDirty(const QRect& rect)
@@ -192,6 +218,7 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         updateMask();
     // Repaint what the moves and clears changed; the rest of the window holds
     // the same pixels already.
+    mAsked += mDirty;
     update(mDirty);
     mDirty = QRegion();
 }
@@ -218,16 +245,76 @@ void ScreenAnnotation::keyReleaseEvent(QKeyEvent* event)
 
 void ScreenAnnotation::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event)
-    QPainter painter(this);
-    painter.drawPixmap(QRect(mPenPosition.x(), mPenPosition.y() - kPenLift, kPenSize, kPenSize), mPenPicture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawPath(mStrokes);
+    // render() and grab() lend the widget a device of theirs.
+    if (redirected(nullptr) || sharedPainter()) {
+        QPainter painter(this);
+        drawInk(&painter);
+        return;
+    }
+    paintBuffer(event->region());
+}
+
+void ScreenAnnotation::drawInk(QPainter* painter) const
+{
+    painter->drawPixmap(penBounds(mPenPosition), mPenPicture);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawPath(mStrokes);
+}
+
+void ScreenAnnotation::paintBuffer(const QRegion& requested)
+{
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!store || !window)
+        return;
+    QRegion region = requested;
+    if (mServerClears) {
+        // A show or an expose asks for all of its area, which the server has
+        // just filled transparent: only the ink there needs painting. Only
+        // the pages of the buffer that are painted are ever backed by memory.
+        region &= mAsked;
+        const QRegion filled = requested - mAsked;
+        if (!filled.isEmpty())
+            region += filled & inkedRegion();
+    }
+    region &= rect();
+    if (region.isEmpty())
+        return;
+    // A buffer given back while hidden (OverlayFrame::toolHidden) comes back
+    // here, empty.
+    if (store->size() != size())
+        store->resize(size());
+    store->beginPaint(region);
+    {
+        QPainter painter(store->paintDevice());
+        painter.setClipRegion(region);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(region.boundingRect(), Qt::transparent);
+        drawInk(&painter);
+    }
+    store->endPaint();
+    store->flush(region, window);
 }
 
 void ScreenAnnotation::closeEvent(QCloseEvent* event)
 {
     qDebug() << "close";
     QWidget::closeEvent(event);
+}
+
+bool ScreenAnnotation::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // The toolkit paints all that was asked for so far at once here, except
+    // what the window mask cuts away, which never comes.
+    if (event->type() == QEvent::UpdateRequest)
+        mAsked = QRegion();
+    return done;
+}
+
+QPaintEngine* ScreenAnnotation::paintEngine() const
+{
+    // Painted through its backing store (paintBuffer), never directly.
+    return nullptr;
 }

@@ -37,9 +37,15 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    QPaintEngine* paintEngine() const override;
 
 private:
     QRect penBounds(const QPoint& position) const;
+    static QRect segmentBounds(const QPointF& from, const QPointF& to);
+    QRegion inkedRegion() const;
+    void drawInk(QPainter* painter) const;
+    void paintBuffer(const QRegion& requested);
     void markDirty(const QRect& rect);
     void startRepaintTimer();
     void updateMask();
@@ -58,4 +64,8 @@ private:
     QRegion mStrokeRegion; // covered by strokes, for the window mask
     QRegion mPenShape; // the pen picture's opaque pixels
     bool mMaskStale = false;
+    // The server fills the window transparent wherever it maps or exposes
+    // it, so those parts need painting only where the pen or a stroke is.
+    bool mServerClears = false;
+    QRegion mAsked; // repaints asked for by this window itself, still to come
 };

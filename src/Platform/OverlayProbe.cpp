@@ -1,6 +1,7 @@
 #include "OverlayProbe.h"
 
 #include <QDebug>
+#include <QRect>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -97,6 +98,21 @@ int windowDepth(unsigned long window)
     XSync(dpy, False);
     XSetErrorHandler(previous);
     return ok && sProbeErrors == 0 ? attributes.depth : 0;
+}
+
+bool exposeArea(unsigned long window, const QRect& area)
+{
+    Connection c;
+    Display* dpy = c.get();
+    if (!dpy || window == 0 || area.isEmpty())
+        return false;
+    sProbeErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(countError);
+    XClearArea(dpy, Window(window), area.x(), area.y(), unsigned(area.width()), unsigned(area.height()),
+               True);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return sProbeErrors == 0;
 }
 
 int rootDepth()

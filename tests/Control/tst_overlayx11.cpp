@@ -13,6 +13,7 @@
 #include "ZoomView.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -48,6 +49,8 @@ private slots:
     void veilingToolIsOpaqueWithoutCompositor();
     void stillAnnotationShowsTheNextChange_data();
     void stillAnnotationShowsTheNextChange();
+    void annotationBufferHoldsOnlyItsInk_data();
+    void annotationBufferHoldsOnlyItsInk();
 };
 
 void TstOverlayX11::initTestCase()
@@ -169,6 +172,38 @@ public:
         setPalette(p);
     }
 };
+
+// Resident and whole size, in kB, of the memory that holds the window's
+// buffer, as the kernel counts them for this process.
+bool bufferPages(QWidget* w, qint64* residentKib, qint64* sizeKib)
+{
+    QBackingStore* store = w->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const quintptr at = quintptr(static_cast<QImage*>(device)->constBits());
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return false;
+    bool inside = false;
+    *sizeKib = -1;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f[0].isEmpty())
+            continue;
+        if (!f[0].endsWith(':')) { // "start-end perms offset ..." opens a mapping
+            const QList<QByteArray> range = f[0].split('-');
+            inside = range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at
+                && at < range[1].toULongLong(nullptr, 16);
+        } else if (inside && f[0] == "Size:") {
+            *sizeKib = f.value(1).toLongLong();
+        } else if (inside && f[0] == "Rss:") {
+            *residentKib = f.value(1).toLongLong();
+            return *sizeKib > 0;
+        }
+    }
+    return false;
+}
 
 QRgb veiled(QRgb c, int alpha)
 {
@@ -388,6 +423,91 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     QVERIFY2(ScreenWatch::runUntil(probe, [wanted](QRgb c) { return near(c, wanted); }),
              qPrintable(QStringLiteral("the screen shows %1").arg(screenPixel(probe), 6, 16)));
     QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
+}
+
+void TstOverlayX11::annotationBufferHoldsOnlyItsInk_data()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("plain") << false;
+    QTest::newRow("composited") << true;
+}
+
+// The annotation covers the whole desktop but draws only its pen and
+// strokes: the rest of its window buffer is never written, so the memory
+// under it is never taken, through a show, an expose of all of the window
+// and a hide and show with the buffer kept. The screen shows the ink and the
+// desktop around it all along, as the desktop is now.
+void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
+{
+    QFETCH(bool, composited);
+    QVERIFY(!OverlayWindow::hasCompositor());
+
+    QRgb desk = qRgb(40, 120, 200);
+    const QRgb red = qRgb(255, 0, 0);
+    PlainDesktop desktop(desk);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
+
+    ScreenAnnotation pen;
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
+    pen.moveBy(0, 0);
+    pen.moveBy(60, 0);
+    // The window stands one pixel right of the screen's origin; the pen
+    // picture stands above and right of (660, 400).
+    const QPoint onLine(631, 400);
+    const QPoint around[] = { { 20, 20 }, { 1500, 900 }, { 631, 430 }, { 700, 380 }, { 1910, 1070 } };
+    const auto showsOnly = [&](bool line) {
+        if (!near(screenPixel(onLine), line ? red : desk))
+            return false;
+        for (const QPoint& p : around)
+            if (!near(screenPixel(p), desk))
+                return false;
+        return true;
+    };
+    const auto buffer = [&pen](const char* when) {
+        qint64 resident = 0, size = 0;
+        if (!bufferPages(&pen, &resident, &size))
+            return QStringLiteral("%1: the window buffer is not in this process").arg(QLatin1String(when));
+        // The pen picture and the line cover some 40 of the 1080 rows.
+        if (resident * 8 > size)
+            return QStringLiteral("%1: %2 of %3 kB resident")
+                .arg(QLatin1String(when))
+                .arg(resident)
+                .arg(size);
+        return QString();
+    };
+
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
+    // The next slide, under the annotation.
+    desk = qRgb(200, 200, 40);
+    desktop.paintIn(desk);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    QString fault = buffer("shown");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // The server wipes all of the window and asks for it again.
+    QVERIFY(OverlayProbe::exposeArea(pen.winId(), pen.rect()));
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    fault = buffer("exposed");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // Shown again at once, the window keeps its buffer and starts clean.
+    pen.toHide();
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk), 20000);
+    QVERIFY(moveCursorTo(QPoint(300, 700)));
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false), 20000);
+    // The pen picture at its new place.
+    QTRY_VERIFY_WITH_TIMEOUT(!near(screenPixel(QPoint(317, 680)), desk), 20000);
+    fault = buffer("shown again");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TstOverlayX11)
