@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
@@ -57,14 +58,21 @@ void ScreenAnnotation::toShow(bool drawing)
     OverlayFrame::place(this, mCoveredArea);
     mLimitWidth = mCoveredArea.width();
     mLimitHeight = mCoveredArea.height();
+    // Whatever a hide without toHide() left in the buffer goes with the
+    // next paint there.
+    mStale += inkedRegion() & rect();
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
     mMode = drawing ? 1 : 0;
     mNewStroke = true;
     mPenPosition = OverlayFrame::cursorPosition();
     mDirty = QRegion();
-    mAsked = QRegion();
+    mStale += penBounds(mPenPosition) & rect();
     mServerClears = OverlayWindow::clearsItself(this);
+    if (windowHandle() && mExposeSource != windowHandle()) {
+        mExposeSource = windowHandle();
+        mExposeSource->installEventFilter(this);
+    }
     mUseMask = !OverlayWindow::hasCompositor();
     if (mUseMask)
         updateMask();
@@ -87,7 +95,7 @@ void ScreenAnnotation::toHide()
     mStrokeRegion = QRegion();
     mPenPosition = QPoint(mLimitWidth + 100, mLimitHeight + 100);
     mDirty = QRegion();
-    mAsked += ink;
+    mStale += ink & rect();
     repaint(ink);
     OverlayFrame::putCursor(target);
     qDebug() << "ScreenAnnotation::toHide";
@@ -177,6 +185,7 @@ QRegion ScreenAnnotation::inkedRegion() const
 void ScreenAnnotation::markDirty(const QRect& rect)
 {
     mDirty += rect;
+    mStale += rect & this->rect();
     if (mUseMask)
         mMaskStale = true;
     if (isVisible())
@@ -218,7 +227,6 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         updateMask();
     // Repaint what the moves and clears changed; the rest of the window holds
     // the same pixels already.
-    mAsked += mDirty;
     update(mDirty);
     mDirty = QRegion();
 }
@@ -268,33 +276,46 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
     QWindow* window = windowHandle();
     if (!store || !window)
         return;
-    QRegion region = requested;
-    if (mServerClears) {
-        // A show or an expose asks for all of its area, which the server has
-        // just filled transparent: only the ink there needs painting. Only
-        // the pages of the buffer that are painted are ever backed by memory.
-        region &= mAsked;
-        const QRegion filled = requested - mAsked;
-        if (!filled.isEmpty())
-            region += filled & inkedRegion();
-    }
-    region &= rect();
-    if (region.isEmpty())
-        return;
-    // A buffer given back while hidden (OverlayFrame::toolHidden) comes back
-    // here, empty.
-    if (store->size() != size())
+    // Only the pages of the buffer that are written or sent are ever backed
+    // by memory, here and in the X server.
+    if (store->size() != size()) {
+        // New, or given back while hidden (OverlayFrame::toolHidden): a
+        // fresh buffer is all transparent where the system fills it, else
+        // unknown.
         store->resize(size());
-    store->beginPaint(region);
-    {
-        QPainter painter(store->paintDevice());
-        painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(region.boundingRect(), Qt::transparent);
-        drawInk(&painter);
+        mStale = mServerClears || mUseMask ? inkedRegion() & rect() : QRegion(rect());
     }
-    store->endPaint();
-    store->flush(region, window);
+    // What the window mask cuts away is drawn afresh when the mask takes it
+    // in again, since only the ink, which is marked stale as it changes,
+    // grows the mask.
+    if (mUseMask)
+        mStale &= mask();
+    // The rest of the buffer holds the picture as it is.
+    const QRegion painted = requested & mStale;
+    mStale -= painted;
+    QRegion sent = requested;
+    if (mServerClears && !mUseMask) {
+        // A show or an expose asks for all of its area, which the server has
+        // just filled transparent: only the ink there needs sending again.
+        const QRegion rest = requested - painted;
+        sent = rest.isEmpty() ? painted : painted + (rest & inkedRegion());
+    }
+    // Without compositing the toolkit cuts each request to the window mask,
+    // which holds just the ink.
+    sent &= rect();
+    if (sent.isEmpty())
+        return;
+    if (!painted.isEmpty()) {
+        store->beginPaint(painted);
+        QPainter painter(store->paintDevice());
+        painter.setClipRegion(painted);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(painted.boundingRect(), Qt::transparent);
+        drawInk(&painter);
+        painter.end();
+        store->endPaint();
+    }
+    store->flush(sent, window);
 }
 
 void ScreenAnnotation::closeEvent(QCloseEvent* event)
@@ -303,14 +324,24 @@ void ScreenAnnotation::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-bool ScreenAnnotation::event(QEvent* event)
+bool ScreenAnnotation::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool done = QWidget::event(event);
-    // The toolkit paints all that was asked for so far at once here, except
-    // what the window mask cuts away, which never comes.
-    if (event->type() == QEvent::UpdateRequest)
-        mAsked = QRegion();
-    return done;
+    if (watched != mExposeSource || event->type() != QEvent::Expose || mForwardingExpose || isHidden()
+        || !mExposeSource->isExposed())
+        return QWidget::eventFilter(watched, event);
+    QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+    // The toolkit's own handling marks the window mapped; without a region
+    // it neither paints nor sends. What to paint and send is this window's:
+    // an expose sends what the buffer holds, where the toolkit would paint
+    // the window anew and so bring a paint event each time a cut grows.
+    mForwardingExpose = true;
+    QExposeEvent bare { QRegion() };
+    QCoreApplication::sendEvent(watched, &bare);
+    mForwardingExpose = false;
+    if (mUseMask)
+        exposed &= mask();
+    paintBuffer(exposed);
+    return true;
 }
 
 QPaintEngine* ScreenAnnotation::paintEngine() const

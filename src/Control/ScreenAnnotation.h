@@ -3,9 +3,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 // Free-hand drawing over the desktop: a pen picture follows the remote's
 // motion and, while drawing is on, leaves a red line behind. The window takes
@@ -37,8 +39,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     QPaintEngine* paintEngine() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect penBounds(const QPoint& position) const;
@@ -67,5 +69,7 @@ private:
     // The server fills the window transparent wherever it maps or exposes
     // it, so those parts need painting only where the pen or a stroke is.
     bool mServerClears = false;
-    QRegion mAsked; // repaints asked for by this window itself, still to come
+    QRegion mStale; // where the window buffer does not hold the picture yet
+    QPointer<QWindow> mExposeSource; // the native window, whose exposes this window handles
+    bool mForwardingExpose = false;
 };

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <sys/socket.h>
+
 namespace {
 class Connection
 {
@@ -113,6 +115,19 @@ bool exposeArea(unsigned long window, const QRect& area)
     XSync(dpy, False);
     XSetErrorHandler(previous);
     return sProbeErrors == 0;
+}
+
+long serverPid()
+{
+    Connection c;
+    Display* dpy = c.get();
+    if (!dpy)
+        return 0;
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return 0;
+    return long(peer.pid);
 }
 
 int rootDepth()

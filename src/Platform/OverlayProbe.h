@@ -28,4 +28,8 @@ int rootDepth();
 // there.
 bool exposeArea(unsigned long window, const QRect& area);
 
+// The process id of the X server, as the kernel names the other end of a
+// local connection; 0 when it cannot tell (a display over the network).
+long serverPid();
+
 } // namespace OverlayProbe

@@ -173,36 +173,65 @@ public:
     }
 };
 
-// Resident and whole size, in kB, of the memory that holds the window's
-// buffer, as the kernel counts them for this process.
-bool bufferPages(QWidget* w, qint64* residentKib, qint64* sizeKib)
+// A mapping of a process's memory as /proc/<pid>/smaps tells it, in kB.
+struct Mapping
 {
-    QBackingStore* store = w->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    const quintptr at = quintptr(static_cast<QImage*>(device)->constBits());
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    qint64 resident = -1;
+    qint64 size = -1;
+    QByteArray inode; // of the file or segment mapped, the same in every process
+};
+
+// The mapping that holds the address or, given an inode, the one of that inode.
+bool findMapping(const QString& smapsFile, quintptr at, const QByteArray& inode, Mapping* found)
+{
+    QFile smaps(smapsFile);
     if (!smaps.open(QIODevice::ReadOnly))
         return false;
     bool inside = false;
-    *sizeKib = -1;
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f[0].isEmpty())
             continue;
-        if (!f[0].endsWith(':')) { // "start-end perms offset ..." opens a mapping
+        if (!f[0].endsWith(':')) { // "start-end perms offset device inode path" opens a mapping
             const QList<QByteArray> range = f[0].split('-');
-            inside = range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at
-                && at < range[1].toULongLong(nullptr, 16);
+            if (!inode.isEmpty())
+                inside = f.value(4) == inode;
+            else
+                inside = range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at
+                    && at < range[1].toULongLong(nullptr, 16);
+            if (inside)
+                found->inode = f.value(4);
         } else if (inside && f[0] == "Size:") {
-            *sizeKib = f.value(1).toLongLong();
+            found->size = f.value(1).toLongLong();
         } else if (inside && f[0] == "Rss:") {
-            *residentKib = f.value(1).toLongLong();
-            return *sizeKib > 0;
+            found->resident = f.value(1).toLongLong();
+            return found->size > 0;
         }
     }
     return false;
+}
+
+// Empty when the window's buffer is at most an eighth resident, in this
+// process and in the X server that shares it; else what is.
+QString bufferMostlyUntouched(QWidget* w)
+{
+    QBackingStore* store = w->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return QStringLiteral("the window has no buffer");
+    Mapping own;
+    const quintptr at = quintptr(static_cast<QImage*>(device)->constBits());
+    if (!findMapping(QStringLiteral("/proc/self/smaps"), at, QByteArray(), &own) || own.inode == "0")
+        return QStringLiteral("the window buffer is not shared memory of this process");
+    if (own.resident * 8 > own.size)
+        return QStringLiteral("%1 of %2 kB resident here").arg(own.resident).arg(own.size);
+    // The server reads what it is sent; pages only it has read count too.
+    Mapping server;
+    const long pid = OverlayProbe::serverPid();
+    if (pid > 0 && findMapping(QStringLiteral("/proc/%1/smaps").arg(pid), 0, own.inode, &server)
+        && server.resident * 8 > server.size)
+        return QStringLiteral("%1 of %2 kB resident in the X server").arg(server.resident).arg(server.size);
+    return QString();
 }
 
 QRgb veiled(QRgb c, int alpha)
@@ -469,19 +498,11 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
                 return false;
         return true;
     };
+    // The pen picture and the line cover some 40 of the 1080 rows.
     const auto buffer = [&pen](const char* when) {
-        qint64 resident = 0, size = 0;
-        if (!bufferPages(&pen, &resident, &size))
-            return QStringLiteral("%1: the window buffer is not in this process").arg(QLatin1String(when));
-        // The pen picture and the line cover some 40 of the 1080 rows.
-        if (resident * 8 > size)
-            return QStringLiteral("%1: %2 of %3 kB resident")
-                .arg(QLatin1String(when))
-                .arg(resident)
-                .arg(size);
-        return QString();
+        const QString fault = bufferMostlyUntouched(&pen);
+        return fault.isEmpty() ? fault : QLatin1String(when) + QStringLiteral(": ") + fault;
     };
-
     QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
     // The next slide, under the annotation.
