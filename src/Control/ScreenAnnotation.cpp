@@ -81,6 +81,7 @@ void ScreenAnnotation::toShow(bool drawing)
     QWidget::show();
     OverlayFrame::toolShown(this);
     startRepaintTimer();
+    mRequested += rect();
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -96,6 +97,7 @@ void ScreenAnnotation::toHide()
     mPenPosition = QPoint(mLimitWidth + 100, mLimitHeight + 100);
     mDirty = QRegion();
     mStale += ink & rect();
+    mRequested += ink;
     repaint(ink);
     OverlayFrame::putCursor(target);
     qDebug() << "ScreenAnnotation::toHide";
@@ -227,6 +229,7 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         updateMask();
     // Repaint what the moves and clears changed; the rest of the window holds
     // the same pixels already.
+    mRequested += mDirty;
     update(mDirty);
     mDirty = QRegion();
 }
@@ -260,6 +263,11 @@ void ScreenAnnotation::paintEvent(QPaintEvent* event)
         return;
     }
     paintBuffer(event->region());
+    // Every repaint asked for so far came with this one, cut to the window
+    // mask; what the mask cut away is marked stale again by the change of
+    // ink that takes it in.
+    mStale -= mRequested;
+    mRequested = QRegion();
 }
 
 void ScreenAnnotation::drawInk(QPainter* painter) const
@@ -285,11 +293,6 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
         store->resize(size());
         mStale = mServerClears || mUseMask ? inkedRegion() & rect() : QRegion(rect());
     }
-    // What the window mask cuts away is drawn afresh when the mask takes it
-    // in again, since only the ink, which is marked stale as it changes,
-    // grows the mask.
-    if (mUseMask)
-        mStale &= mask();
     // The rest of the buffer holds the picture as it is.
     const QRegion painted = requested & mStale;
     mStale -= painted;
@@ -329,7 +332,7 @@ bool ScreenAnnotation::eventFilter(QObject* watched, QEvent* event)
     if (watched != mExposeSource || event->type() != QEvent::Expose || mForwardingExpose || isHidden()
         || !mExposeSource->isExposed())
         return QWidget::eventFilter(watched, event);
-    QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+    const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
     // The toolkit's own handling marks the window mapped; without a region
     // it neither paints nor sends. What to paint and send is this window's:
     // an expose sends what the buffer holds, where the toolkit would paint
@@ -338,8 +341,7 @@ bool ScreenAnnotation::eventFilter(QObject* watched, QEvent* event)
     QExposeEvent bare { QRegion() };
     QCoreApplication::sendEvent(watched, &bare);
     mForwardingExpose = false;
-    if (mUseMask)
-        exposed &= mask();
+    // The server reports only what shows, within the window mask.
     paintBuffer(exposed);
     return true;
 }

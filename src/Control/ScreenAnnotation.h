@@ -70,6 +70,7 @@ private:
     // it, so those parts need painting only where the pen or a stroke is.
     bool mServerClears = false;
     QRegion mStale; // where the window buffer does not hold the picture yet
+    QRegion mRequested; // repaints asked for since the last paint event
     QPointer<QWindow> mExposeSource; // the native window, whose exposes this window handles
     bool mForwardingExpose = false;
 };

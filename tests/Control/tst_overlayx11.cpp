@@ -518,6 +518,12 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     fault = buffer("exposed");
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
+    // A line down, and an expose of the first line before its repaint.
+    pen.moveBy(0, 80);
+    QVERIFY(OverlayProbe::exposeArea(pen.winId(), QRect(600, 380, 100, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(QPoint(661, 440)), red), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+
     // Shown again at once, the window keeps its buffer and starts clean.
     pen.toHide();
     QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk), 20000);
