@@ -314,6 +314,7 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
         painter.setClipRegion(painted);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(painted.boundingRect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawInk(&painter);
         painter.end();
         store->endPaint();
