@@ -526,11 +526,12 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
 
     // Shown again at once, the window keeps its buffer and starts clean.
     pen.toHide();
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk) && near(screenPixel(QPoint(661, 440)), desk),
+                             20000);
     QVERIFY(moveCursorTo(QPoint(300, 700)));
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false) && near(screenPixel(QPoint(661, 440)), desk), 20000);
     // The pen picture at its new place.
     QTRY_VERIFY_WITH_TIMEOUT(!near(screenPixel(QPoint(317, 680)), desk), 20000);
     fault = buffer("shown again");
