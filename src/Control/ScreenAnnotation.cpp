@@ -311,10 +311,13 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
     if (!painted.isEmpty()) {
         store->beginPaint(painted);
         QPainter painter(store->paintDevice());
-        painter.setClipRegion(painted);
+        // Rectangle by rectangle: a fill through a clip of many pieces costs
+        // more than all of the drawing.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(painted.boundingRect(), Qt::transparent);
+        for (const QRect& r : painted)
+            painter.fillRect(r, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRegion(painted);
         drawInk(&painter);
         painter.end();
         store->endPaint();
