@@ -75,11 +75,8 @@ double measure(QWidget* w, const std::function<void(int, int)>& moveBy)
         guard.start();
         // A move that changes nothing on screen brings no paint, and a still
         // tool's timer no longer wakes the loop: this one ends the wait.
-        // A coarse timer may fire a little early, before the guard is over,
-        // and leave the loop with nothing to wake it.
         QTimer wake;
         wake.setSingleShot(true);
-        wake.setTimerType(Qt::PreciseTimer);
         wake.start(1000);
         while (paints.count == before && guard.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
