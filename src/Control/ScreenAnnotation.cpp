@@ -3,14 +3,17 @@
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+#include <QWindow>
 
 namespace {
 const int kPenSize = 32;
@@ -23,6 +26,10 @@ ScreenAnnotation::ScreenAnnotation(QWidget* parent)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     OverlayWindow::setUp(this, OverlayWindow::Input::Catch, Qt::Tool);
+    // The window covers the whole desktop but draws little: it paints its
+    // window buffer itself (paintBuffer), where the toolkit would clear and
+    // send all of it on each show.
+    setAttribute(Qt::WA_PaintOnScreen);
     mMode = 0;
 
     mPenPicture = QPixmap(kPenSize, kPenSize);
@@ -51,12 +58,21 @@ void ScreenAnnotation::toShow(bool drawing)
     OverlayFrame::place(this, mCoveredArea);
     mLimitWidth = mCoveredArea.width();
     mLimitHeight = mCoveredArea.height();
+    // Whatever a hide without toHide() left in the buffer goes with the
+    // next paint there.
+    mStale += inkedRegion() & rect();
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
     mMode = drawing ? 1 : 0;
     mNewStroke = true;
     mPenPosition = OverlayFrame::cursorPosition();
     mDirty = QRegion();
+    mStale += penBounds(mPenPosition) & rect();
+    mServerClears = OverlayWindow::clearsItself(this);
+    if (windowHandle() && mExposeSource != windowHandle()) {
+        mExposeSource = windowHandle();
+        mExposeSource->installEventFilter(this);
+    }
     mUseMask = !OverlayWindow::hasCompositor();
     if (mUseMask)
         updateMask();
@@ -65,6 +81,7 @@ void ScreenAnnotation::toShow(bool drawing)
     QWidget::show();
     OverlayFrame::toolShown(this);
     startRepaintTimer();
+    mRequested += rect();
     update();
     qDebug() << "ScreenAnnotation::toShow" << (drawing ? "true" : "false") << mCoveredArea;
 }
@@ -72,11 +89,16 @@ void ScreenAnnotation::toShow(bool drawing)
 void ScreenAnnotation::toHide()
 {
     const QPoint target = OverlayFrame::cursorTarget(mPenPosition);
+    // The last picture holds neither strokes nor pen; only where they were
+    // has anything to wipe.
+    const QRegion ink = inkedRegion();
     mStrokes = QPainterPath();
     mStrokeRegion = QRegion();
     mPenPosition = QPoint(mLimitWidth + 100, mLimitHeight + 100);
     mDirty = QRegion();
-    repaint();
+    mStale += ink & rect();
+    mRequested += ink;
+    repaint(ink);
     OverlayFrame::putCursor(target);
     qDebug() << "ScreenAnnotation::toHide";
     QWidget::hide();
@@ -115,11 +137,7 @@ void ScreenAnnotation::moveBy(int dx, int dy)
     }
     const QPointF last = mStrokes.currentPosition();
     mStrokes.lineTo(mPenPosition);
-    // The pen is 2 wide with square caps: one pixel past each end, plus one
-    // for rounding.
-    const QRect segment
-        = QRectF(last, QPointF(mPenPosition)).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
-    markDirty(segment);
+    markDirty(segmentBounds(last, QPointF(mPenPosition)));
     if (mUseMask && last != QPointF(mPenPosition)) {
         QPainterPath piece(last);
         piece.lineTo(mPenPosition);
@@ -148,9 +166,28 @@ QRect ScreenAnnotation::penBounds(const QPoint& position) const
     return QRect(position.x(), position.y() - kPenLift, kPenSize, kPenSize);
 }
 
+QRect ScreenAnnotation::segmentBounds(const QPointF& from, const QPointF& to)
+{
+    // The pen is 2 wide with square caps: one pixel past each end, plus one
+    // for rounding.
+    return QRectF(from, to).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
+QRegion ScreenAnnotation::inkedRegion() const
+{
+    QRegion ink(penBounds(mPenPosition));
+    for (int i = 1; i < mStrokes.elementCount(); ++i) {
+        const QPainterPath::Element to = mStrokes.elementAt(i);
+        if (to.isLineTo())
+            ink += segmentBounds(QPointF(mStrokes.elementAt(i - 1)), QPointF(to));
+    }
+    return ink;
+}
+
 void ScreenAnnotation::markDirty(const QRect& rect)
 {
     mDirty += rect;
+    mStale += rect & this->rect();
     if (mUseMask)
         mMaskStale = true;
     if (isVisible())
@@ -192,6 +229,7 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
         updateMask();
     // Repaint what the moves and clears changed; the rest of the window holds
     // the same pixels already.
+    mRequested += mDirty;
     update(mDirty);
     mDirty = QRegion();
 }
@@ -218,16 +256,102 @@ void ScreenAnnotation::keyReleaseEvent(QKeyEvent* event)
 
 void ScreenAnnotation::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event)
-    QPainter painter(this);
-    painter.drawPixmap(QRect(mPenPosition.x(), mPenPosition.y() - kPenLift, kPenSize, kPenSize), mPenPicture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawPath(mStrokes);
+    // render() and grab() lend the widget a device of theirs.
+    if (redirected(nullptr) || sharedPainter()) {
+        QPainter painter(this);
+        drawInk(&painter);
+        return;
+    }
+    paintBuffer(event->region());
+    // Every repaint asked for so far came with this one, cut to the window
+    // mask; what the mask cut away is marked stale again by the change of
+    // ink that takes it in.
+    mStale -= mRequested;
+    mRequested = QRegion();
+}
+
+void ScreenAnnotation::drawInk(QPainter* painter) const
+{
+    painter->drawPixmap(penBounds(mPenPosition), mPenPicture);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawPath(mStrokes);
+}
+
+void ScreenAnnotation::paintBuffer(const QRegion& requested)
+{
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!store || !window)
+        return;
+    // Only the pages of the buffer that are written or sent are ever backed
+    // by memory, here and in the X server.
+    if (store->size() != size()) {
+        // New, or given back while hidden (OverlayFrame::toolHidden): a
+        // fresh buffer is all transparent where the system fills it, else
+        // unknown.
+        store->resize(size());
+        mStale = mServerClears || mUseMask ? inkedRegion() & rect() : QRegion(rect());
+    }
+    // The rest of the buffer holds the picture as it is.
+    const QRegion painted = requested & mStale;
+    mStale -= painted;
+    QRegion sent = requested;
+    if (mServerClears && !mUseMask) {
+        // A show or an expose asks for all of its area, which the server has
+        // just filled transparent: only the ink there needs sending again.
+        const QRegion rest = requested - painted;
+        sent = rest.isEmpty() ? painted : painted + (rest & inkedRegion());
+    }
+    // Without compositing the toolkit cuts each request to the window mask,
+    // which holds just the ink.
+    sent &= rect();
+    if (sent.isEmpty())
+        return;
+    if (!painted.isEmpty()) {
+        store->beginPaint(painted);
+        QPainter painter(store->paintDevice());
+        // Rectangle by rectangle: a fill through a clip of many pieces costs
+        // more than all of the drawing.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : painted)
+            painter.fillRect(r, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRegion(painted);
+        drawInk(&painter);
+        painter.end();
+        store->endPaint();
+    }
+    store->flush(sent, window);
 }
 
 void ScreenAnnotation::closeEvent(QCloseEvent* event)
 {
     qDebug() << "close";
     QWidget::closeEvent(event);
+}
+
+bool ScreenAnnotation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mExposeSource || event->type() != QEvent::Expose || mForwardingExpose || isHidden()
+        || !mExposeSource->isExposed())
+        return QWidget::eventFilter(watched, event);
+    const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+    // The toolkit's own handling marks the window mapped; without a region
+    // it neither paints nor sends. What to paint and send is this window's:
+    // an expose sends what the buffer holds, where the toolkit would paint
+    // the window anew and so bring a paint event each time a cut grows.
+    mForwardingExpose = true;
+    QExposeEvent bare { QRegion() };
+    QCoreApplication::sendEvent(watched, &bare);
+    mForwardingExpose = false;
+    // The server reports only what shows, within the window mask.
+    paintBuffer(exposed);
+    return true;
+}
+
+QPaintEngine* ScreenAnnotation::paintEngine() const
+{
+    // Painted through its backing store (paintBuffer), never directly.
+    return nullptr;
 }

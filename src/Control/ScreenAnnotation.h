@@ -3,9 +3,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 // Free-hand drawing over the desktop: a pen picture follows the remote's
 // motion and, while drawing is on, leaves a red line behind. The window takes
@@ -37,9 +39,15 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    QPaintEngine* paintEngine() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect penBounds(const QPoint& position) const;
+    static QRect segmentBounds(const QPointF& from, const QPointF& to);
+    QRegion inkedRegion() const;
+    void drawInk(QPainter* painter) const;
+    void paintBuffer(const QRegion& requested);
     void markDirty(const QRect& rect);
     void startRepaintTimer();
     void updateMask();
@@ -58,4 +66,11 @@ private:
     QRegion mStrokeRegion; // covered by strokes, for the window mask
     QRegion mPenShape; // the pen picture's opaque pixels
     bool mMaskStale = false;
+    // The server fills the window transparent wherever it maps or exposes
+    // it, so those parts need painting only where the pen or a stroke is.
+    bool mServerClears = false;
+    QRegion mStale; // where the window buffer does not hold the picture yet
+    QRegion mRequested; // repaints asked for since the last paint event
+    QPointer<QWindow> mExposeSource; // the native window, whose exposes this window handles
+    bool mForwardingExpose = false;
 };

@@ -1,9 +1,12 @@
 #include "OverlayProbe.h"
 
 #include <QDebug>
+#include <QRect>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <sys/socket.h>
 
 namespace {
 class Connection
@@ -97,6 +100,34 @@ int windowDepth(unsigned long window)
     XSync(dpy, False);
     XSetErrorHandler(previous);
     return ok && sProbeErrors == 0 ? attributes.depth : 0;
+}
+
+bool exposeArea(unsigned long window, const QRect& area)
+{
+    Connection c;
+    Display* dpy = c.get();
+    if (!dpy || window == 0 || area.isEmpty())
+        return false;
+    sProbeErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(countError);
+    XClearArea(dpy, Window(window), area.x(), area.y(), unsigned(area.width()), unsigned(area.height()),
+               True);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return sProbeErrors == 0;
+}
+
+long serverPid()
+{
+    Connection c;
+    Display* dpy = c.get();
+    if (!dpy)
+        return 0;
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return 0;
+    return long(peer.pid);
 }
 
 int rootDepth()

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+class QRect;
+
 // What another X client sees of the tools: used by the X tests and the
 // screenshot helper to click as a user would and to check that the program
 // holds no grab. Each call works on a connection of its own.
@@ -19,5 +21,15 @@ bool canGrabPointer();
 // 0 when the window or the display is not there.
 int windowDepth(unsigned long window);
 int rootDepth();
+
+// Has the server repaint part of a window as after a window above it went
+// away: it fills the part with the window's background, if it has one, and
+// sends its owner an expose. False when the window or the display is not
+// there.
+bool exposeArea(unsigned long window, const QRect& area);
+
+// The process id of the X server, as the kernel names the other end of a
+// local connection; 0 when it cannot tell (a display over the network).
+long serverPid();
 
 } // namespace OverlayProbe

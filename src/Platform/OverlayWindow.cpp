@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <QX11Info>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace {
 int sTestState = -1;
@@ -188,6 +190,23 @@ QRegion drawnRegion(QWidget* window)
         }
     }
     return QRegion(QBitmap::fromImage(bits));
+}
+
+bool clearsItself(QWidget* window)
+{
+    // Other platforms have no window background of this kind.
+    if (!QX11Info::isPlatformX11())
+        return false;
+    xcb_connection_t* connection = QX11Info::connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!connection || !id)
+        return false;
+    // A background pixel instead of none; 0 is transparent in the 32-bit
+    // visual. Sent on the toolkit's own connection, so that the server has it
+    // before the toolkit's map of the window.
+    const uint32_t pixel = 0;
+    xcb_change_window_attributes(connection, id, XCB_CW_BACK_PIXEL, &pixel);
+    return true;
 }
 
 void setTestCompositor(int state)

@@ -54,6 +54,14 @@ bool matchCompositor(QWidget* window, bool composited);
 // Whether the window is made with an alpha channel.
 bool isTranslucent(const QWidget* window);
 
+// For a translucent window that paints only where it draws: from now on the
+// X server fills each part of the window that it maps or exposes with
+// transparent pixels itself, so the program need paint (and fill its window
+// buffer) only where it draws. Creates the native window if there is none
+// yet. False where the window system offers no such fill (not X11): the
+// program must paint all of what it is asked to then.
+bool clearsItself(QWidget* window);
+
 // Tests: -1 checks for real, 0 forces "none", 1 forces "running".
 void setTestCompositor(int state);
 

@@ -13,6 +13,7 @@
 #include "ZoomView.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -48,6 +49,8 @@ private slots:
     void veilingToolIsOpaqueWithoutCompositor();
     void stillAnnotationShowsTheNextChange_data();
     void stillAnnotationShowsTheNextChange();
+    void annotationBufferHoldsOnlyItsInk_data();
+    void annotationBufferHoldsOnlyItsInk();
 };
 
 void TstOverlayX11::initTestCase()
@@ -169,6 +172,67 @@ public:
         setPalette(p);
     }
 };
+
+// A mapping of a process's memory as /proc/<pid>/smaps tells it, in kB.
+struct Mapping
+{
+    qint64 resident = -1;
+    qint64 size = -1;
+    QByteArray inode; // of the file or segment mapped, the same in every process
+};
+
+// The mapping that holds the address or, given an inode, the one of that inode.
+bool findMapping(const QString& smapsFile, quintptr at, const QByteArray& inode, Mapping* found)
+{
+    QFile smaps(smapsFile);
+    if (!smaps.open(QIODevice::ReadOnly))
+        return false;
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f[0].isEmpty())
+            continue;
+        if (!f[0].endsWith(':')) { // "start-end perms offset device inode path" opens a mapping
+            const QList<QByteArray> range = f[0].split('-');
+            if (!inode.isEmpty())
+                inside = f.value(4) == inode;
+            else
+                inside = range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at
+                    && at < range[1].toULongLong(nullptr, 16);
+            if (inside)
+                found->inode = f.value(4);
+        } else if (inside && f[0] == "Size:") {
+            found->size = f.value(1).toLongLong();
+        } else if (inside && f[0] == "Rss:") {
+            found->resident = f.value(1).toLongLong();
+            return found->size > 0;
+        }
+    }
+    return false;
+}
+
+// Empty when the window's buffer is at most an eighth resident, in this
+// process and in the X server that shares it; else what is.
+QString bufferMostlyUntouched(QWidget* w)
+{
+    QBackingStore* store = w->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return QStringLiteral("the window has no buffer");
+    Mapping own;
+    const quintptr at = quintptr(static_cast<QImage*>(device)->constBits());
+    if (!findMapping(QStringLiteral("/proc/self/smaps"), at, QByteArray(), &own) || own.inode == "0")
+        return QStringLiteral("the window buffer is not shared memory of this process");
+    if (own.resident * 8 > own.size)
+        return QStringLiteral("%1 of %2 kB resident here").arg(own.resident).arg(own.size);
+    // The server reads what it is sent; pages only it has read count too.
+    Mapping server;
+    const long pid = OverlayProbe::serverPid();
+    if (pid > 0 && findMapping(QStringLiteral("/proc/%1/smaps").arg(pid), 0, own.inode, &server)
+        && server.resident * 8 > server.size)
+        return QStringLiteral("%1 of %2 kB resident in the X server").arg(server.resident).arg(server.size);
+    return QString();
+}
 
 QRgb veiled(QRgb c, int alpha)
 {
@@ -388,6 +452,90 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     QVERIFY2(ScreenWatch::runUntil(probe, [wanted](QRgb c) { return near(c, wanted); }),
              qPrintable(QStringLiteral("the screen shows %1").arg(screenPixel(probe), 6, 16)));
     QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
+}
+
+void TstOverlayX11::annotationBufferHoldsOnlyItsInk_data()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("plain") << false;
+    QTest::newRow("composited") << true;
+}
+
+// The annotation covers the whole desktop but draws only its pen and
+// strokes: the rest of its window buffer is never written, so the memory
+// under it is never taken, through a show, an expose of all of the window
+// and a hide and show with the buffer kept. The screen shows the ink and the
+// desktop around it all along, as the desktop is now.
+void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
+{
+    QFETCH(bool, composited);
+    QVERIFY(!OverlayWindow::hasCompositor());
+
+    QRgb desk = qRgb(40, 120, 200);
+    const QRgb red = qRgb(255, 0, 0);
+    PlainDesktop desktop(desk);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
+
+    ScreenAnnotation pen;
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
+    pen.moveBy(0, 0);
+    pen.moveBy(60, 0);
+    // The window stands one pixel right of the screen's origin; the pen
+    // picture stands above and right of (660, 400).
+    const QPoint onLine(631, 400);
+    const QPoint around[] = { { 20, 20 }, { 1500, 900 }, { 631, 430 }, { 700, 380 }, { 1910, 1070 } };
+    const auto showsOnly = [&](bool line) {
+        if (!near(screenPixel(onLine), line ? red : desk))
+            return false;
+        for (const QPoint& p : around)
+            if (!near(screenPixel(p), desk))
+                return false;
+        return true;
+    };
+    // The pen picture and the line cover some 40 of the 1080 rows.
+    const auto buffer = [&pen](const char* when) {
+        const QString fault = bufferMostlyUntouched(&pen);
+        return fault.isEmpty() ? fault : QLatin1String(when) + QStringLiteral(": ") + fault;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
+    // The next slide, under the annotation.
+    desk = qRgb(200, 200, 40);
+    desktop.paintIn(desk);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    QString fault = buffer("shown");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // The server wipes all of the window and asks for it again.
+    QVERIFY(OverlayProbe::exposeArea(pen.winId(), pen.rect()));
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+    fault = buffer("exposed");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // A line down, and an expose of the first line before its repaint.
+    pen.moveBy(0, 80);
+    QVERIFY(OverlayProbe::exposeArea(pen.winId(), QRect(600, 380, 100, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(QPoint(661, 440)), red), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
+
+    // Shown again at once, the window keeps its buffer and starts clean.
+    pen.toHide();
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk) && near(screenPixel(QPoint(661, 440)), desk),
+                             20000);
+    QVERIFY(moveCursorTo(QPoint(300, 700)));
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false) && near(screenPixel(QPoint(661, 440)), desk), 20000);
+    // The pen picture at its new place.
+    QTRY_VERIFY_WITH_TIMEOUT(!near(screenPixel(QPoint(317, 680)), desk), 20000);
+    fault = buffer("shown again");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TstOverlayX11)
