@@ -24,6 +24,9 @@ struct NativeKey
 
 // Layout group 1 is German here, group 0 US.
 const quint32 German = 1 << 13;
+// Mod1 (Alt) and Mod5 (AltGr, ISO_Level3_Shift) in the X state.
+const quint32 AltHeld = 1 << 3;
+const quint32 AltGrHeld = 1 << 7;
 
 const NativeKey LeftCtrl { Qt::Key_Control, 37, 0xffe3 };
 const NativeKey RightCtrl { Qt::Key_Control, 105, 0xffe4 };
@@ -63,6 +66,11 @@ const NativeKey GermanSharpS { Qt::Key_ssharp, 20, 0xdf, German };
 const NativeKey GermanUDiaeresis { Qt::Key_Udiaeresis, 34, 0xfc, German };
 const NativeKey GermanLess { Qt::Key_Less, 94, 0x3c, German };
 const NativeKey GermanDeadAcute { Qt::Key_Dead_Acute, 21, 0xfe51, German };
+// What the German keys type with AltGr held.
+const NativeKey GermanAltGrDeadCedilla { Qt::Key_Dead_Cedilla, 21, 0xfe5b, German | AltGrHeld };
+const NativeKey GermanAltGrDeadDiaeresis { Qt::Key_Dead_Diaeresis, 34, 0xfe57, German | AltGrHeld };
+const NativeKey GermanAltGrBar { Qt::Key_Bar, 94, 0x7c, German | AltGrHeld };
+const NativeKey AltLess { Qt::Key_Less, 94, 0x3c, AltHeld };
 const NativeKey Keypad5 { Qt::Key_5, 84, 0xffb5 };
 const NativeKey KeyTab { Qt::Key_Tab, 23, 0xff09 };
 const NativeKey SuperL { Qt::Key_Super_L, 133, 0xffeb };
@@ -502,6 +510,22 @@ void TestShortcutKeyEdit::unusableKeyIsLeftOut_data()
                                         << "162+67";
     QTest::newRow("a key before it is the shortcut") << "116" << Keys { KeyC, GermanSharpS } << hint << "C"
                                                      << "67";
+    // AltGr is the right Alt, a modifier like Shift and Ctrl.
+    QTest::newRow("German AltGr + u umlaut, a dead key")
+        << "116" << Keys { AltGr, GermanAltGrDeadDiaeresis } << hint << "F5"
+        << "116";
+    QTest::newRow("German AltGr + less-than, which types '|'")
+        << "162+67" << Keys { AltGr, GermanAltGrBar } << hint << "Ctrl+C"
+        << "162+67";
+    QTest::newRow("German ctrl + AltGr + dead acute")
+        << "116" << Keys { LeftCtrl, AltGr, GermanAltGrDeadCedilla } << hint << "F5"
+        << "116";
+    QTest::newRow("US right alt + less-than") << "116" << Keys { RightAlt, AltLess } << hint << "F5"
+                                              << "116";
+    QTest::newRow("German AltGr + unusable + C is the shortcut")
+        << "116" << Keys { AltGr, GermanAltGrBar, KeyC } << "Alt+C"
+        << "Alt+C"
+        << "165+67";
 }
 
 void TestShortcutKeyEdit::unusableKeyIsLeftOut()

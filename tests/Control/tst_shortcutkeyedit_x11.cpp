@@ -47,6 +47,10 @@ QList<unsigned> mainBlock()
 
 const unsigned kShiftLKeycode = 50;
 const int kLeftShiftVk = 160;
+// Right Alt: Alt_R under the US layout, AltGr (ISO_Level3_Shift) under most
+// European ones.
+const unsigned kAltRKeycode = 108;
+const int kRightAltVk = 165;
 
 // Counts the key presses a widget receives and the X keycode of each.
 class PressLog : public QObject
@@ -76,6 +80,8 @@ private slots:
     void windowsKeyThroughTheHook();
     void mainBlockKeysRecordAndReplay_data();
     void mainBlockKeysRecordAndReplay();
+    void rightAltWithUnusableKeyKeepsShortcut_data();
+    void rightAltWithUnusableKeyKeepsShortcut();
 
 private:
     struct Recorded
@@ -365,6 +371,64 @@ void TestShortcutKeyEditX11::mainBlockKeysRecordAndReplay()
     // Most of the block has names on either layout; digits and letters at
     // least, alone and with Shift.
     QVERIFY2(played >= 72, qPrintable(QString::number(played)));
+    for (unsigned code : unusable)
+        QVERIFY2(leftOut.contains(code), qPrintable(QStringLiteral("key %1 was recorded").arg(code)));
+}
+
+void TestShortcutKeyEditX11::rightAltWithUnusableKeyKeepsShortcut_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("rightAlt"); // what the key is on the layout
+    // Keys that type, with right Alt held, what the name table has no code for.
+    QTest::addColumn<QList<unsigned>>("unusable");
+    QTest::newRow("US") << "us"
+                        << "Alt_R" << QList<unsigned> { 94 }; // <
+    // The dead keys of the AltGr level (¸ ¨ ˝ ^ on ´ ü ö ä), the prime on ^,
+    // the quotation mark on # and the bar on <.
+    QTest::newRow("German") << "de"
+                            << "ISO_Level3_Shift" << QList<unsigned> { 21, 34, 47, 48, 49, 51, 94 };
+}
+
+// Right Alt held with each key of the main block. Where the key then types
+// something without a code, the field says so while the recording lasts and
+// the shortcut from before stays, as it does with Shift and Ctrl; right Alt
+// alone is no shortcut. Any other key records right after right Alt.
+void TestShortcutKeyEditX11::rightAltWithUnusableKeyKeepsShortcut()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, rightAlt);
+    QFETCH(QList<unsigned>, unusable);
+    QVERIFY2(switchLayout(layout), qPrintable(layout));
+    QProcess keymap;
+    keymap.start(QStringLiteral("xmodmap"), { QStringLiteral("-pke") });
+    QVERIFY(keymap.waitForFinished(20000));
+    const QByteArray altLine = QByteArrayLiteral("keycode ") + QByteArray::number(kAltRKeycode) + " = ";
+    const QByteArray map = keymap.readAllStandardOutput().simplified();
+    QVERIFY2(map.contains(altLine + rightAlt.toLatin1()), qPrintable(rightAlt));
+
+    const QString hint = ShortcutKeyEdit::tr("该按键无法使用");
+    const QString before = QStringLiteral("Ctrl+C");
+    const QString beforeKeys = QStringLiteral("162+67");
+    QStringList faults;
+    QList<unsigned> leftOut;
+    for (unsigned code : mainBlock()) {
+        mEdit->setKeys(beforeKeys);
+        QCOMPARE(mEdit->text(), before);
+        const Recorded r = record({ kAltRKeycode, code });
+        const QString what
+            = QStringLiteral("key %1: \"%2\" then %3 (%4)").arg(code).arg(r.during, r.text, r.keys);
+        if (r.during == hint) {
+            leftOut << code;
+            if (r.text != before || r.keys != beforeKeys)
+                faults << what;
+            continue;
+        }
+        const QStringList vks = r.keys.split(QLatin1Char('+'));
+        if (r.during != r.text || vks.size() != 2 || vks.first() != QString::number(kRightAltVk)
+            || vks.last().toInt() == 0)
+            faults << what;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
     for (unsigned code : unusable)
         QVERIFY2(leftOut.contains(code), qPrintable(QStringLiteral("key %1 was recorded").arg(code)));
 }
