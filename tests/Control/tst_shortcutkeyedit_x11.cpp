@@ -52,16 +52,19 @@ const int kLeftShiftVk = 160;
 const unsigned kAltRKeycode = 108;
 const int kRightAltVk = 165;
 
-// Counts the key presses a widget receives and the X keycode of each.
+// Counts the key presses a widget receives, the X keycode and the keysym of each.
 class PressLog : public QObject
 {
 public:
     QList<unsigned> keycodes;
+    QList<unsigned> keysyms;
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             keycodes << static_cast<QKeyEvent*>(event)->nativeScanCode();
+            keysyms << static_cast<QKeyEvent*>(event)->nativeVirtualKey();
+        }
         return false;
     }
 };
@@ -82,6 +85,8 @@ private slots:
     void mainBlockKeysRecordAndReplay();
     void rightAltWithUnusableKeyKeepsShortcut_data();
     void rightAltWithUnusableKeyKeepsShortcut();
+    void punctuationReplaysInTheActiveGroup_data();
+    void punctuationReplaysInTheActiveGroup();
 
 private:
     struct Recorded
@@ -95,11 +100,13 @@ private:
     {
         QString text;
         QList<unsigned> keycodes;
+        QList<unsigned> keysyms;
         bool operator==(const Typed& o) const { return text == o.text && keycodes == o.keycodes; }
     };
     Recorded record(const QList<unsigned>& keycodes);
     Typed typedInto(const std::function<void()>& press);
     bool switchLayout(const QString& layout);
+    bool useGroup(int group);
     static QString currentLayout();
 
     QWidget* mWindow = nullptr;
@@ -245,11 +252,12 @@ TestShortcutKeyEditX11::Typed TestShortcutKeyEditX11::typedInto(const std::funct
     if (!QTest::qWaitFor([this] { return mTarget->hasFocus(); }, 10000))
         return { QStringLiteral("<no focus>"), {} };
     mTargetPresses.keycodes.clear();
+    mTargetPresses.keysyms.clear();
     press();
     // Nothing typed is the caller's to report: it compares the text. The
     // presses before the one that types come first.
     (void)QTest::qWaitFor([this] { return !mTarget->text().isEmpty(); }, 20000);
-    return { mTarget->text(), mTargetPresses.keycodes };
+    return { mTarget->text(), mTargetPresses.keycodes, mTargetPresses.keysyms };
 }
 
 // The X server's layout, and the toolkit's copy of it, switched. The z key
@@ -257,9 +265,32 @@ TestShortcutKeyEditX11::Typed TestShortcutKeyEditX11::typedInto(const std::funct
 bool TestShortcutKeyEditX11::switchLayout(const QString& layout)
 {
     mSwitched = true;
+    // The server keeps a locked group through a keymap change, where the
+    // toolkit starts its copy afresh at the first group: each keymap starts
+    // at its first layout here.
+    if (!XTestDriver::lockGroup(0))
+        return false;
     if (QProcess::execute(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), layout }) != 0)
         return false;
     const QString z = layout == QLatin1String("de") ? QStringLiteral("y") : QStringLiteral("z");
+    return QTest::qWaitFor(
+        [&] {
+            const Typed typed = typedInto([] {
+                XTestDriver::keycode(52, true);
+                XTestDriver::keycode(52, false);
+            });
+            return typed.text == z;
+        },
+        20000);
+}
+
+// The keymap's layout group locked, and the toolkit's copy of it: the z key
+// types 'z' in the US group and 'y' in the German one of "us,de".
+bool TestShortcutKeyEditX11::useGroup(int group)
+{
+    if (!XTestDriver::lockGroup(group))
+        return false;
+    const QString z = group == 1 ? QStringLiteral("y") : QStringLiteral("z");
     return QTest::qWaitFor(
         [&] {
             const Typed typed = typedInto([] {
@@ -431,6 +462,64 @@ void TestShortcutKeyEditX11::rightAltWithUnusableKeyKeepsShortcut()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
     for (unsigned code : unusable)
         QVERIFY2(leftOut.contains(code), qPrintable(QStringLiteral("key %1 was recorded").arg(code)));
+}
+
+void TestShortcutKeyEditX11::punctuationReplaysInTheActiveGroup_data()
+{
+    // In the keymap "us,de": group 0 US, group 1 German.
+    QTest::addColumn<int>("recordGroup");
+    QTest::addColumn<unsigned>("pressed"); // keycode
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<int>("playGroup");
+    // What the target gets: the keycode, its keysym, the text.
+    QTest::addColumn<unsigned>("keycode");
+    QTest::addColumn<unsigned>("keysym");
+    QTest::addColumn<QString>("text");
+
+    const unsigned minus = 0x2d, period = 0x2e, slash = 0x2f, kpDivide = 0xffaf;
+    QTest::newRow("US minus, played in the German group") << 0 << 20u << "109" << 1 << 61u << minus << "-";
+    QTest::newRow("US period, played in the German group") << 0 << 60u << "110" << 1 << 60u << period << ".";
+    // The German '/' needs Shift on the main block: the keypad's is typed.
+    QTest::newRow("US slash, played in the German group")
+        << 0 << 61u << "111" << 1 << 106u << kpDivide << "/";
+    QTest::newRow("German minus, played in the German group")
+        << 1 << 61u << "109" << 1 << 61u << minus << "-";
+    QTest::newRow("German period, played in the German group")
+        << 1 << 60u << "110" << 1 << 60u << period << ".";
+    QTest::newRow("German keypad slash, played in the German group")
+        << 1 << 106u << "111" << 1 << 106u << kpDivide << "/";
+    QTest::newRow("German minus, played in the US group") << 1 << 61u << "109" << 0 << 20u << minus << "-";
+    QTest::newRow("German keypad slash, played in the US group")
+        << 1 << 106u << "111" << 0 << 61u << slash << "/";
+}
+
+// One keymap with two layouts, the second one in use: a shortcut of the
+// main row's - . / types the key that carries the character in the group
+// in use when it is played, whichever group it was recorded in.
+void TestShortcutKeyEditX11::punctuationReplaysInTheActiveGroup()
+{
+    QFETCH(int, recordGroup);
+    QFETCH(unsigned, pressed);
+    QFETCH(QString, codes);
+    QFETCH(int, playGroup);
+    QFETCH(unsigned, keycode);
+    QFETCH(unsigned, keysym);
+    QFETCH(QString, text);
+
+    QVERIFY(switchLayout(QStringLiteral("us,de")));
+    QVERIFY2(useGroup(recordGroup), "the group does not change");
+    const Recorded r = record({ pressed });
+    QCOMPARE(r.keys, codes);
+    QVERIFY2(useGroup(playGroup), "the group does not change");
+
+    const int vk = r.keys.toInt();
+    const Typed typed = typedInto([vk] {
+        KeyInjector::instance()->sendKey(vk, true);
+        KeyInjector::instance()->sendKey(vk, false);
+    });
+    QCOMPARE(typed.text, text);
+    QCOMPARE(typed.keycodes, QList<unsigned> { keycode });
+    QCOMPARE(typed.keysyms, QList<unsigned> { keysym });
 }
 
 QTEST_MAIN(TestShortcutKeyEditX11)

@@ -94,3 +94,11 @@ void XTestDriver::autoRepeatRate(unsigned* delay, unsigned* interval)
         *interval = 40;
     }
 }
+
+bool XTestDriver::lockGroup(int group)
+{
+    Display* d = display();
+    const bool sent = XkbLockGroup(d, XkbUseCoreKbd, unsigned(group));
+    XSync(d, False);
+    return sent;
+}

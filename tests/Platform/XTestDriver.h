@@ -23,5 +23,8 @@ void setAutoRepeat(bool on);
 void setKeyAutoRepeat(unsigned long keysym, bool on);
 // The keyboard's repeat delay and interval in milliseconds.
 void autoRepeatRate(unsigned* delay, unsigned* interval);
+// Locks the keyboard to a layout group (0 the first layout of the keymap),
+// as a layout switcher does; false when the server refused.
+bool lockGroup(int group);
 
 } // namespace XTestDriver
