@@ -8,6 +8,7 @@
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
+#include "ScreenPixels.h"
 #include "ScreenWatch.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
@@ -20,6 +21,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
+
+// Xlib's macros clash with Qt's headers: last.
+#include "../Platform/TestWindowManager.h"
 
 namespace {
 // Moves the pointer and waits until the server reports it there.
@@ -51,7 +55,19 @@ private slots:
     void stillAnnotationShowsTheNextChange();
     void annotationBufferHoldsOnlyItsInk_data();
     void annotationBufferHoldsOnlyItsInk();
+    void annotationLeavesNoTraceBehind_data();
+    void annotationLeavesNoTraceBehind();
+    void cleanupTestCase();
+
+private:
+    // Started by the first case that needs one, kept for the rest.
+    std::unique_ptr<TestWindowManager> mWm;
 };
+
+void TstOverlayX11::cleanupTestCase()
+{
+    mWm.reset();
+}
 
 void TstOverlayX11::initTestCase()
 {
@@ -536,6 +552,132 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     QTRY_VERIFY_WITH_TIMEOUT(!near(screenPixel(QPoint(317, 680)), desk), 20000);
     fault = buffer("shown again");
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TstOverlayX11::annotationLeavesNoTraceBehind_data()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("openbox") << false;
+    QTest::newRow("openbox and xcompmgr") << true;
+}
+
+// Where the pen was and where cleared strokes were, the screen shows the
+// desktop again, every pixel of it: after the pen moves while drawing, after
+// it moves with drawing off, and after a clear, which leaves the pen where
+// it is.
+void TstOverlayX11::annotationLeavesNoTraceBehind()
+{
+    QFETCH(bool, composited);
+    QVERIFY(!OverlayWindow::hasCompositor());
+
+    if (!mWm) {
+        mWm = std::make_unique<TestWindowManager>();
+        QVERIFY(mWm->start());
+        // openbox names itself on the root before it takes the first map
+        // requests; one that comes in between is lost. Each try waits
+        // longer: a busy machine maps late.
+        QWidget probe;
+        probe.setGeometry(0, 0, 40, 40);
+        int wait = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                wait += 1000;
+                probe.show();
+                if (QTest::qWaitForWindowExposed(&probe, wait))
+                    return true;
+                probe.hide();
+                return false;
+            },
+            60000));
+    }
+    const QRgb desk = qRgb(40, 120, 200), red = qRgb(255, 0, 0);
+    PlainDesktop desktop(desk);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
+
+    TestCompositor compositor;
+    if (composited)
+        QVERIFY(compositor.start());
+    QVERIFY(moveCursorTo(QPoint(600, 400)));
+
+    ScreenAnnotation pen;
+    pen.toShow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
+    QCOMPARE(pen.mask().isEmpty(), composited);
+
+    // The pen draws at window coordinates; its picture, 32 pixels square,
+    // stands above and right of its place.
+    const auto onScreen = [&pen](const QRect& r) {
+        return r.translated(pen.mapToGlobal(QPoint(0, 0)));
+    };
+    const auto penPicture = [&](const QPoint& at) {
+        return onScreen(QRect(at.x(), at.y() - 34, 32, 32));
+    };
+    // Pixels of the area that do not show the desktop.
+    const auto marked = [&](const QRect& area) {
+        const QImage shot = ScreenPixels::grab(area);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += near(shot.pixel(x, y), desk) ? 0 : 1;
+        return n;
+    };
+    const auto allRed = [&](const QRect& area) {
+        const QImage shot = ScreenPixels::grab(area);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (!near(shot.pixel(x, y), red))
+                    return false;
+        return true;
+    };
+    const auto traces = [&](const QRect& area, const char* what) {
+        const int n = marked(area);
+        return n == 0 ? QString()
+                      : QStringLiteral("%1: %2 pixels of (%3, %4) %5x%6 show no desktop")
+                            .arg(QLatin1String(what))
+                            .arg(n)
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height());
+    };
+    const QPoint start = pen.penPosition();
+    QTRY_VERIFY_WITH_TIMEOUT(marked(penPicture(start)) > 50, 20000);
+
+    // A corner: right 200, down 150. The first place of the pen is clear of
+    // the lines.
+    pen.moveBy(0, 0);
+    pen.moveBy(200, 0);
+    pen.moveBy(0, 150);
+    const QPoint corner = start + QPoint(200, 0);
+    const QPoint end = corner + QPoint(0, 150);
+    QCOMPARE(pen.penPosition(), end);
+    // The middle row and column of the 2 pixel wide lines.
+    const QRect across = onScreen(QRect(start.x() + 4, start.y(), corner.x() - start.x() - 8, 1));
+    const QRect down = onScreen(QRect(corner.x(), corner.y() + 4, 1, end.y() - corner.y() - 8));
+    QTRY_VERIFY_WITH_TIMEOUT(allRed(across) && allRed(down) && marked(penPicture(end)) > 50, 20000);
+    QString fault;
+    QTRY_VERIFY2_WITH_TIMEOUT((fault = traces(penPicture(start), "the first place of the pen")).isEmpty(),
+                              qPrintable(fault), 20000);
+
+    // Drawing off: the pen goes on, the lines stay.
+    pen.setMode(0);
+    pen.moveBy(200, 200);
+    const QPoint away = end + QPoint(200, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(marked(penPicture(away)) > 50, 20000);
+    pen.moveBy(300, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(marked(penPicture(away + QPoint(300, 0))) > 50, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT((fault = traces(penPicture(away), "the pen's place before")).isEmpty(),
+                              qPrintable(fault), 20000);
+    QVERIFY(allRed(across) && allRed(down));
+
+    // The lines and the pen's place at their end, wiped.
+    pen.clear();
+    const QRect drawn = onScreen(QRect(start, end).adjusted(-4, -4, 4, 4)) | penPicture(end);
+    QTRY_VERIFY2_WITH_TIMEOUT((fault = traces(drawn, "the cleared lines")).isEmpty(), qPrintable(fault),
+                              20000);
+    QVERIFY(marked(penPicture(away + QPoint(300, 0))) > 50);
+    QVERIFY(traces(penPicture(away), "").isEmpty());
 }
 
 QTEST_MAIN(TstOverlayX11)
