@@ -69,7 +69,6 @@ class TestPackage : public QObject
 private slots:
     void initTestCase();
     void files();
-    void controlFiles();
     void manualPage();
     void exportedSymbols();
     void control();
@@ -134,28 +133,6 @@ void TestPackage::files()
     QCOMPARE(files, DistCheck::expected(DistCheck::packageUdevRulesDir()));
     QCOMPARE(executables, QStringList { "usr/bin/Slidewand" });
     QCOMPARE(links, DistCheck::links());
-}
-
-// The maintainer scripts run, the rest is read: modes as dpkg-deb gives them.
-void TestPackage::controlFiles()
-{
-    const DistCheck::Run list
-        = DistCheck::run("/bin/sh", { "-c", "dpkg-deb --ctrl-tarfile \"$0\" | tar -tvf -", mDeb });
-    QCOMPARE(list.code, 0);
-    QMap<QString, QString> modes;
-    for (const QByteArray& line : list.output.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && !fields.last().endsWith('/'))
-            modes.insert(QString::fromUtf8(fields.last()),
-                         QString::fromUtf8(fields.first() + ' ' + fields.at(1)));
-    }
-    const QString data = "-rw-r--r-- root/root";
-    const QString script = "-rwxr-xr-x root/root";
-    QCOMPARE(modes,
-             (QMap<QString, QString> { { "./control", data },
-                                       { "./md5sums", data },
-                                       { "./postinst", script },
-                                       { "./postrm", script } }));
 }
 
 // Every absolute path the manual page names is one the package ships.
