@@ -84,8 +84,8 @@ fi
 
 echo "install-deps: installing $count Debian packages for: $*"
 echo "    $missing"
-echo "install-deps: with what they pull in, this may download several hundred megabytes"
-echo "install-deps: and take some minutes; apt's progress follows."
+echo "install-deps: apt says below what they pull in and how much it downloads; on a fresh"
+echo "install-deps: system (hundreds of packages) this takes some minutes. apt's progress follows."
 [ -z "$as_root" ] || echo "install-deps: asking sudo for root."
 # A progress bar on a terminal; a log gets apt's lines.
 fancy=""
