@@ -19,16 +19,20 @@ namespace {
 
 // cpack's package of this build, made in `dir` under `umask`; empty on
 // failure (and the reason in `why`). The date a caller may have set is left
-// out: the package's own choice is what is checked.
+// out: the package's own choice is what is checked. This test's dependencies
+// have built what the package holds; cpack's own pre-install step would walk
+// the whole build tree (every test) again for each package, most of the
+// packing time, which naming a generator without that step skips: the same
+// install, the same bytes.
 QString pack(const QString& dir, const QString& umask, QByteArray* why)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
-    const DistCheck::Run run
-        = DistCheck::run("/bin/sh",
-                         { "-c", "umask \"$0\" && exec \"$@\"", umask, SW_CPACK, "-G", "DEB", "-B", dir,
-                           "--config", SW_BUILD_DIR "/CPackConfig.cmake" },
-                         900000, env);
+    const DistCheck::Run run = DistCheck::run("/bin/sh",
+                                              { "-c", "umask \"$0\" && exec \"$@\"", umask, SW_CPACK, "-G",
+                                                "DEB", "-D", "CPACK_CMAKE_GENERATOR=Ninja", "-B", dir,
+                                                "--config", SW_BUILD_DIR "/CPackConfig.cmake" },
+                                              900000, env);
     const QStringList debs = QDir(dir).entryList({ "*.deb" }, QDir::Files);
     if (run.code != 0 || debs != QStringList { "slidewand_" SW_VERSION "_amd64.deb" }) {
         *why = run.output + "\n.deb files: " + debs.join(' ').toUtf8();
