@@ -2,9 +2,9 @@
 # Builds Release and runs every benchmark, each pinned to one core.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
+sh scripts/install-deps.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSLIDEWAND_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)"
+cmake --build build-bench -j "${JOBS:-$(nproc)}"
 for bench in build-bench/bin/bench_*; do
     [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"

@@ -2,10 +2,11 @@
 # Builds a Release into build-package/ and makes the Debian package there
 # (slidewand_<version>_<arch>.deb), installing under /usr, with the build
 # flags a Debian package build uses (hardening, reproducible paths), the same
-# bytes from every build of one commit.
+# bytes from every build of one commit, whatever the umask. JOBS sets the
+# build's parallelism (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
+sh scripts/install-deps.sh package
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 # One date for whatever the build and the package stamp (compiled-in resources,
 # every file in the .deb): the changelog's, so that a build of one commit

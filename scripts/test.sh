@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-test/ and runs every test.
+# UndefinedBehaviorSanitizer into build-test/ and runs every test. JOBS sets
+# the build's and the tests' parallelism (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
-jobs=$(nproc)
+sh scripts/install-deps.sh test
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSLIDEWAND_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build-test -j "$jobs"
 

@@ -12,6 +12,7 @@
 #include "WindowLayout.h"
 
 #include <QDebug>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QThreadPool>
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Ties the windows to the installed launcher (its name and icon in the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral(SLIDEWAND_APP_ID));
+    // The launcher's drawing on every window (_NET_WM_ICON), for task bars that
+    // show the window's own icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/res1/slidewand.svg")));
     QApplication::setStyle(new KProxyStyle);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth* = true"));
 

@@ -15,3 +15,15 @@ foreach(_sw_dir ${_sw_lib}/udev ${_sw_lib})
         file(REMOVE_RECURSE ${_sw_dir})
     endif()
 endforeach()
+# The folders made here and by cpack itself (the staging root) would take
+# the packer's umask.
+file(GLOB_RECURSE _sw_dirs LIST_DIRECTORIES true ${_sw_root}/*)
+list(FILTER _sw_dirs EXCLUDE REGEX "^$")
+set(_sw_folders ${_sw_root})
+foreach(_sw_path ${_sw_dirs})
+    if(IS_DIRECTORY ${_sw_path} AND NOT IS_SYMLINK ${_sw_path})
+        list(APPEND _sw_folders ${_sw_path})
+    endif()
+endforeach()
+file(CHMOD ${_sw_folders} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)

@@ -34,7 +34,14 @@ set(_hid_dynamic_list ${CMAKE_CURRENT_BINARY_DIR}/Slidewand.dynamic-list)
 list(JOIN SW_HID_EXPORTS ";\n    " _hid_dynamic_body)
 file(CONFIGURE OUTPUT ${_hid_dynamic_list} CONTENT "{\n    ${_hid_dynamic_body};\n};\n")
 target_link_options(Slidewand PRIVATE "LINKER:--dynamic-list=${_hid_dynamic_list}")
-set_property(TARGET Slidewand APPEND PROPERTY LINK_DEPENDS ${_hid_dynamic_list})
+# The linker would also export what the program shares with a library it
+# links (template code that both hold, such as std::vector members): the
+# version script keeps those local, so each uses its own copy.
+set(_hid_version_script ${CMAKE_CURRENT_BINARY_DIR}/Slidewand.version)
+file(CONFIGURE OUTPUT ${_hid_version_script}
+    CONTENT "{\n  global:\n    ${_hid_dynamic_body};\n  local:\n    *;\n};\n")
+target_link_options(Slidewand PRIVATE "LINKER:--version-script=${_hid_version_script}")
+set_property(TARGET Slidewand APPEND PROPERTY LINK_DEPENDS ${_hid_dynamic_list} ${_hid_version_script})
 target_link_libraries(Slidewand PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,sw_hid_linux>")
 
 # Access for the logged-in user to the remotes' hidraw nodes. udev reads

@@ -86,6 +86,42 @@ inline QMap<QString, QString> links()
              { QStringLiteral("usr/share/man/man1/slidewand.1.gz"), QStringLiteral("Slidewand.1.gz") } };
 }
 
+// The 21 functions of the HID library, sorted: all that the program exports.
+inline QStringList hidFunctions()
+{
+    return QStringLiteral(
+               "hid_close hid_enumerate hid_error hid_exit hid_free_enumeration hid_get_feature_report "
+               "hid_get_indexed_string hid_get_input_report_length hid_get_manufacturer_string "
+               "hid_get_output_report_length hid_get_product_string hid_get_serial_number_string "
+               "hid_init hid_open hid_open_path hid_read hid_read_timeout hid_send_feature_report "
+               "hid_set_event hid_set_nonblocking hid_write")
+        .split(' ');
+}
+
+// What an executable's dynamic symbol table defines, "T hid_init" each, sorted.
+inline QStringList exportedSymbols(const QString& file)
+{
+    QStringList symbols;
+    const Run nm = run(QStringLiteral("nm"), { "-D", "--defined-only", file });
+    // "0000000000012340 T hid_init"
+    for (const QByteArray& line : nm.output.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3)
+            symbols << QString::fromUtf8(fields.at(1) + ' ' + fields.at(2)).section('@', 0, 0);
+    }
+    symbols.sort();
+    return nm.code == 0 ? symbols : QStringList { QString::fromUtf8(nm.output) };
+}
+
+// The HID functions as exportedSymbols() lists them.
+inline QStringList hidExports()
+{
+    QStringList symbols;
+    for (const QString& name : hidFunctions())
+        symbols << QStringLiteral("T ") + name;
+    return symbols;
+}
+
 // Every file below `root`, relative to it (links included).
 inline QStringList under(const QString& root)
 {

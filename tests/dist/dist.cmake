@@ -18,3 +18,8 @@ target_compile_definitions(tst_package PRIVATE ${SW_DIST_DEFINITIONS} SW_CPACK="
 add_dependencies(tst_package Slidewand sw_desktop_icons sw_debian_docs)
 # The installed program beside this test, and a second run of it.
 set_tests_properties(tst_install PROPERTIES PROCESSORS 2)
+
+# The scripts' dependency handling, against stand-ins for apt and sudo.
+sw_add_test(tst_scripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scripts.cpp ${CMAKE_CURRENT_LIST_DIR}/DistCheck.h
+    LIBS Qt5::Core LABELS install)
+target_compile_definitions(tst_scripts PRIVATE ${SW_DIST_DEFINITIONS} SW_SOURCE="${PROJECT_SOURCE_DIR}")

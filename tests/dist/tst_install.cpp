@@ -8,6 +8,7 @@
 #include "Autostart.h"
 #include "DistCheck.h"
 #include "ProgramRig.h"
+#include "TopWindows.h"
 #include "TrayHost.h"
 
 #include <QFile>
@@ -44,6 +45,25 @@ QMap<QString, QString> desktopKeys(const QString& path)
             keys.insert(line.section('=', 0, 0), line.section('=', 1));
     }
     return keys;
+}
+
+// What xprop says of a window's properties.
+QString xprop(const QString& window, const QStringList& properties)
+{
+    return QString::fromUtf8(DistCheck::run("xprop", QStringList { "-id", window } + properties).output);
+}
+
+// The shown top-level windows of a process, by their _NET_WM_PID.
+QStringList programWindows(qint64 pid)
+{
+    QStringList windows;
+    for (const TopWindow& window : TopWindows::viewable()) {
+        const QString id = QString::number(window.id);
+        if (!window.overrideRedirect
+            && xprop(id, { "_NET_WM_PID" }).contains(QStringLiteral(" = %1\n").arg(pid)))
+            windows << id;
+    }
+    return windows;
 }
 
 } // namespace
@@ -118,6 +138,9 @@ void TestInstall::desktopEntry()
     QCOMPARE(keys.value("Icon"), kId);
     QCOMPARE(keys.value("Name"), QStringLiteral("Slidewand"));
     QCOMPARE(keys.value("Terminal"), QStringLiteral("false"));
+    // What docks and task bars match a window to: the class its WM_CLASS
+    // carries (installedProgramDocksInTheTray reads it off the window).
+    QCOMPARE(keys.value("StartupWMClass"), QStringLiteral("Slidewand"));
     QVERIFY(keys.value("Categories").split(';').contains("Office"));
     QVERIFY(!keys.value("Comment").isEmpty());
     const QString chinese = keys.value("Comment[zh_CN]");
@@ -198,58 +221,12 @@ void TestInstall::icons()
 }
 
 // The executable's dynamic symbol table holds the HID library's functions,
-// which the libraries it loads look up by name, and none of the program's
-// own code: nothing loaded later binds to, or shadows, the program's insides.
+// which the libraries it loads look up by name, and nothing else: none of
+// the program's own code, nor what it shares with a library it links, so
+// that nothing loaded later binds to, or shadows, the program's insides.
 void TestInstall::exportedSymbols()
 {
-    // The 21 functions of the HID library, sorted.
-    const QStringList hid
-        = QStringLiteral(
-              "hid_close hid_enumerate hid_error hid_exit hid_free_enumeration hid_get_feature_report "
-              "hid_get_indexed_string hid_get_input_report_length hid_get_manufacturer_string "
-              "hid_get_output_report_length hid_get_product_string hid_get_serial_number_string hid_init "
-              "hid_open hid_open_path hid_read hid_read_timeout hid_send_feature_report hid_set_event "
-              "hid_set_nonblocking hid_write")
-              .split(' ');
-    const QString program = installed("bin/Slidewand");
-    // "0000000000012340 T hid_init": name by type.
-    const auto defined = [](const QString& file) {
-        QMultiMap<QByteArray, QString> byType;
-        const DistCheck::Run symbols = DistCheck::run("nm", { "-D", "--defined-only", file });
-        for (const QByteArray& line : symbols.output.split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() == 3)
-                byType.insert(fields.at(1), QString::fromUtf8(fields.at(2)).section('@', 0, 0));
-        }
-        return byType;
-    };
-    const QMultiMap<QByteArray, QString> own = defined(program);
-    QStringList functions = own.values("T");
-    functions.sort();
-    QCOMPARE(functions, hid);
-
-    // Beside them only what the linker adds: its markers, and the symbols
-    // the program shares with a library it links, so that both use one copy
-    // (inline code and type information that both define, data the library
-    // owns and the program reads directly).
-    QSet<QString> shared { "_IO_stdin_used", "__bss_start", "_edata", "_end" };
-    const DistCheck::Run libraries = DistCheck::run("ldd", { program });
-    QCOMPARE(libraries.code, 0);
-    for (const QByteArray& line : libraries.output.split('\n')) {
-        // "\tlibQt5Core.so.5 => /lib/x86_64-linux-gnu/libQt5Core.so.5 (0x...)"
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 4 && fields.at(1) == "=>") {
-            const QList<QString> names = defined(QString::fromUtf8(fields.at(2))).values();
-            shared.unite(QSet<QString>(names.cbegin(), names.cend()));
-        }
-    }
-    QStringList unexplained;
-    for (auto it = own.cbegin(); it != own.cend(); ++it)
-        if (!hid.contains(it.value()) && !shared.contains(it.value()))
-            unexplained << it.key() + " " + it.value();
-    QVERIFY2(unexplained.isEmpty(),
-             qPrintable(unexplained.mid(0, 20).join('\n')
-                        + QStringLiteral("\n(%1 in all)").arg(unexplained.size())));
+    QCOMPARE(DistCheck::exportedSymbols(installed("bin/Slidewand")), DistCheck::hidExports());
 }
 
 void TestInstall::installedProgramDocksInTheTray()
@@ -268,6 +245,23 @@ void TestInstall::installedProgramDocksInTheTray()
     QVERIFY(mRig.start());
     QTRY_VERIFY_WITH_TIMEOUT(mTray.showsOurIcon(), 30000);
     QCOMPARE(mRig.process().state(), QProcess::Running);
+
+    // Its shown window: the class the launcher names, and an icon of its own.
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = programWindows(mRig.process().processId())).isEmpty(), 30000);
+    for (const QString& window : windows) {
+        const QString text = xprop(window, { "WM_CLASS", "_NET_WM_ICON" });
+        QVERIFY2(
+            text.contains(
+                "WM_CLASS(STRING) = \"Slidewand\", \""
+                + desktopKeys(installed("share/applications/") + kId + ".desktop").value("StartupWMClass")
+                + "\"\n"),
+            qPrintable(text));
+        QVERIFY2(QRegularExpression("_NET_WM_ICON\\(CARDINAL\\) = \\s*Icon \\((16|32|48|64) x \\1\\)")
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text.left(300)));
+    }
 
     const QByteArray shipped = "shipped files: " + installed("share/slidewand").toUtf8() + "\r\n";
     QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile()).contains("shipped files: "), 10000);

@@ -3,7 +3,8 @@
 // worked out by dpkg-shlibdeps and the interface's font, a post-install step
 // that reloads udev where there is one, wakes only the receivers and never
 // fails, nothing that Debian's own checker (lintian) rejects, and the same
-// bytes each time this build is packed.
+// bytes each time this build is packed, whatever the packer's umask. One
+// package serves every check; only the comparison packs a second one.
 
 #include "DistCheck.h"
 
@@ -16,16 +17,22 @@
 
 namespace {
 
-// cpack's package of this build, made in `dir`; empty on failure (and the
-// reason in `why`). The date a caller may have set is left out: the
-// package's own choice is what is checked.
-QString pack(const QString& dir, QByteArray* why)
+// cpack's package of this build, made in `dir` under `umask`; empty on
+// failure (and the reason in `why`). The date a caller may have set is left
+// out: the package's own choice is what is checked. This test's dependencies
+// have built what the package holds; cpack's own pre-install step would walk
+// the whole build tree (every test) again for each package, most of the
+// packing time, which naming a generator without that step skips: the same
+// install, the same bytes.
+QString pack(const QString& dir, const QString& umask, QByteArray* why)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
-    const DistCheck::Run run = DistCheck::run(
-        QStringLiteral(SW_CPACK), { "-G", "DEB", "-B", dir, "--config", SW_BUILD_DIR "/CPackConfig.cmake" },
-        900000, env);
+    const DistCheck::Run run = DistCheck::run("/bin/sh",
+                                              { "-c", "umask \"$0\" && exec \"$@\"", umask, SW_CPACK, "-G",
+                                                "DEB", "-D", "CPACK_CMAKE_GENERATOR=Ninja", "-B", dir,
+                                                "--config", SW_BUILD_DIR "/CPackConfig.cmake" },
+                                              900000, env);
     const QStringList debs = QDir(dir).entryList({ "*.deb" }, QDir::Files);
     if (run.code != 0 || debs != QStringList { "slidewand_" SW_VERSION "_amd64.deb" }) {
         *why = run.output + "\n.deb files: " + debs.join(' ').toUtf8();
@@ -66,6 +73,8 @@ class TestPackage : public QObject
 private slots:
     void initTestCase();
     void files();
+    void manualPage();
+    void exportedSymbols();
     void control();
     void lintian();
     void postinst_data();
@@ -73,6 +82,8 @@ private slots:
     void reproducible();
 
 private:
+    QString unpacked(const QString& path) const { return mScratch.filePath("root/" + path); }
+
     QTemporaryDir mScratch;
     QString mDeb;
 };
@@ -80,10 +91,14 @@ private:
 void TestPackage::initTestCase()
 {
     QVERIFY(mScratch.isValid());
-    // Into the scratch folder, so that nothing lands in the build folder.
+    // Into the scratch folder, so that nothing lands in the build folder;
+    // under a umask that opens folders to the group, which the package's
+    // modes must not follow.
     QByteArray why;
-    mDeb = pack(mScratch.filePath("first"), &why);
+    mDeb = pack(mScratch.filePath("first"), "002", &why);
     QVERIFY2(!mDeb.isEmpty(), why.constData());
+    const DistCheck::Run unpack = DistCheck::run("dpkg-deb", { "-x", mDeb, mScratch.filePath("root") });
+    QVERIFY2(unpack.code == 0, unpack.output.constData());
 }
 
 void TestPackage::files()
@@ -96,9 +111,20 @@ void TestPackage::files()
     for (const QByteArray& line : list.output.split('\n')) {
         // "-rwxr-xr-x root/root 123 2026-01-01 00:00 ./usr/bin/Slidewand",
         // "lrwxrwxrwx root/root 0 2026-01-01 00:00 ./usr/bin/slidewand -> Slidewand"
-        if (!line.startsWith('-') && !line.startsWith('l'))
+        if (line.isEmpty())
             continue;
         QString path = QString::fromUtf8(line.mid(line.indexOf(" ./") + 3));
+        // Owned by root, and modes of their own, not the packer's umask's.
+        const QByteArray mode = line.left(10);
+        QVERIFY2(line.simplified().split(' ').value(1) == "root/root", line.constData());
+        if (line.startsWith('d'))
+            QVERIFY2(mode == "drwxr-xr-x", line.constData());
+        else if (line.startsWith('-'))
+            QVERIFY2(mode == (path == "usr/bin/Slidewand" ? "-rwxr-xr-x" : "-rw-r--r--"), line.constData());
+        else
+            QVERIFY2(mode == "lrwxrwxrwx", line.constData());
+        if (!line.startsWith('-') && !line.startsWith('l'))
+            continue;
         if (line.startsWith('l')) {
             links.insert(path.section(" -> ", 0, 0), path.section(" -> ", 1));
             path = path.section(" -> ", 0, 0);
@@ -111,6 +137,33 @@ void TestPackage::files()
     QCOMPARE(files, DistCheck::expected(DistCheck::packageUdevRulesDir()));
     QCOMPARE(executables, QStringList { "usr/bin/Slidewand" });
     QCOMPARE(links, DistCheck::links());
+}
+
+// Every absolute path the manual page names is one the package ships.
+void TestPackage::manualPage()
+{
+    const DistCheck::Run page
+        = DistCheck::run("gzip", { "-dc", unpacked("usr/share/man/man1/Slidewand.1.gz") });
+    QCOMPARE(page.code, 0);
+    QStringList named;
+    for (const QByteArray& line : page.output.split('\n'))
+        if (line.startsWith(".I /"))
+            named << QString::fromUtf8(line.mid(3)).remove('\\');
+    QVERIFY2(named.contains("/lib/udev/rules.d/70-slidewand.rules"), qPrintable(named.join('\n')));
+    for (const QString& path : named) {
+        const QFileInfo shipped(unpacked(path.mid(1)));
+        QVERIFY2(shipped.exists() && !shipped.isSymLink() && shipped.isDir() == path.endsWith('/'),
+                 qPrintable(path));
+    }
+}
+
+// The packaged program exports the HID library's functions, which the
+// libraries it loads look up by name, and nothing else: not even the template
+// code it shares with a library it links, which would bind that library to
+// the program's copy.
+void TestPackage::exportedSymbols()
+{
+    QCOMPARE(DistCheck::exportedSymbols(unpacked("usr/bin/Slidewand")), DistCheck::hidExports());
 }
 
 void TestPackage::control()
@@ -159,6 +212,7 @@ void TestPackage::postinst_data()
     QTest::addColumn<QString>("udevadm"); // the fake's body; empty: none on PATH
     QTest::addColumn<QStringList>("devices"); // "name vendor product"
     QTest::addColumn<QString>("calls"); // %1: the device tree's folder
+    QTest::addColumn<QString>("said"); // what the script prints
 
     // Two receivers among other USB devices, a hub and an interface (which
     // has no ids of its own).
@@ -167,23 +221,38 @@ void TestPackage::postinst_data()
     const QString trigger = "trigger --action=change --subsystem-match=hidraw --parent-match=%1/";
     QTest::newRow("udev there, receivers plugged in")
         << "echo \"$*\" >>\"$CALLS\"" << mixed
-        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
+        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n"
+        << "";
     QTest::newRow("udev there, every receiver model")
         << "echo \"$*\" >>\"$CALLS\""
         << QStringList { "3-1 0211 0001", "3-2 0211 0002", "3-3 0615 3000", "3-4 0618 3000" }
         << "control --reload-rules\n" + trigger + "3-1\n" + trigger + "3-2\n" + trigger + "3-3\n" + trigger
-            + "3-4\n";
+            + "3-4\n"
+        << "";
     QTest::newRow("udev there, no receiver")
         << "echo \"$*\" >>\"$CALLS\"" << QStringList { "1-2 046d c52b", "usb1 1d6b 0002" }
-        << "control --reload-rules\n";
+        << "control --reload-rules\n"
+        << "";
     QTest::newRow("udev there, no USB at all")
-        << "echo \"$*\" >>\"$CALLS\"" << QStringList() << "control --reload-rules\n";
+        << "echo \"$*\" >>\"$CALLS\"" << QStringList() << "control --reload-rules\n"
+        << "";
     QTest::newRow("a trigger failing")
-        << "echo \"$*\" >>\"$CALLS\"; [ \"$1\" = control ]" << mixed
-        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n";
+        << "echo \"$*\" >>\"$CALLS\"; [ \"$1\" = control ] || { echo trigger failed >&2; exit 1; }" << mixed
+        << "control --reload-rules\n" + trigger + "1-1\n" + trigger + "1-3\n" + trigger + "2-2\n"
+        << "";
+    // The reload's failure in one line, its first.
     QTest::newRow("udev failing, as in a container")
-        << "echo \"$*\" >>\"$CALLS\"; exit 1" << mixed << "control --reload-rules\n";
-    QTest::newRow("no udev") << "" << mixed << "";
+        << "echo \"$*\" >>\"$CALLS\"; echo 'Failed to send reload request: No such file or directory' >&2; "
+           "echo 'second line' >&2; exit 1"
+        << mixed << "control --reload-rules\n"
+        << "slidewand: udev did not reload its rules (Failed to send reload request: No such file or "
+           "directory); the receivers' access applies from udev's next start\n";
+    QTest::newRow("udev failing silently")
+        << "echo \"$*\" >>\"$CALLS\"; exit 1" << mixed << "control --reload-rules\n"
+        << "slidewand: udev did not reload its rules (udevadm control "
+           "failed); the receivers' access applies from udev's next start\n";
+    QTest::newRow("no udev") << "" << mixed << ""
+                             << "";
 }
 
 void TestPackage::postinst()
@@ -191,6 +260,7 @@ void TestPackage::postinst()
     QFETCH(QString, udevadm);
     QFETCH(QStringList, devices);
     QFETCH(QString, calls);
+    QFETCH(QString, said);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString control = dir.filePath("control");
@@ -242,13 +312,15 @@ void TestPackage::postinst()
     env.insert("CALLS", dir.filePath("calls"));
     const DistCheck::Run run = DistCheck::run("/bin/sh", { copy.fileName(), "configure" }, 30000, env);
     QVERIFY2(run.code == 0, run.output.constData());
+    QCOMPARE(QString::fromUtf8(run.output), said);
     QFile made(dir.filePath("calls"));
     QCOMPARE(made.open(QIODevice::ReadOnly) ? QString::fromUtf8(made.readAll()) : QString(), calls.arg(tree));
 }
 
-// Packing the same build again, elsewhere and later, gives the same bytes:
-// every time stamp in the package is the changelog's date, not the hour of
-// packing. (That the build itself is alike is scripts/package.sh's part.)
+// Packing the same build again, elsewhere, later and under another umask,
+// gives the same bytes: every time stamp in the package is the changelog's
+// date, not the hour of packing, and no mode follows the umask. (That the build itself is alike is
+// scripts/package.sh's part.)
 void TestPackage::reproducible()
 {
     const DistCheck::Run parsed
@@ -286,8 +358,9 @@ void TestPackage::reproducible()
         QVERIFY2(QFileInfo(control.filePath("c/" + name)).lastModified().toSecsSinceEpoch() == epoch,
                  qPrintable(name));
 
+    // Under a umask that closes everything to others: the same bytes.
     QByteArray why;
-    const QString again = pack(mScratch.filePath("again"), &why);
+    const QString again = pack(mScratch.filePath("again"), "077", &why);
     QVERIFY2(!again.isEmpty(), why.constData());
     QCOMPARE(sha256(again), sha256(mDeb));
 }
