@@ -7,7 +7,7 @@ PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxext-dev libudev-dev
-libssl-dev libbenchmark-dev
+libssl-dev libbenchmark-dev zlib1g-dev libjpeg-dev
 clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 mutter kwin-x11 xfwm4 dbus
