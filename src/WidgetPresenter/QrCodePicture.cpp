@@ -321,7 +321,7 @@ QByteArray pngEssentials(const QByteArray& bytes, const std::atomic<bool>* cance
                 return QByteArray();
             // Only where this colour type has one, of its own length.
             keep = (layout.colourType == 0 && length == 2) || (layout.colourType == 2 && length == 6)
-                || (layout.colourType == 3 && paletteEntries > 0 && qint64(length) <= paletteEntries);
+                || (layout.colourType == 3 && length > 0 && qint64(length) <= paletteEntries);
         } else if (is("IDAT")) {
             if (imageDataDone || (layout.colourType == 3 && paletteEntries == 0))
                 return QByteArray();
