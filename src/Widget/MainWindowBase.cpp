@@ -8,6 +8,7 @@
 #include "ModeRegionWidget.h"
 
 #include "SelectDeviceDialogBase.h"
+#include "ShowQRCodeDialogBase.h"
 #include "ViewLangButtonMenuBase.h"
 
 #include <QApplication>
@@ -141,6 +142,9 @@ void MainWindowBase::initView()
             &MainWindowPresenter::onCheckAppVersionUpdate);
     connect(mUi.mButtonLocalFileShare, &QPushButton::clicked, mPresenter,
             &MainWindowPresenter::onButtonShareFile);
+    if (mFamily.showQRCodeDialog)
+        connect(mFamily.showQRCodeDialog(), &QDialog::finished, mPresenter,
+                &MainWindowPresenter::onQrCodeViewerClosed);
     connect(mUi.mButtonLocalFileAdd, &QPushButton::clicked, this, &MainWindowBase::onButtonLocalFileSelect);
     BlackScreenDialogBase* countdown = mFamily.blackScreen();
     // The dialogs outlive any window; tied to the window, a connection goes

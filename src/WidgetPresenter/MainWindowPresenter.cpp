@@ -10,10 +10,13 @@
 #include "IDeviceManager.h"
 #include "KDeviceManager.h"
 #include "MainWindowView.h"
+#include "QrCodeDecoder.h"
 #include "ScreenAnnotation.h"
 #include "ZoomView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPixmap>
 #include <QThread>
 #include <QTimer>
 
@@ -44,11 +47,20 @@ MainWindowPresenter::MainWindowPresenter(MainWindowView* view, IDeviceManager* d
     , mDeviceManager(deviceManager)
 {
     qDebug() << "MainWindowPresenter " << QThread::currentThreadId();
+    // QR pictures are decoded beside the window; what comes back is shown.
+    // The program never deletes the presenter, so the decode ends at quit,
+    // before the application it reports to goes.
+    mQrCodeDecoder = new QrCodeDecoder(this);
+    connect(mQrCodeDecoder, &QrCodeDecoder::decoded, this,
+            [this](const QImage& image) { mView->showQRCode(QPixmap::fromImage(image)); });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, mQrCodeDecoder, &QrCodeDecoder::stop);
     initDatas();
 }
 
 MainWindowPresenter::~MainWindowPresenter()
 {
+    mQrCodeDecoder->stop();
     HookManager::instance()->stopHooks();
 }
 

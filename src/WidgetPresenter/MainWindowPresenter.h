@@ -12,6 +12,7 @@ class EmphasizeView;
 class IDeviceManager;
 class MainWindowView;
 class QNetworkReply;
+class QrCodeDecoder;
 class QTimer;
 class ScreenAnnotation;
 class ZoomView;
@@ -89,6 +90,8 @@ public slots:
     void onCheckBoxAutoStart(bool isChecked);
     void onCheckAppVersionUpdate();
     void onButtonShareFile();
+    // The QR viewer was closed: a picture still on its way is not shown.
+    void onQrCodeViewerClosed();
 
     void onConfigChanged(QString key, QVariant value);
 
@@ -174,6 +177,8 @@ private:
     int mVersionQueryRetries = 0;
     FileInfo mFileInfo;
     bool mPlayingShortcut = false;
+
+    QrCodeDecoder* mQrCodeDecoder = nullptr;
 
     QTimer* mTimerLongPressAdjust = nullptr;
     QTimer* mTimerLongPressDelay = nullptr;

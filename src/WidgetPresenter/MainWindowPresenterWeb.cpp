@@ -5,7 +5,7 @@
 #include "HeldFile.h"
 #include "HttpManager.h"
 #include "MainWindowView.h"
-#include "QrCodePicture.h"
+#include "QrCodeDecoder.h"
 #include "UpdateView.h"
 
 #include <QCryptographicHash>
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QPixmap>
 #include <QTimer>
 
 // Answers are logged by their non-secret fields only: a whole body can carry
@@ -210,13 +209,20 @@ void MainWindowPresenter::onButtonShareFile()
     HttpManager* http = HttpManager::instance();
     if (!http)
         return;
+    // A picture asked for earlier is no longer shown.
+    const quint64 ticket = mQrCodeDecoder->newTicket();
     QNetworkReply* reply = http->downloadQrCode(mFileInfo.id);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, ticket] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             qDebug() << "downloadQrCode failed:" << reply->errorString();
             return;
         }
-        mView->showQRCode(QPixmap::fromImage(QrCodePicture::read(reply->readAll())));
+        mQrCodeDecoder->decode(ticket, reply->readAll());
     });
+}
+
+void MainWindowPresenter::onQrCodeViewerClosed()
+{
+    mQrCodeDecoder->drop();
 }

@@ -4,8 +4,11 @@
 #include <QDebug>
 #include <QImageReader>
 
+#include <zlib.h>
+
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace QrCodePicture {
 
@@ -96,7 +99,261 @@ Header jpegHeader(const uchar* p, qint64 size)
     return { Format::Jpeg, frame };
 }
 
+bool isCancelled(const std::atomic<bool>* cancelled)
+{
+    return cancelled && cancelled->load(std::memory_order_relaxed);
+}
+
+// Ends the decoder's reads once the picture is no longer wanted: both
+// decoders give up at a failed read.
+class CancellableBuffer : public QBuffer
+{
+public:
+    explicit CancellableBuffer(const std::atomic<bool>* cancelled)
+        : mCancelled(cancelled)
+    { }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (isCancelled(mCancelled))
+            return -1;
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool>* mCancelled;
+};
+
+struct PngLayout
+{
+    quint32 width = 0;
+    quint32 height = 0;
+    int depth = 0;
+    int colourType = 0;
+    int interlace = 0;
+};
+
+int samplesPerPixel(int colourType)
+{
+    switch (colourType) {
+    case 0:
+        return 1; // grey
+    case 2:
+        return 3; // RGB
+    case 3:
+        return 1; // palette index
+    case 4:
+        return 2; // grey, alpha
+    case 6:
+        return 4; // RGB, alpha
+    default:
+        return 0;
+    }
+}
+
+bool isDepthOf(int colourType, int depth)
+{
+    switch (colourType) {
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+qint64 pngScanlineBytes(quint32 width, quint32 height, int depth, int colourType, bool interlaced)
+{
+    const qint64 bitsPerPixel = qint64(samplesPerPixel(colourType)) * depth;
+    const auto rows = [bitsPerPixel](qint64 columns, qint64 count) {
+        if (columns <= 0 || count <= 0)
+            return qint64(0);
+        return count * (1 + (columns * bitsPerPixel + 7) / 8); // a filter byte a row
+    };
+    if (!interlaced)
+        return rows(width, height);
+    // Adam7: where each of the seven passes starts and how far it steps.
+    static const int kPasses[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+                                       { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 total = 0;
+    for (const auto& pass : kPasses)
+        total += rows((qint64(width) - pass[0] + pass[2] - 1) / pass[2],
+                      (qint64(height) - pass[1] + pass[3] - 1) / pass[3]);
+    return total;
+}
+
+namespace {
+
+// Feeds a PNG's image data through zlib, counting what it inflates to
+// without keeping it, and gives up at one byte past the declared rows.
+class ImageDataCheck
+{
+public:
+    ImageDataCheck(qint64 expected, const std::atomic<bool>* cancelled)
+        : mExpected(expected)
+        , mCancelled(cancelled)
+    {
+        mOk = inflateInit(&mStream) == Z_OK;
+        mOpen = mOk;
+    }
+    ~ImageDataCheck()
+    {
+        if (mOpen)
+            inflateEnd(&mStream);
+    }
+    ImageDataCheck(const ImageDataCheck&) = delete;
+    ImageDataCheck& operator=(const ImageDataCheck&) = delete;
+
+    void feed(const uchar* data, quint32 size)
+    {
+        if (!mOk || mEnded)
+            return; // bytes past the end of the stream are never inflated
+        mStream.next_in = const_cast<Bytef*>(data);
+        mStream.avail_in = size;
+        while (mOk && !mEnded) {
+            if (isCancelled(mCancelled)) {
+                mOk = false;
+                break;
+            }
+            const qint64 room = mExpected + 1 - mInflated;
+            mStream.next_out = mScratch;
+            mStream.avail_out = uInt(qMin<qint64>(room, qint64(sizeof mScratch)));
+            const uInt before = mStream.avail_out;
+            const int result = inflate(&mStream, Z_NO_FLUSH);
+            mInflated += before - mStream.avail_out;
+            if (mInflated > mExpected
+                || (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)) {
+                mOk = false;
+                break;
+            }
+            if (result == Z_STREAM_END)
+                mEnded = true;
+            else if (mStream.avail_in == 0 && mStream.avail_out != 0)
+                break; // the next IDAT goes on
+        }
+    }
+
+    // The stream ended after exactly the declared rows.
+    bool complete() const { return mOk && mEnded && mInflated == mExpected; }
+
+private:
+    z_stream mStream {};
+    const qint64 mExpected;
+    const std::atomic<bool>* mCancelled;
+    qint64 mInflated = 0;
+    bool mOk = false;
+    bool mOpen = false;
+    bool mEnded = false;
+    Bytef mScratch[64 * 1024];
+};
+
+} // namespace
+
+QByteArray pngEssentials(const QByteArray& bytes, const std::atomic<bool>* cancelled)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (readHeader(bytes).format != Format::Png)
+        return QByteArray();
+    PngLayout layout;
+    layout.width = bigEndian32(p + 16);
+    layout.height = bigEndian32(p + 20);
+    layout.depth = p[24];
+    layout.colourType = p[25];
+    // Compression and filter method 0 are the only ones there are.
+    if (!isDepthOf(layout.colourType, layout.depth) || p[26] != 0 || p[27] != 0 || p[28] > 1)
+        return QByteArray();
+    layout.interlace = p[28];
+    auto check = std::make_unique<ImageDataCheck>(
+        pngScanlineBytes(layout.width, layout.height, layout.depth, layout.colourType, layout.interlace == 1),
+        cancelled);
+
+    QByteArray out(reinterpret_cast<const char*>(kPngSignature), 8);
+    out.reserve(int(size) + 12);
+    int paletteEntries = 0;
+    bool imageData = false; // inside the run of IDAT chunks
+    bool imageDataDone = false; // past it
+    bool ended = false;
+    qint64 at = 8;
+    while (at + 12 <= size) {
+        const quint32 length = bigEndian32(p + at);
+        if (length > 0x7fffffffu || qint64(length) > size - at - 12)
+            return QByteArray();
+        const uchar* type = p + at + 4;
+        const uchar* data = p + at + 8;
+        for (int i = 0; i < 4; ++i) {
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+                return QByteArray();
+        }
+        const auto is = [type](const char* name) {
+            return std::memcmp(type, name, 4) == 0;
+        };
+        const qint64 next = at + 12 + length;
+        const bool first = at == 8;
+        if (first != is("IHDR"))
+            return QByteArray();
+        if (imageData && !is("IDAT")) {
+            imageData = false;
+            imageDataDone = true;
+        }
+        bool keep = false;
+        if (is("IHDR") || is("IEND")) {
+            keep = true;
+        } else if (is("PLTE")) {
+            if (paletteEntries > 0 || imageData || imageDataDone || length == 0 || length % 3 != 0
+                || length / 3 > 256)
+                return QByteArray();
+            // A palette is a suggestion for a picture of true colour and
+            // has no place in a grey one.
+            keep = layout.colourType != 0 && layout.colourType != 4;
+            if (keep)
+                paletteEntries = int(length / 3);
+        } else if (is("tRNS")) {
+            if (imageData || imageDataDone)
+                return QByteArray();
+            // Only where this colour type has one, of its own length.
+            keep = (layout.colourType == 0 && length == 2) || (layout.colourType == 2 && length == 6)
+                || (layout.colourType == 3 && length > 0 && qint64(length) <= paletteEntries);
+        } else if (is("IDAT")) {
+            if (imageDataDone || (layout.colourType == 3 && paletteEntries == 0))
+                return QByteArray();
+            imageData = true;
+            keep = true;
+        } else if (!(type[0] & 0x20)) {
+            return QByteArray(); // a critical chunk this decoder would not know
+        }
+        // Anything else (text, colour profile, animation, ...) adds nothing
+        // to the QR code and is never inflated.
+        if (keep) {
+            const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, uInt(length + 4));
+            if (crc != bigEndian32(data + length))
+                return QByteArray();
+            if (is("IDAT"))
+                check->feed(data, length);
+            out.append(reinterpret_cast<const char*>(p + at), int(next - at));
+        }
+        at = next;
+        if (is("IEND")) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended && at != size)
+        return QByteArray(); // a chunk cut short
+    if (!check->complete())
+        return QByteArray();
+    if (!ended)
+        out.append("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return out;
+}
 
 Header readHeader(const QByteArray& bytes)
 {
@@ -109,15 +366,23 @@ Header readHeader(const QByteArray& bytes)
     return {};
 }
 
-QImage read(const QByteArray& bytes)
+QImage read(const QByteArray& bytes, const std::atomic<bool>* cancelled)
 {
     const Header header = readHeader(bytes);
     if (header.format == Format::None) {
         qDebug() << "QR code: no PNG or JPEG of a usable size:" << header.size;
         return QImage();
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
+    QByteArray decoded = bytes;
+    if (header.format == Format::Png) {
+        decoded = pngEssentials(bytes, cancelled);
+        if (decoded.isEmpty()) {
+            qDebug() << "QR code: a PNG that is broken or holds more than its rows";
+            return QImage();
+        }
+    }
+    CancellableBuffer buffer(cancelled);
+    buffer.setData(decoded);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
     // This format's decoder and no other, whatever the bytes look like to
@@ -127,6 +392,8 @@ QImage read(const QByteArray& bytes)
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();
+    if (isCancelled(cancelled))
+        return QImage();
     if (image.size() != header.size) {
         if (!image.isNull())
             qDebug() << "QR code: decoded at" << image.size() << "instead of" << header.size;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
+
 namespace QrCodePicture {
 
 // A QR code of the largest kind is 177 modules a side; no picture of one
@@ -27,10 +29,21 @@ struct Header
 // Format::None for anything else, a broken header, or a JPEG of too many scans.
 Header readHeader(const QByteArray& bytes);
 
+// The bytes of filtered rows that a PNG of this layout inflates to: what
+// its image data must hold, no more.
+qint64 pngScanlineBytes(quint32 width, quint32 height, int depth, int colourType, bool interlaced);
+
+// The PNG rebuilt from the chunks that showing it needs (IHDR, PLTE, tRNS,
+// IDAT, IEND), after checking their order and checksums and that the image
+// data inflates to exactly the declared rows: text, colour profiles and
+// animation are dropped unread. Empty when the PNG is refused.
+QByteArray pngEssentials(const QByteArray& bytes, const std::atomic<bool>* cancelled = nullptr);
+
 // The picture, or a null image when the bytes are no PNG or JPEG or declare a
 // size no QR code needs. Only the decoder of the format found is used, after
 // its header was checked, so a few bytes cannot make the program allocate
-// gigabytes or decode for seconds.
-QImage read(const QByteArray& bytes);
+// gigabytes or decode for seconds; a PNG reaches it as its essentials only.
+// Once *cancelled is set the decoder's reads fail and the result is null.
+QImage read(const QByteArray& bytes, const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace QrCodePicture

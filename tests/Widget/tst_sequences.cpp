@@ -10,19 +10,24 @@
 #include "LocalHttpServer.h"
 #include "MainWindowRig.h"
 #include "PngBytes.h"
+#include "QrCodeDecoder.h"
 #include "ShortcutKeyEdit.h"
 #include "ShowQRCodeDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
 #include "UserClicks.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -60,8 +65,8 @@ QString stored(const MainWindowRig& rig, const char* key)
     return value.isValid() ? value.toString() : QStringLiteral("absent");
 }
 
-const char* const kSlotHosts[4]
-    = { "stackedWidgetS5Click", "stackedWidgetS5LongPress", "stackedWidgetS6Click", "stackedWidgetS6LongPress" };
+const char* const kSlotHosts[4] = { "stackedWidgetS5Click", "stackedWidgetS5LongPress",
+                                    "stackedWidgetS6Click", "stackedWidgetS6LongPress" };
 const char* const kSlotKeys[4] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
 const char* const kShortcutKeys[4]
     = { "ShortcutKeyS5Click", "ShortcutKeyS5LongPress", "ShortcutKeyS6Click", "ShortcutKeyS6LongPress" };
@@ -85,6 +90,8 @@ private slots:
     void countdownMinutesField();
     void oneRequestPerUploadClick_data();
     void oneRequestPerUploadClick();
+    void closedViewerShowsNoLatePicture_data();
+    void closedViewerShowsNoLatePicture();
     void eachSlotStoresItsOwnKeys_data();
     void eachSlotStoresItsOwnKeys();
     void startupWithEachStoredModel_data();
@@ -102,7 +109,8 @@ void TestSequences::countdownMinutesField_data()
     QTest::addColumn<QStringList>("marks");
     for (const char* family : { "1920", "2k" }) {
         QTest::addRow("%s 1 minute", family) << family << 1 << QStringList { "0:1", "61:0" };
-        QTest::addRow("%s 3 minutes", family) << family << 3 << QStringList { "0:3", "61:2", "121:1", "181:0" };
+        QTest::addRow("%s 3 minutes", family)
+            << family << 3 << QStringList { "0:3", "61:2", "121:1", "181:0" };
         QTest::addRow("%s 61 minutes", family) << family << 61 << minuteMarks(61);
     }
 }
@@ -163,7 +171,8 @@ void TestSequences::oneRequestPerUploadClick()
     qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
     const QByteArray upload = "/Tavik/f/upload";
     const QByteArray qrCode = "/Tavik/f/dqrc/f1";
-    server.setRoute(upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"a.txt"}})"));
+    server.setRoute(
+        upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"a.txt"}})"));
     server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
 
     QTemporaryDir dir;
@@ -222,6 +231,94 @@ void TestSequences::oneRequestPerUploadClick()
     QCOMPARE(paths, QStringList({ up, up, up, QString::fromLatin1(qrCode), up }));
 }
 
+void TestSequences::closedViewerShowsNoLatePicture_data()
+{
+    addFamilies();
+    QTest::newRow("1920") << "1920";
+    QTest::newRow("2k") << "2k";
+}
+
+// The viewer's close button clicked while the next picture still decodes:
+// that picture does not open the viewer again; a later Share does.
+void TestSequences::closedViewerShowsNoLatePicture()
+{
+    QFETCH(QString, family);
+    LocalHttpServer server;
+    QVERIFY(server.listen());
+    qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+    const QByteArray qrCode = "/Tavik/f/dqrc/f1";
+    server.setRoute(
+        "/Tavik/f/upload",
+        LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"a.txt"}})"));
+    server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+    // The late picture is held on the decoding thread until let go.
+    const QByteArray late = pngBytes(33);
+    std::atomic<bool> held { false };
+    std::atomic<bool> released { false };
+    std::atomic<bool> over { false };
+    QrCodeDecoder::setBeforeDecode([&](const QByteArray& bytes, const std::atomic<bool>&) {
+        if (bytes != late)
+            return;
+        held = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!released && waited.elapsed() < 30000)
+            QThread::msleep(5);
+    });
+    QrCodeDecoder::setAfterDecode([&](const QByteArray& bytes) {
+        if (bytes == late)
+            over = true;
+    });
+    const auto unhook = qScopeGuard([] {
+        QrCodeDecoder::setBeforeDecode(nullptr);
+        QrCodeDecoder::setAfterDecode(nullptr);
+    });
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("slides");
+    }
+    MainWindowRig rig(family);
+    const MainWindowFamily& windows = rig.window->family();
+    ShowQRCodeDialogBase* viewer = windows.showQRCodeDialog();
+    const auto cleanup = qScopeGuard([&windows, viewer] {
+        windows.uploadFileStatusDialog()->hide();
+        viewer->hide();
+    });
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
+    UserClicks::click(rig.ui.mRadioButtonFileShare);
+    rig.ui.mTextEditLocalFileURL->setPlainText(path);
+    UserClicks::click(rig.ui.mButtonLocalFileUpload);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.ui.mButtonLocalFileShare->isEnabled(), 20000);
+    windows.uploadFileStatusDialog()->hide();
+    UserClicks::click(rig.ui.mButtonLocalFileShare);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
+
+    server.setRoute(qrCode, LocalHttpServer::Response::bytes(late, "image/png"));
+    UserClicks::click(rig.ui.mButtonLocalFileShare);
+    QTRY_VERIFY_WITH_TIMEOUT(held, 20000);
+    auto* close = viewer->findChild<QPushButton*>(QStringLiteral("mButtonClose"));
+    QVERIFY(close);
+    UserClicks::click(close);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isVisible(), 20000);
+    released = true;
+    // Whatever the late decode had is posted by the time it is over; taken
+    // from the queue, it leaves the viewer closed.
+    QTRY_VERIFY_WITH_TIMEOUT(over, 20000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!viewer->isVisible());
+
+    // A later Share opens it.
+    server.setRoute(qrCode, LocalHttpServer::Response::bytes(pngBytes(25), "image/png"));
+    UserClicks::click(rig.ui.mButtonLocalFileShare);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
+}
+
 void TestSequences::eachSlotStoresItsOwnKeys_data()
 {
     addFamilies();
@@ -276,9 +373,11 @@ void TestSequences::eachSlotStoresItsOwnKeys()
     QCOMPARE(rig.devices.calls, remote);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(stored(rig, kSlotKeys[i]), functions[i]);
-        QCOMPARE(stored(rig, kShortcutKeys[i]), i == slot ? QStringLiteral("162+67") : QStringLiteral("absent"));
+        QCOMPARE(stored(rig, kShortcutKeys[i]),
+                 i == slot ? QStringLiteral("162+67") : QStringLiteral("absent"));
     }
-    QCOMPARE(chooser->findChild<QPushButton*>(QStringLiteral("mButtonContent"))->text(), QStringLiteral("Ctrl+C"));
+    QCOMPARE(chooser->findChild<QPushButton*>(QStringLiteral("mButtonContent"))->text(),
+             QStringLiteral("Ctrl+C"));
 }
 
 void TestSequences::startupWithEachStoredModel_data()
@@ -295,9 +394,12 @@ void TestSequences::startupWithEachStoredModel_data()
         const char* manual;
         const char* laserButton;
     } rows[] = {
-        { 1, 0, "manual_tx100_zh.svg", "数码激光" },         { 2, 0, "manual_tx200_zh.svg", "数码激光" },
-        { 3, 0, "manual_tx300_zh_digital.svg", "数码激光" }, { 4, 0, "manual_tx300_zh_digital.svg", "数码激光" },
-        { 1, 1, "manual_tx100_en.svg", "Digital Laser" },    { 2, 1, "manual_tx200_en.svg", "Digital Laser" },
+        { 1, 0, "manual_tx100_zh.svg", "数码激光" },
+        { 2, 0, "manual_tx200_zh.svg", "数码激光" },
+        { 3, 0, "manual_tx300_zh_digital.svg", "数码激光" },
+        { 4, 0, "manual_tx300_zh_digital.svg", "数码激光" },
+        { 1, 1, "manual_tx100_en.svg", "Digital Laser" },
+        { 2, 1, "manual_tx200_en.svg", "Digital Laser" },
         { 3, 1, "manual_tx300_en_digital.svg", "Digital Laser" },
         { 4, 1, "manual_tx300_en_digital.svg", "Digital Laser" },
     };
@@ -334,7 +436,8 @@ void TestSequences::startupWithEachStoredModel()
     QCOMPARE(!ui.mButtonUseBleConnect->isHidden(), bluetooth);
     if (language == 0) {
         QCOMPARE(ui.mLabelDeviceStatus->text(),
-                 bluetooth ? QStringLiteral("翻页笔未连接，请插入接收器或") : QStringLiteral("接收器未连接，请插入接收器"));
+                 bluetooth ? QStringLiteral("翻页笔未连接，请插入接收器或")
+                           : QStringLiteral("接收器未连接，请插入接收器"));
     }
     if (bluetooth)
         QCOMPARE(ui.mButtonModeSettingsDigitalLaserV1->text(), laserButton);
@@ -385,8 +488,8 @@ void TestSequences::languageMenuReopensAfterAPressElsewhere()
     UserClicks::click(rig.ui.mRadioButtonSupportAndService);
     QPushButton* button = rig.ui.mButtonSelectViewLanguage;
     QPushButton* arrow = rig.ui.mButtonSelectViewLanguage1;
-    const QString closedArrow = QStringLiteral(
-        "QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }");
+    const QString closedArrow
+        = QStringLiteral("QPushButton{border:0px solid gray;image: url(:/res1/image_triagle_white.svg); }");
 
     UserClicks::click(button);
     QVERIFY(menu->isVisible());
@@ -445,8 +548,8 @@ void TestSequences::typedPathThenReturnUploads_data()
     // pasted with what a copy from a file manager or a terminal brings.
     QTest::addColumn<QString>("entry");
     for (const char* family : { "1920", "2k" }) {
-        for (const char* entry : { "Return", "keypad Enter", "Shift+Return", "blanks and Return",
-                                   "pasted with a line break" })
+        for (const char* entry :
+             { "Return", "keypad Enter", "Shift+Return", "blanks and Return", "pasted with a line break" })
             QTest::addRow("%s %s", family, entry) << family << entry;
     }
 }
@@ -462,8 +565,8 @@ void TestSequences::typedPathThenReturnUploads()
     QVERIFY(server.listen());
     qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
     const QByteArray upload = "/Tavik/f/upload";
-    server.setRoute(upload,
-                    LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"talk.txt"}})"));
+    server.setRoute(
+        upload, LocalHttpServer::Response::json(R"({"errCode":0,"data":{"id":"f1","filename":"talk.txt"}})"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("talk.txt"));

@@ -16,3 +16,10 @@ target_compile_definitions(tst_presenter_x11 PRIVATE SW_KEYSINK="$<TARGET_FILE:p
 if(TARGET Ravelink)
     add_dependencies(tst_presenter_x11 Ravelink)
 endif()
+
+# QR pictures decoded beside the window; the samples are written with zlib
+# and libjpeg.
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+sw_add_test(tst_qrcodepicture SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_qrcodepicture.cpp
+    LIBS sw_testsupport ZLIB::ZLIB JPEG::JPEG LABELS presenter)

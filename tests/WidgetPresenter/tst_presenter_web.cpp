@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 #include "PngBytes.h"
 #include "PresenterRig.h"
+#include "QrCodeDecoder.h"
 #include "QrCodePicture.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QImageWriter>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -91,6 +94,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void versionCheck_data();
     void versionCheck();
@@ -107,9 +111,14 @@ private slots:
     void versionNumberIsPlain();
     void qrCodeSizeIsChecked_data();
     void qrCodeSizeIsChecked();
+    void newerQrCodeWins();
+    void closedViewerGetsNoLatePicture();
+    void quitEndsTheDecode();
 
 private:
     QStringList paths() const;
+    // An upload whose record the Share button then asks the QR code of.
+    void uploadForSharing(PresenterRig& rig);
 
     LocalHttpServer mServer;
     QTemporaryDir mFiles;
@@ -125,6 +134,11 @@ void TestPresenterWeb::initTestCase()
 void TestPresenterWeb::cleanupTestCase()
 {
     qInstallMessageHandler(gPreviousHandler);
+}
+
+void TestPresenterWeb::cleanup()
+{
+    QrCodeDecoder::setBeforeDecode(nullptr);
 }
 
 void TestPresenterWeb::init()
@@ -714,6 +728,115 @@ void TestPresenterWeb::qrCodeSizeIsChecked()
     rig.presenter->onButtonShareFile();
     QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { QStringLiteral("showQRCode(%1)").arg(shown) },
                               30000);
+}
+
+void TestPresenterWeb::uploadForSharing(PresenterRig& rig)
+{
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("slides");
+    file.close();
+    mServer.setRoute("/Tavik/f/upload", answer(kFileRecord));
+    rig.presenter->uploadLocalFile(path);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    rig.view.clear();
+}
+
+namespace {
+
+// Holds the decode of one picture on the decoding thread: until it is no
+// longer wanted, or, with untilReleased, until the test lets it go.
+struct HeldDecode
+{
+    QByteArray picture;
+    bool untilReleased = false;
+    std::atomic<bool> held { false };
+    std::atomic<bool> released { false };
+    std::atomic<bool> sawCancel { false };
+    std::atomic<bool> ended { false };
+
+    void install()
+    {
+        QrCodeDecoder::setBeforeDecode([this](const QByteArray& bytes, const std::atomic<bool>& cancelled) {
+            if (bytes != picture)
+                return;
+            held = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 30000 && !(untilReleased ? released.load() : cancelled.load()))
+                QThread::msleep(5);
+            sawCancel = cancelled.load();
+            ended = true;
+        });
+    }
+};
+
+} // namespace
+
+// Share clicked again while the first picture is still decoding: the newer
+// answer's picture is shown, the older never.
+void TestPresenterWeb::newerQrCodeWins()
+{
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    uploadForSharing(rig);
+    HeldDecode older;
+    older.picture = pngBytes(33);
+    older.install();
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(older.picture, "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_VERIFY_WITH_TIMEOUT(older.held, 30000);
+
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { "showQRCode(QPixmap(21x21))" }, 20000);
+    QVERIFY(older.ended);
+    // It was told to give up; it ran before the newer one on the one
+    // decoding thread, so nothing of it can still come.
+    QVERIFY(older.sawCancel);
+}
+
+// The viewer closed while its picture decodes: the picture does not open it
+// again; the next Share does.
+void TestPresenterWeb::closedViewerGetsNoLatePicture()
+{
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    uploadForSharing(rig);
+    HeldDecode late;
+    late.picture = pngBytes(33);
+    late.untilReleased = true; // decoded whole, after the close
+    late.install();
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(late.picture, "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_VERIFY_WITH_TIMEOUT(late.held, 30000);
+    rig.presenter->onQrCodeViewerClosed();
+    late.released = true;
+    QTRY_VERIFY_WITH_TIMEOUT(late.ended, 30000);
+
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showQRCode"), 1, 20000);
+    QCOMPARE(rig.view.journal(), QStringList { "showQRCode(QPixmap(21x21))" });
+}
+
+// The program quits in the middle of a decode: the decode gives up and ends
+// before the quit goes on, and nothing is shown afterwards.
+void TestPresenterWeb::quitEndsTheDecode()
+{
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    uploadForSharing(rig);
+    HeldDecode running;
+    running.picture = pngBytes(33);
+    running.install();
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(running.picture, "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_VERIFY_WITH_TIMEOUT(running.held, 30000);
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    QVERIFY(running.ended);
+    QVERIFY(running.sawCancel);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.view.count("showQRCode"), 0);
 }
 
 QTEST_MAIN(TestPresenterWeb)

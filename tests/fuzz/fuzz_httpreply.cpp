@@ -87,25 +87,40 @@ void jsonAnswer(const QByteArray& input)
         check(version.number.size() <= 64 && !version.number.contains(QLatin1Char('<')));
 }
 
-// The largest single allocation while a picture is read. A picture that
-// declares a small size and decodes huge passes the size check of the result
-// (it is refused), but only after the decoder allocated its true size.
+// The largest single allocation, and the most held at once, while a picture
+// is read. A picture that declares a small size and decodes huge passes the
+// size check of the result (it is refused), but only after the decoder
+// allocated its true size; one whose other chunks inflate to gigabytes
+// passes it too, shown at its size.
 std::atomic<bool> gWatching { false };
 std::atomic<size_t> gLargest { 0 };
+std::atomic<qint64> gLive { 0 };
+std::atomic<qint64> gPeak { 0 };
 
 void onMalloc(const volatile void*, size_t size)
 {
+    const qint64 live = gLive.fetch_add(qint64(size), std::memory_order_relaxed) + qint64(size);
     if (!gWatching.load(std::memory_order_relaxed))
         return;
     size_t seen = gLargest.load(std::memory_order_relaxed);
     while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) { }
+    qint64 peak = gPeak.load(std::memory_order_relaxed);
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) { }
 }
 
-void onFree(const volatile void*) { }
+void onFree(const volatile void* pointer)
+{
+    if (pointer)
+        gLive.fetch_sub(qint64(__sanitizer_get_allocated_size(const_cast<const void*>(pointer))),
+                        std::memory_order_relaxed);
+}
 
 void qrCodePicture(const QByteArray& input)
 {
+    const QrCodePicture::Header header = QrCodePicture::readHeader(input);
     gLargest = 0;
+    gPeak = gLive.load();
+    const qint64 before = gLive.load();
     gWatching = true;
     const QImage image = QrCodePicture::read(input);
     gWatching = false;
@@ -115,11 +130,18 @@ void qrCodePicture(const QByteArray& input)
     const size_t budget
         = size_t(4) * QrCodePicture::MaxSide * QrCodePicture::MaxSide + size_t(16) * 1024 * 1024;
     check(gLargest <= budget + size_t(4) * size_t(input.size()));
+    // At once, no more than showing the declared picture needs: up to 8
+    // bytes a pixel decoded and 4 shown, a few copies of the input and the
+    // decoders' buffers; never more than 64 MB.
+    const qint64 pixels = header.format == QrCodePicture::Format::None
+        ? 0
+        : qint64(header.size.width()) * header.size.height();
+    const qint64 needs
+        = qMin<qint64>(12 * pixels + 3 * qint64(input.size()) + 4 * 1024 * 1024, 64 * 1024 * 1024);
+    check(gPeak - before <= needs);
     // Only what its own header declares is ever shown.
-    if (!image.isNull()) {
-        const QrCodePicture::Header header = QrCodePicture::readHeader(input);
+    if (!image.isNull())
         check(header.format != QrCodePicture::Format::None && image.size() == header.size);
-    }
 }
 
 void installer(const QByteArray& input)
