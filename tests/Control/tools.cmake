@@ -20,3 +20,7 @@ target_compile_definitions(tst_toolscreenshots PRIVATE
     SW_SCREENSHOT_HELPER="$<TARGET_FILE:tools_screenshot>")
 # Several X servers with their compositors, one after another.
 set_tests_properties(tst_toolscreenshots PROPERTIES PROCESSORS 2)
+# Every tool over every pixel of one and of two screens.
+sw_add_test(tst_tooledges_x11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tooledges_x11.cpp
+    LIBS sw_tools sw_resources PkgConfig::X11DEPS LABELS tools x11)
+target_include_directories(tst_tooledges_x11 PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
