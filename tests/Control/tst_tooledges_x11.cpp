@@ -1,7 +1,7 @@
 // Under a real X server: each on-screen tool covers every pixel of every
 // screen, up to the first and last column and row, with one screen and with
-// two, with and without a compositing manager. SW_TOOL_SHOTS=DIR keeps a
-// picture of the screen with each tool shown.
+// two, with and without a compositing manager, at any scale factor.
+// SW_TOOL_SHOTS=DIR keeps a picture of the screen with each tool shown.
 
 #include "CursorPosition.h"
 #include "DigitalLaserView.h"
@@ -130,7 +130,7 @@ void TstToolEdgesX11::everyEdgePixel()
     else
         QVERIFY(!OverlayWindow::hasCompositor());
     if (!screens.isEmpty())
-        ScreenLayout::setTestLayout(screens);
+        ScreenLayout::setTestLayout(screens, qApp->devicePixelRatio());
     ScreenEdges edges;
     QVERIFY(edges.ok());
     const QRect root = edges.root();
@@ -184,19 +184,24 @@ void TstToolEdgesX11::everyEdgePixel()
     }
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), kWait));
 
-    const int w = root.width();
-    const int h = root.height();
+    // The tools work in device-independent pixels, the X server in native ones.
+    const qreal ratio = qApp->devicePixelRatio();
+    const int w = qRound(root.width() / ratio);
+    const int h = qRound(root.height() / ratio);
     if (tool == QLatin1String("spotlight") || tool == QLatin1String("magnifier")) {
         // The disc stands in the middle: every edge pixel is veiled.
         QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isVeiled, &where) == 0, qPrintable(where), kWait);
     } else if (tool == QLatin1String("annotation")) {
-        // A line along the four edges, then the pen off into the middle.
+        // A line along each edge, each a stroke of its own (the square caps
+        // reach into the corners), then the pen off into the middle.
         auto* pen = static_cast<ScreenAnnotation*>(window.get());
         pen->moveBy(-2 * w, -2 * h);
-        pen->moveBy(w - 1, 0);
-        pen->moveBy(0, h - 1);
-        pen->moveBy(-(w - 1), 0);
-        pen->moveBy(0, -(h - 1));
+        for (const QPoint& d :
+             { QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(-(w - 1), 0), QPoint(0, -(h - 1)) }) {
+            pen->moveBy(d.x(), d.y());
+            pen->setMode(1);
+            pen->moveBy(0, 0);
+        }
         pen->setMode(0);
         pen->moveBy(w / 2, h / 2);
         QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isRed, &where) == 0, qPrintable(where), kWait);
@@ -214,8 +219,8 @@ void TstToolEdgesX11::everyEdgePixel()
                                 { { 0, 4 * h }, "last row" } };
         for (const Push& push : pushes) {
             laser->moveBy(push.delta.x(), push.delta.y());
-            const QPoint at = laser->position();
-            const QPoint onEdge(qBound(0, at.x(), w - 1), qBound(0, at.y(), h - 1));
+            const QPoint at = laser->position() * ratio;
+            const QPoint onEdge(qBound(0, at.x(), root.width() - 1), qBound(0, at.y(), root.height() - 1));
             const QPoint probe = QString::fromLatin1(push.edge).endsWith(QLatin1String("column"))
                 ? QPoint(onEdge.x(), at.y())
                 : QPoint(at.x(), onEdge.y());
