@@ -5,6 +5,7 @@
 // start. SW_SCREEN_SHOTS=DIR keeps a picture of each tool after the change.
 
 #include "BlackFullScreenDialog.h"
+#include "BlackScreenDialog1920.h"
 #include "CursorPosition.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
@@ -16,6 +17,7 @@
 #include "ZoomView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -272,6 +274,23 @@ void TstScreenChangeX11::nextShowTakesTheNewScreens()
     QVERIFY(apply(change));
     QTRY_VERIFY_WITH_TIMEOUT(serverHas(screensAfter), kWait);
     showEach(screensAfter);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The countdown screen fills the screen under the cursor, a new one too.
+    BlackScreenDialog1920 countdown;
+    const QRect last = screensAfter.last();
+    QVERIFY(CursorPosition::set(last.center()));
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), last.center(), kWait);
+    countdown.toShow(true);
+    QTRY_VERIFY2_WITH_TIMEOUT(countdown.isVisible() && edges.windowRect(countdown.winId()) == last,
+                              qPrintable(QStringLiteral("countdown %1 at %2")
+                                             .arg(countdown.isVisible() ? "shown" : "hidden")
+                                             .arg(describe({ edges.windowRect(countdown.winId()) }))),
+                              kWait);
+    keepShot(QStringLiteral("countdown"));
+    countdown.stopCountdown();
+    countdown.hide();
 }
 
 void TstScreenChangeX11::windowComesBackFromAScreenThatWentAway_data()
