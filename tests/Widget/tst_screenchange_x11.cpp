@@ -288,6 +288,10 @@ void TstScreenChangeX11::nextShowTakesTheNewScreens()
                                              .arg(countdown.isVisible() ? "shown" : "hidden")
                                              .arg(describe({ edges.windowRect(countdown.winId()) }))),
                               kWait);
+    // Black to its corners.
+    QTRY_VERIFY_WITH_TIMEOUT(isBlack(edges.pixel(last.left(), last.top()))
+                                 && isBlack(edges.pixel(last.right(), last.bottom())),
+                             kWait);
     keepShot(QStringLiteral("countdown"));
     countdown.stopCountdown();
     countdown.hide();
