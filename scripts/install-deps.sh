@@ -14,7 +14,7 @@ set -eu
 RUN_PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
-libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
+libx11-dev libx11-xcb-dev libxcb1-dev libxcb-randr0-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
 fonts-wqy-microhei qttranslations5-l10n
 "
 
@@ -28,6 +28,7 @@ TEST_PACKAGES="
 libbenchmark-dev libjpeg-dev
 clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
+xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 mutter kwin-x11 xfwm4 dbus
 desktop-file-utils appstream
 dpkg-dev file lintian

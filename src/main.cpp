@@ -8,6 +8,7 @@
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 #include "MessageHandler.h"
+#include "ScreenLayout.h"
 #include "SingleApplication.h"
 #include "WindowLayout.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
         qDebug("application %s", state == Qt::ApplicationActive ? "active" : "inactive");
     });
     registerApplicationFont();
+    // A window left on a screen that went away comes back onto one that is there.
+    ScreenLayout::keepWindowsOnScreens();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect deskRect = screen ? screen->geometry() : QRect();

@@ -28,9 +28,9 @@ bool coveredArea(QRect* area, int* screenCount)
 
 void place(QWidget* window, const QRect& area)
 {
+    // Every pixel of every screen: an X server gives an override-redirect
+    // window exactly the rectangle asked for.
     window->setGeometry(area);
-    window->move(area.left() + 1, area.top());
-    window->resize(area.width() - 1, area.height());
 }
 
 QPoint cursorPosition()
@@ -75,7 +75,6 @@ QBrush desktopBrush(const QPixmap& picture)
     texture.setDevicePixelRatio(1.0);
     QBrush brush(texture);
     QTransform transform;
-    transform.translate(-1, 0);
     transform.scale(1.0 / ratio, 1.0 / ratio);
     brush.setTransform(transform);
     return brush;

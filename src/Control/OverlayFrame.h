@@ -15,7 +15,7 @@ namespace OverlayFrame {
 // outputs untouched) when there is no screen.
 bool coveredArea(QRect* area, int* screenCount);
 
-// Puts the window over the area less its leftmost column.
+// Puts the window over exactly the area.
 void place(QWidget* window, const QRect& area);
 
 // The mouse cursor divided by the device pixel ratio, truncated toward zero;
@@ -39,8 +39,7 @@ QPoint movedWithin(const QPoint& position, int dx, int dy, const QRect& area);
 // pixels as they are, transparent ones black, so a tool that veils the
 // desktop paints the desktop itself from a picture of the covered area taken
 // before its window mapped. The brush puts each picture pixel under the
-// window pixel that covers it (the window stands one pixel right of the
-// area's origin), whatever the picture's device pixel ratio.
+// window pixel that covers it, whatever the picture's device pixel ratio.
 QBrush desktopBrush(const QPixmap& picture);
 
 // The window-sized pixel buffers of hidden tools. The tool hidden last may

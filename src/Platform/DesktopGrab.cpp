@@ -42,7 +42,12 @@ bool rootIsRgb32(Display* display, const QRect& native)
     const int screen = DefaultScreen(display);
     const Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const QRect root(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    // Asked each time: Xlib keeps the root's size from when it connected,
+    // and a change of screens at run time changes it.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, RootWindow(display, screen), &attributes))
+        return false;
+    const QRect root(0, 0, attributes.width, attributes.height);
     return (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00
         && visual->blue_mask == 0xff && root.contains(native);
 }

@@ -1,6 +1,7 @@
 #include "BlackScreenDialogBase.h"
 
 #include "DialogSupport.h"
+#include "ScreenLayout.h"
 #include "TaskbarHint.h"
 
 #include <QCursor>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QScreen>
 #include <QShowEvent>
 
 BlackScreenDialogBase::BlackScreenDialogBase(const char* logName, QWidget* parent)
@@ -57,10 +57,11 @@ void BlackScreenDialogBase::toShow(bool show)
         mTimerCountdown.start();
     if (show) {
         const QPoint cursor = QCursor::pos();
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (!screen->geometry().contains(cursor))
+        // The screens as they are now: one added at run time counts too.
+        for (const QRect& screen : ScreenLayout::screenGeometries()) {
+            if (!screen.contains(cursor))
                 continue;
-            setGeometry(screen->geometry());
+            setGeometry(screen);
             setWindowState(Qt::WindowFullScreen);
             activateWindow();
             setFocus();

@@ -20,3 +20,11 @@ target_compile_definitions(tst_toolscreenshots PRIVATE
     SW_SCREENSHOT_HELPER="$<TARGET_FILE:tools_screenshot>")
 # Several X servers with their compositors, one after another.
 set_tests_properties(tst_toolscreenshots PROPERTIES PROCESSORS 2)
+# Every tool over every pixel of one and of two screens.
+sw_add_test(tst_tooledges_x11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tooledges_x11.cpp
+    LIBS sw_tools sw_resources PkgConfig::X11DEPS LABELS tools x11)
+target_include_directories(tst_tooledges_x11 PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+# The same at a scale factor of 2 on a 4K screen.
+add_test(NAME tst_tooledges_x11_scale2 COMMAND sh ${SW_TEST_RUNNER} --x11 $<TARGET_FILE:tst_tooledges_x11>)
+set_tests_properties(tst_tooledges_x11_scale2 PROPERTIES LABELS "tools;x11" TIMEOUT 300
+    WORKING_DIRECTORY ${SLIDEWAND_TEST_DIR} ENVIRONMENT "SW_XVFB_SCREEN=3840x2160x24;QT_SCALE_FACTOR=2")

@@ -56,8 +56,7 @@ bool exposed(QWidget* w)
     return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
 }
 
-// What the screen must show: the tool's own drawing over the picture, the
-// window standing one pixel right of the origin. A compositing manager
+// What the screen must show: the tool's own drawing over the picture. A compositing manager
 // blends the premultiplied pixels; without one the X server shows them as
 // they are, except where a window mask cuts the window away.
 QImage expectedScreen(const QImage& picture, QWidget* tool, bool compositor)

@@ -50,33 +50,33 @@ void TstOverlayFrame::layout_data()
     const QList<QRect> above = { QRect(0, 0, 1920, 1080), QRect(0, -1080, 1920, 1080) };
 
     // The laser keeps the whole dot inside: radius..W-radius.
-    QTest::newRow("laser one") << "laser" << one << 10 << QRect(1, 0, 1919, 1080) << QPoint(10, 10)
+    QTest::newRow("laser one") << "laser" << one << 10 << QRect(0, 0, 1920, 1080) << QPoint(10, 10)
                                << QPoint(1910, 1070) << QPoint(2020, 1180);
-    QTest::newRow("laser two") << "laser" << two << 10 << QRect(1, 0, 3199, 1080) << QPoint(10, 10)
+    QTest::newRow("laser two") << "laser" << two << 10 << QRect(0, 0, 3200, 1080) << QPoint(10, 10)
                                << QPoint(3190, 1070) << QPoint(3300, 1180);
-    QTest::newRow("laser left of primary") << "laser" << left << 10 << QRect(-1279, 0, 3199, 1080)
+    QTest::newRow("laser left of primary") << "laser" << left << 10 << QRect(-1280, 0, 3200, 1080)
                                            << QPoint(10, 10) << QPoint(3190, 1070) << QPoint(3300, 1180);
-    QTest::newRow("laser above primary") << "laser" << above << 12 << QRect(1, -1080, 1919, 2160)
+    QTest::newRow("laser above primary") << "laser" << above << 12 << QRect(0, -1080, 1920, 2160)
                                          << QPoint(12, 12) << QPoint(1908, 2148) << QPoint(2040, 2280);
     // Spotlight and magnifier clamp the centre to 0..W, 0..H.
-    QTest::newRow("spotlight one") << "spotlight" << one << 90 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+    QTest::newRow("spotlight one") << "spotlight" << one << 90 << QRect(0, 0, 1920, 1080) << QPoint(0, 0)
                                    << QPoint(1920, 1080) << QPoint(2820, 1980);
-    QTest::newRow("spotlight two") << "spotlight" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+    QTest::newRow("spotlight two") << "spotlight" << two << 90 << QRect(0, 0, 3200, 1080) << QPoint(0, 0)
                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
-    QTest::newRow("spotlight left") << "spotlight" << left << 100 << QRect(-1279, 0, 3199, 1080)
+    QTest::newRow("spotlight left") << "spotlight" << left << 100 << QRect(-1280, 0, 3200, 1080)
                                     << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(4200, 2080);
-    QTest::newRow("magnifier one") << "magnifier" << one << 30 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+    QTest::newRow("magnifier one") << "magnifier" << one << 30 << QRect(0, 0, 1920, 1080) << QPoint(0, 0)
                                    << QPoint(1920, 1080) << QPoint(2220, 1380);
-    QTest::newRow("magnifier two") << "magnifier" << two << 90 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+    QTest::newRow("magnifier two") << "magnifier" << two << 90 << QRect(0, 0, 3200, 1080) << QPoint(0, 0)
                                    << QPoint(3200, 1080) << QPoint(4100, 1980);
-    QTest::newRow("magnifier left") << "magnifier" << left << 90 << QRect(-1279, 0, 3199, 1080)
+    QTest::newRow("magnifier left") << "magnifier" << left << 90 << QRect(-1280, 0, 3200, 1080)
                                     << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(4100, 1980);
     // The annotation parks its pen at (W + 100, H + 100).
-    QTest::newRow("annotation one") << "annotation" << one << 0 << QRect(1, 0, 1919, 1080) << QPoint(0, 0)
+    QTest::newRow("annotation one") << "annotation" << one << 0 << QRect(0, 0, 1920, 1080) << QPoint(0, 0)
                                     << QPoint(1920, 1080) << QPoint(2020, 1180);
-    QTest::newRow("annotation two") << "annotation" << two << 0 << QRect(1, 0, 3199, 1080) << QPoint(0, 0)
+    QTest::newRow("annotation two") << "annotation" << two << 0 << QRect(0, 0, 3200, 1080) << QPoint(0, 0)
                                     << QPoint(3200, 1080) << QPoint(3300, 1180);
-    QTest::newRow("annotation left") << "annotation" << left << 0 << QRect(-1279, 0, 3199, 1080)
+    QTest::newRow("annotation left") << "annotation" << left << 0 << QRect(-1280, 0, 3200, 1080)
                                      << QPoint(0, 0) << QPoint(3200, 1080) << QPoint(3300, 1180);
 }
 
@@ -215,7 +215,7 @@ void TstOverlayFrame::repeatedShowTakesCursorAfresh()
     laser.show();
     QCOMPARE(laser.position(), QPoint(2500, 300));
     QCOMPARE(laser.coveredArea(), QRect(0, 0, 3840, 1080));
-    QCOMPARE(laser.geometry(), QRect(1, 0, 3839, 1080));
+    QCOMPARE(laser.geometry(), QRect(0, 0, 3840, 1080));
 }
 
 namespace {

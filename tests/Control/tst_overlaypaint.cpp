@@ -299,11 +299,10 @@ void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
     QVERIFY(spot ? spot->paintsDesktop() : zoom->paintsDesktop());
     const QImage img = renderTool(t.widget.get());
 
-    // The window stands one pixel right of the desktop's origin: window
-    // point p covers desktop point p + (1, 0), which the picture holds at
-    // that point times the ratio.
+    // Window point p covers desktop point p, which the picture holds at that
+    // point times the ratio.
     const auto desktopAt = [ratio](const QPoint& p) {
-        return testPictureColor(int((p.x() + 1.5) * ratio), int((p.y() + 0.5) * ratio));
+        return testPictureColor(int((p.x() + 0.5) * ratio), int((p.y() + 0.5) * ratio));
     };
     const auto veiled = [alpha](QRgb c) {
         const auto f = [alpha](int v) {
@@ -320,7 +319,7 @@ void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
         for (int x = 0; x < img.width(); x += 11)
             QCOMPARE(qAlpha(img.pixel(x, y)), 255);
     // Beyond the ring, the picture under the veil.
-    for (const QPoint& p : { QPoint(0, 0), QPoint(10, 10), QPoint(1500, 900), QPoint(1918, 1079),
+    for (const QPoint& p : { QPoint(0, 0), QPoint(10, 10), QPoint(1500, 900), QPoint(1919, 1079),
                              centre + QPoint(radius + 8, 0), centre - QPoint(0, radius + 8) })
         QVERIFY2(near(img.pixel(p), veiled(desktopAt(p))),
                  qPrintable(QStringLiteral("%1,%2: %3 instead of %4")
@@ -334,7 +333,7 @@ void TstOverlayPaint::desktopUnderVeilWithoutCompositor()
         for (const QPoint& d :
              { QPoint(0, 0), QPoint(60, 60), QPoint(-radius + 2, 0), QPoint(0, radius - 3) }) {
             const QPoint p = centre + d;
-            const QPointF want = (QPointF(p) + QPointF(1.5, 0.5)) * ratio;
+            const QPointF want = (QPointF(p) + QPointF(0.5, 0.5)) * ratio;
             const QString mismatch = testPictureMismatch(img, p, want);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
             if (ratio == 1.0)

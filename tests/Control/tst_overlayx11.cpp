@@ -139,8 +139,8 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(OverlayProbe::canGrabPointer());
     QCOMPARE(QGuiApplication::focusWindow(), below.windowHandle());
 
-    // A click right on the tool (window coordinates sit one pixel right of the
-    // desktop's); the pen picture stands above and right of the pen position.
+    // A click right on the tool; the pen picture stands above and right of the
+    // pen position.
     const QPoint onTool = position + (tool == QLatin1String("annotation") ? QPoint(16, -20) : QPoint());
     // A click that passes is waited for; one that does not is given time.
     const auto expectPresses = [&below](int expected) {
@@ -302,16 +302,11 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
         auto* spot = new EmphasizeView;
         w.reset(spot);
         spot->setTransparency(155);
-        show = [spot] {
-            spot->show();
-        };
-        hide = [spot] {
-            spot->hide();
-        };
+        show = [spot] { spot->show(); };
+        hide = [spot] { spot->hide(); };
     }
-    // The tool draws at window coordinates; the window stands one pixel right
-    // of the desktop's origin.
-    const QPoint centre = QPoint(600, 400) + QPoint(1, 0);
+    // The tool draws at window coordinates, which are the desktop's.
+    const QPoint centre(600, 400);
     const auto shows = [&](QRgb desk) {
         if (tool == QLatin1String("laser"))
             return near(screenPixel(centre), qRgb(0, 0, 255)) && near(screenPixel(far), desk);
@@ -378,7 +373,7 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     QVERIFY(alpha > 0);
     // On a plain-coloured desktop the disc (or the enlarged disc) shows the
     // desktop's colour and the rest is veiled.
-    const QPoint centre = QPoint(600, 400) + QPoint(1, 0);
+    const QPoint centre(600, 400);
     const auto looksRight = [&] {
         return near(screenPixel(centre), desk) && near(screenPixel(far), veiled(desk, alpha));
     };
@@ -446,10 +441,10 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
     QCOMPARE(pen.mask().isEmpty(), composited);
-    // A line to the right; the window stands one pixel right of the screen's origin.
+    // A line to the right.
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
-    const QPoint onLine(631, 400);
+    const QPoint onLine(630, 400);
     QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), red), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!pen.isRepaintTimerActive(), 20000);
 
@@ -457,7 +452,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     QRgb wanted = 0;
     if (change == QLatin1String("move")) {
         pen.moveBy(0, 80);
-        probe = QPoint(661, 440);
+        probe = QPoint(660, 440);
         wanted = red;
     } else {
         pen.clear();
@@ -502,10 +497,9 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
-    // The window stands one pixel right of the screen's origin; the pen
-    // picture stands above and right of (660, 400).
-    const QPoint onLine(631, 400);
-    const QPoint around[] = { { 20, 20 }, { 1500, 900 }, { 631, 430 }, { 700, 380 }, { 1910, 1070 } };
+    // The pen picture stands above and right of (660, 400).
+    const QPoint onLine(630, 400);
+    const QPoint around[] = { { 20, 20 }, { 1500, 900 }, { 630, 430 }, { 700, 380 }, { 1910, 1070 } };
     const auto showsOnly = [&](bool line) {
         if (!near(screenPixel(onLine), line ? red : desk))
             return false;
@@ -537,17 +531,17 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     // A line down, and an expose of the first line before its repaint.
     pen.moveBy(0, 80);
     QVERIFY(OverlayProbe::exposeArea(pen.winId(), QRect(600, 380, 100, 40)));
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(QPoint(661, 440)), red), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(QPoint(660, 440)), red), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(showsOnly(true), 20000);
 
     // Shown again at once, the window keeps its buffer and starts clean.
     pen.toHide();
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk) && near(screenPixel(QPoint(661, 440)), desk),
+    QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk) && near(screenPixel(QPoint(660, 440)), desk),
                              20000);
     QVERIFY(moveCursorTo(QPoint(300, 700)));
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false) && near(screenPixel(QPoint(661, 440)), desk), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false) && near(screenPixel(QPoint(660, 440)), desk), 20000);
     // The pen picture at its new place.
     QTRY_VERIFY_WITH_TIMEOUT(!near(screenPixel(QPoint(317, 680)), desk), 20000);
     fault = buffer("shown again");

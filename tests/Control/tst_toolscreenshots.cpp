@@ -34,9 +34,9 @@ private:
         return mShots[desk][which];
     }
 
-    // The tools draw at window coordinates; their windows stand one pixel
-    // right of the desktop's origin.
-    static QPoint onScreen(const QPoint& windowPoint) { return windowPoint + QPoint(1, 0); }
+    // The tools draw at window coordinates; their windows stand at the
+    // desktop's origin.
+    static QPoint onScreen(const QPoint& windowPoint) { return windowPoint; }
 
     static bool near(QRgb a, QRgb b, int tolerance)
     {
@@ -171,7 +171,7 @@ void TstToolScreenshots::lensMagnifiesPicture()
             if (dx * dx + dy * dy > (kLensRadius - 5) * (kLensRadius - 5))
                 continue;
             const QPoint screen = c + QPoint(dx, dy);
-            const QPointF window = QPointF(screen - QPoint(1, 0)) + QPointF(0.5, 0.5);
+            const QPointF window = QPointF(screen) + QPointF(0.5, 0.5);
             const QPointF want = source + (window - origin) / kLensScale;
             const QPoint got = testPicturePoint(img.pixel(screen));
             QVERIFY2(std::abs(got.x() - want.x()) <= 1.01 && std::abs(got.y() - want.y()) <= 1.01,

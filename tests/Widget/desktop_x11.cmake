@@ -8,3 +8,8 @@ set_tests_properties(tst_dialogs_wm PROPERTIES ENVIRONMENT "SW_XVFB_SCREEN=2560x
 sw_add_test(tst_cover_x11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cover_x11.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
     LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS tools x11)
+# Screens that change while the program runs, under Xorg with the dummy
+# driver (skips where that server cannot start).
+sw_add_test(tst_screenchange_x11 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenchange_x11.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h
+    LIBS sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS tools x11)

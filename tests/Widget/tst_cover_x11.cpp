@@ -16,8 +16,7 @@
 // Xlib's macros clash with Qt's headers: last.
 #include "../Platform/TestCompositor.h"
 #include "../Platform/TestWindowManager.h"
-
-#include <X11/Xutil.h>
+#include "ScreenEdges.h"
 
 namespace {
 
@@ -34,75 +33,6 @@ bool isSlide(QRgb c)
     return qAbs(qRed(c) - qRed(kSlide)) < 16 && qAbs(qGreen(c) - qGreen(kSlide)) < 16
         && qAbs(qBlue(c) - qBlue(kSlide)) < 16;
 }
-
-// The screen's pixels along its four edges, read as another program would,
-// on a connection of its own: the last column and the last row above all.
-class Edges
-{
-public:
-    Edges()
-        : mDisplay(XOpenDisplay(nullptr))
-    { }
-    ~Edges()
-    {
-        if (mDisplay)
-            XCloseDisplay(mDisplay);
-    }
-    Edges(const Edges&) = delete;
-    Edges& operator=(const Edges&) = delete;
-
-    bool ok() const { return mDisplay != nullptr; }
-
-    // How many pixels of the edges `shows` refuses; the first few in `where`.
-    int wrong(const std::function<bool(QRgb)>& shows, QString* where)
-    {
-        const Window root = DefaultRootWindow(mDisplay);
-        XWindowAttributes a;
-        XGetWindowAttributes(mDisplay, root, &a);
-        const QRect lines[] = {
-            { a.width - 1, 0, 1, a.height }, // last column
-            { 0, a.height - 1, a.width, 1 }, // last row
-            { 0, 0, 1, a.height }, // first column
-            { 0, 0, a.width, 1 }, // first row
-        };
-        const char* names[] = { "last column", "last row", "first column", "first row" };
-        int count = 0;
-        QStringList examples;
-        for (int i = 0; i < 4; ++i) {
-            const QRect& r = lines[i];
-            XImage* image = XGetImage(mDisplay, root, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()),
-                                      AllPlanes, ZPixmap);
-            if (!image) {
-                *where = QStringLiteral("the screen could not be read");
-                return -1;
-            }
-            int wrongHere = 0;
-            for (int y = 0; y < r.height(); ++y) {
-                for (int x = 0; x < r.width(); ++x) {
-                    // The test servers run at depth 24, 0x00RRGGBB.
-                    const QRgb c = QRgb(XGetPixel(image, x, y) & 0xffffff) | 0xff000000u;
-                    if (shows(c))
-                        continue;
-                    ++wrongHere;
-                    if (examples.size() < 4)
-                        examples << QStringLiteral("%1,%2 #%3")
-                                        .arg(r.x() + x)
-                                        .arg(r.y() + y)
-                                        .arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
-                }
-            }
-            XDestroyImage(image);
-            if (wrongHere)
-                examples.prepend(QStringLiteral("%1: %2 pixels").arg(QLatin1String(names[i])).arg(wrongHere));
-            count += wrongHere;
-        }
-        *where = examples.join(QStringLiteral("; "));
-        return count;
-    }
-
-private:
-    Display* mDisplay;
-};
 
 } // namespace
 
@@ -164,7 +94,7 @@ void TestCoverX11::coversEveryPixel()
     else
         ScreenLayout::setTestLayout(screens);
     const auto realLayout = qScopeGuard([] { ScreenLayout::clearTestLayout(); });
-    Edges edges;
+    ScreenEdges edges;
     QVERIFY(edges.ok());
 
     // The slides, full screen, as a talk has them.
