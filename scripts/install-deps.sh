@@ -11,6 +11,7 @@ libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 mutter kwin-x11 xfwm4 dbus
+kwin-style-breeze
 fonts-wqy-microhei
 desktop-file-utils appstream dpkg-dev lintian qttranslations5-l10n mmdebstrap
 "
