@@ -259,6 +259,11 @@ void TestMainWindowX11Clicks::languageMenuClosesForAnotherProgram()
     // program's: a time that must pass, not a condition to wait for.
     QTest::qWait(1500);
     QVERIFY2(menuOnScreen(menu), qPrintable(TopWindows::describe()));
+    // On a busy machine the toolkit may take the program as inactive while
+    // the focus moves between its own windows, before it hears where the
+    // focus went: that alone closes nothing.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!menu->isHidden());
 
     clickAt(onSlides);
     QTRY_VERIFY2_WITH_TIMEOUT(!menuOnScreen(menu), qPrintable(TopWindows::describe()), 20000);
