@@ -30,6 +30,7 @@ clang-14 libclang-rt-14-dev
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 mutter kwin-x11 xfwm4 dbus
+kwin-style-breeze
 desktop-file-utils appstream
 dpkg-dev file lintian
 "

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QList>
+#include <QSet>
 #include <QWindow>
 #include <QX11Info>
 
@@ -162,6 +163,42 @@ public:
         // manager let go it is a new request to manage it.
         XMapWindow(QX11Info::display(), Window(window->winId()));
         XFlush(QX11Info::display());
+        return true;
+    }
+
+    bool focusIsHere(bool* here) override
+    {
+        Display* display = QX11Info::isPlatformX11() ? QX11Info::display() : nullptr;
+        if (!display) {
+            qDebug() << "window activation: no X display to ask for the focus";
+            return false;
+        }
+        QSet<Window> ours;
+        for (const QWindow* window : QGuiApplication::allWindows()) {
+            if (window->handle())
+                ours.insert(Window(window->winId()));
+        }
+        Window focus = None;
+        int revertTo = 0;
+        XGetInputFocus(display, &focus, &revertTo);
+        // The focus may sit in a child window of one of ours.
+        const Window root = QX11Info::appRootWindow();
+        *here = false;
+        while (focus != None && focus != PointerRoot && focus != root && !*here) {
+            if (ours.contains(focus)) {
+                *here = true;
+                break;
+            }
+            Window rootOfTree = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, focus, &rootOfTree, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            focus = parent;
+        }
         return true;
     }
 

@@ -50,4 +50,11 @@ public:
     // a window it shows already nothing changes. False, with a log line,
     // when there is no X.
     virtual bool mapAgain(QWindow* window) = 0;
+
+    // Whether the keyboard focus is in a window of this program's, as the X
+    // server has it now: the toolkit learns of a move between two of its
+    // own windows only from events that may still be on their way, and
+    // meanwhile takes the program as inactive. False, with a log line, when
+    // there is no X (*here is then left as it was).
+    virtual bool focusIsHere(bool* here) = 0;
 };

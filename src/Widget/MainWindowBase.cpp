@@ -10,6 +10,7 @@
 #include "SelectDeviceDialogBase.h"
 #include "ShowQRCodeDialogBase.h"
 #include "ViewLangButtonMenuBase.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 MainWindowBase::MainWindowBase(const MainWindowFamily& family, QWidget* parent, IDeviceManager* devices,
                                DataManager* settings)
@@ -132,6 +134,12 @@ void MainWindowBase::initView()
     connect(mUi.mButtonSelectViewLanguage, &QPushButton::clicked, this,
             &MainWindowBase::onButtonSelectViewLanguage);
     connectLanguageMenu();
+    // As a menu does, the drop-down closes when the focus goes to another
+    // program.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            closeLanguageMenuOnFocusLoss();
+    });
     connect(mUi.mCheckBoxAutoStart, &QCheckBox::clicked, mPresenter,
             &MainWindowPresenter::onCheckBoxAutoStart);
     connect(mUi.mSliderMouseResolution, &QSlider::valueChanged, this,
@@ -185,10 +193,13 @@ void MainWindowBase::initView()
     if (mUi.lineEdit)
         mUi.lineEdit->hide();
 
-    // Missing or not a number reads 0: no model chosen yet.
+    // Missing or not a number reads 0: no model chosen yet. The window is
+    // not shown here: the program starts it hidden, and a show followed at
+    // once by that hide and the device check's show can leave a busy window
+    // manager with the window let go while the toolkit takes it as shown.
     const int stored = mSettings->intValue(QStringLiteral("SelectDeviceType"), 0);
     if (stored != 0)
-        onSelectDevicePenType(stored);
+        applyPenType(stored);
 }
 
 void MainWindowBase::connectLanguageMenu()
@@ -210,6 +221,28 @@ void MainWindowBase::connectSelectDeviceDialog()
 
 void MainWindowBase::onSelectDevicePenType(int penType)
 {
+    applyPenType(penType);
+    if (!mIsHideToTray)
+        bringOnScreen(false);
+}
+
+void MainWindowBase::bringOnScreen(bool normal)
+{
+    // A window manager that let the window go (it handled a hide after the
+    // show that followed it) is asked to take it on again; the toolkit,
+    // which takes it as shown, would not map it. A minimised one stays so
+    // unless the user asked for it.
+    QWindow* handle = windowHandle();
+    if (handle && isVisible() && (normal || !isMinimized()))
+        WindowActivation::instance()->mapAgain(handle);
+    if (normal)
+        showNormal();
+    else
+        show();
+}
+
+void MainWindowBase::applyPenType(int penType)
+{
     mPresenter->setProductType(penType);
     const int language = mPresenter->viewLanguage();
     if (language == 0)
@@ -218,6 +251,4 @@ void MainWindowBase::onSelectDevicePenType(int penType)
         showManualEn(penType);
     setProductTypePage(penType);
     updateDeviceStatus2(penType > 2 ? 1 : 0);
-    if (!mIsHideToTray)
-        show();
 }

@@ -146,6 +146,11 @@ protected:
     void initView();
     void connectLanguageMenu();
     void connectSelectDeviceDialog();
+    // The pages of a model, without showing the window.
+    void applyPenType(int penType);
+    // Shows the window for the program or the user (showNormal also takes
+    // it out of a minimised state).
+    void bringOnScreen(bool normal);
     DataManager* settings() const { return mSettings; }
 
     // MainWindowPages.cpp
@@ -195,6 +200,9 @@ protected:
     void closeLanguageMenu();
     // A press anywhere in the program outside the drop-down closes it.
     void closeLanguageMenuOnPress(QObject* watched, const QPoint& global);
+    // The program no longer active: closed unless the focus is still in one
+    // of its windows.
+    void closeLanguageMenuOnFocusLoss();
 
     const MainWindowFamily& mFamily;
     std::unique_ptr<MainWindowUi> ui;

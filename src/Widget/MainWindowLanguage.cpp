@@ -10,6 +10,7 @@
 #include "UpdateDialogBase.h"
 #include "UploadFileStatusDialogBase.h"
 #include "ViewLangButtonMenuBase.h"
+#include "WindowActivation.h"
 #include "WorkModeDialogBase.h"
 
 #include "DataManager.h"
@@ -157,6 +158,20 @@ void MainWindowBase::closeLanguageMenuOnPress(QObject* watched, const QPoint& gl
     // Only as a widget receives the press: the window system's window gets
     // it first, before it is known which widget is under it.
     if (!watched || !watched->isWidgetType())
+        return;
+    closeLanguageMenu();
+}
+
+void MainWindowBase::closeLanguageMenuOnFocusLoss()
+{
+    ViewLangButtonMenuBase* menu = mFamily.viewLangButtonMenu ? mFamily.viewLangButtonMenu() : nullptr;
+    if (!menu || menu->isHidden())
+        return;
+    // The toolkit takes the program as inactive while the focus moves
+    // between two of its windows (the drop-down opening or clicked) until it
+    // hears of the move; the server already knows where the focus is.
+    bool here = false;
+    if (WindowActivation::instance()->focusIsHere(&here) && here)
         return;
     closeLanguageMenu();
 }

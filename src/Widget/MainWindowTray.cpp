@@ -104,7 +104,7 @@ void MainWindowBase::onTrayActivated(int reason)
     if (reason != QSystemTrayIcon::Trigger)
         return;
     mIsHideToTray = false;
-    showNormal();
+    bringOnScreen(true);
     activateWindow();
 }
 

@@ -19,12 +19,12 @@ set_tests_properties(tst_language_program_2k PROPERTIES LABELS "e2e;x11" TIMEOUT
 # Programs on a desktop of their own: see e2e.cmake.
 set_tests_properties(tst_language_program tst_language_program_2k PROPERTIES PROCESSORS 2 RESOURCE_LOCK sw_desktop)
 
-# Under Xvfb with a window manager, clicked through the X server: the
-# language drop-down leaving the screen, and the English status line with
+# Under Xvfb with window managers, clicked through the X server: the
+# language drop-down leaving the screen (also for another program's click), and the English status line with
 # the shipped font.
 sw_add_test(tst_mainwindow_x11clicks SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow_x11clicks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowRig.h ${CMAKE_CURRENT_LIST_DIR}/StatusLine.h
-    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11)
+    LIBS sw_xtestkit sw_ui sw_resources sw_testsupport PkgConfig::X11DEPS LABELS mainwindow x11 TIMEOUT 900)
 target_include_directories(tst_mainwindow_x11clicks PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 set_tests_properties(tst_mainwindow_x11clicks PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")

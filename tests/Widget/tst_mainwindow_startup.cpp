@@ -82,10 +82,13 @@ void TestMainWindowStartup::startup()
     }
 
     if (storedModel) {
-        // The model is applied: stored for the presenter, the window shown
-        // (the program's entry hides it again before the event loop runs).
+        // The model is applied: stored for the presenter and its pages in
+        // place, but the window is not shown before the event loop runs (the
+        // program starts it hidden; the device check shows it).
         QCOMPARE(storedText(rig, QStringLiteral("productType")), QString::number(storedModel));
-        QVERIFY(!rig.window->isHidden());
+        QCOMPARE(ui.stackedWidgetPenSettings->currentIndex(), storedModel > 2 ? 1 : 0);
+        QVERIFY(rig.window->isHidden());
+        QVERIFY(!rig.window->testAttribute(Qt::WA_WState_Created));
     } else {
         QCOMPARE(storedText(rig, QStringLiteral("productType")), QStringLiteral("absent"));
         QVERIFY(rig.window->isHidden());

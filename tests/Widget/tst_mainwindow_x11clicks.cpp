@@ -1,8 +1,9 @@
 // The main window on a real X desktop (Xvfb with a window manager), clicked
 // through the X server as a user clicks: the language drop-down leaves the
-// screen on a click on a tab, on a button or in another window of the
-// program, on a page change, and when the window is hidden or minimised; and
-// with the shipped font the English status line reads as one sentence.
+// screen on a click on a tab, on a button, in another window of the program
+// or in another program's window, on a page change, and when the window is
+// hidden or minimised; and with the shipped font the English status line
+// reads as one sentence.
 
 #include "AppFont.h"
 #include "KProxyStyle.h"
@@ -13,6 +14,7 @@
 #include "XTestDriver.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -41,6 +43,26 @@ bool menuOnScreen(const QWidget* menu)
     return TopWindows::origins(menu->size()).contains(menu->pos());
 }
 
+// Another program's window: this executable started again with --slides,
+// a plain window of its own at a given place.
+const QSize kSlidesSize(300, 200);
+
+int runSlides(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Undecorated, so that the window manager's frame takes its size.
+    QWidget slides(nullptr, Qt::FramelessWindowHint);
+    slides.setWindowTitle(QStringLiteral("Slides"));
+    slides.setAutoFillBackground(true);
+    QPalette palette = slides.palette();
+    palette.setColor(QPalette::Window, QColor(40, 90, 160));
+    slides.setPalette(palette);
+    slides.setFixedSize(kSlidesSize);
+    slides.move(QString::fromLatin1(argv[2]).toInt(), QString::fromLatin1(argv[3]).toInt());
+    slides.show();
+    return app.exec();
+}
+
 } // namespace
 
 class TestMainWindowX11Clicks : public QObject
@@ -53,6 +75,8 @@ private slots:
     void languageMenuLeavesTheScreen();
     void englishStatusLineWithTheShippedFont_data();
     void englishStatusLineWithTheShippedFont();
+    void languageMenuClosesForAnotherProgram_data();
+    void languageMenuClosesForAnotherProgram();
 
 private:
     TestWindowManager mWindowManager;
@@ -173,5 +197,110 @@ void TestMainWindowX11Clicks::englishStatusLineWithTheShippedFont()
     rig.window->hide();
 }
 
-QTEST_MAIN(TestMainWindowX11Clicks)
+void TestMainWindowX11Clicks::languageMenuClosesForAnotherProgram_data()
+{
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<bool>("is2k");
+    QTest::addColumn<int>("language");
+    for (const char* manager : { "openbox", "xfwm4", "mutter" }) {
+        for (bool is2k : { false, true }) {
+            for (int language : { 0, 1 })
+                QTest::addRow("%s %s %s", manager, is2k ? "2k" : "1920", language ? "English" : "Chinese")
+                    << QString::fromLatin1(manager) << is2k << language;
+        }
+    }
+}
+
+// The drop-down is open on the support page and the presenter clicks the
+// slides, another program: it closes as a menu does. Neither opening it
+// nor a click on it (which moves the focus between the program's windows)
+// counts as the program losing the focus.
+void TestMainWindowX11Clicks::languageMenuClosesForAnotherProgram()
+{
+    QFETCH(QString, manager);
+    QFETCH(bool, is2k);
+    QFETCH(int, language);
+    if (mWindowManager.name() != manager) {
+        QString why;
+        QVERIFY2(mWindowManager.start(manager, &why), qPrintable(why));
+    }
+    MainWindowRig rig(is2k, { { QStringLiteral("ViewLanguage"), language } });
+    QWidget* menu = rig.window->family().viewLangButtonMenu();
+    QProcess slides;
+    const auto cleanup = qScopeGuard([&] {
+        menu->hide();
+        rig.window->hide();
+        slides.kill();
+        slides.waitForFinished(10000);
+    });
+    rig.window->move(0, 0);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window, 20000));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint slidesAt
+        = screen.bottomRight() - QPoint(kSlidesSize.width(), kSlidesSize.height()) - QPoint(40, 40);
+    slides.setProcessChannelMode(QProcess::ForwardedChannels);
+    slides.start(
+        QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--slides"), QString::number(slidesAt.x()), QString::number(slidesAt.y()) });
+    QVERIFY(slides.waitForStarted(20000));
+    QList<QPoint> slidesOrigins;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(slidesOrigins = TopWindows::origins(kSlidesSize)).isEmpty(),
+                              qPrintable(TopWindows::describe()), 60000);
+    const QPoint onSlides = slidesOrigins.first() + QPoint(kSlidesSize.width() / 2, kSlidesSize.height() / 2);
+
+    clickAt(centreOf(rig.ui.mRadioButtonSupportAndService));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.ui.stackedWidget->currentIndex(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 20000);
+    clickAt(centreOf(rig.ui.mButtonSelectViewLanguage));
+    QTRY_VERIFY2_WITH_TIMEOUT(menuOnScreen(menu), qPrintable(TopWindows::describe()), 20000);
+    // Whatever the manager does with the focus of a new window of the
+    // program's: a time that must pass, not a condition to wait for.
+    QTest::qWait(1500);
+    QVERIFY2(menuOnScreen(menu), qPrintable(TopWindows::describe()));
+    // On a busy machine the toolkit may take the program as inactive while
+    // the focus moves between its own windows, before it hears where the
+    // focus went: that alone closes nothing.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!menu->isHidden());
+
+    clickAt(onSlides);
+    QTRY_VERIFY2_WITH_TIMEOUT(!menuOnScreen(menu), qPrintable(TopWindows::describe()), 20000);
+    QVERIFY(menu->isHidden());
+
+    // Back in the program, one click opens it again, and a click on it
+    // chooses the other language.
+    clickAt(centreOf(rig.ui.mButtonSelectViewLanguage));
+    QTRY_VERIFY2_WITH_TIMEOUT(menuOnScreen(menu), qPrintable(TopWindows::describe()), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 20000);
+    auto* choice = menu->findChild<QPushButton*>(language == 0 ? QStringLiteral("mButtonEnglish")
+                                                               : QStringLiteral("mButtonSimChinese"));
+    QVERIFY(choice);
+    clickAt(centreOf(choice));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.window->presenter()->viewLanguage(), 1 - language, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!menuOnScreen(menu), qPrintable(TopWindows::describe()), 20000);
+
+    if (!qEnvironmentVariableIsEmpty("SW_SHOTS_DIR")) {
+        clickAt(centreOf(rig.ui.mButtonSelectViewLanguage));
+        QTRY_VERIFY_WITH_TIMEOUT(menuOnScreen(menu), 20000);
+        clickAt(onSlides);
+        QTRY_VERIFY_WITH_TIMEOUT(!menuOnScreen(menu), 20000);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            qEnvironmentVariable("SW_SHOTS_DIR")
+            + QStringLiteral("/menu-%1-%2-%3.png")
+                  .arg(manager, QLatin1String(is2k ? "2k" : "1920"))
+                  .arg(language));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--slides") == 0)
+        return runSlides(argc, argv);
+    QApplication app(argc, argv);
+    TestMainWindowX11Clicks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow_x11clicks.moc"

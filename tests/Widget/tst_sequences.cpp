@@ -424,7 +424,8 @@ void TestSequences::startupWithEachStoredModel()
     const bool bluetooth = model > 2;
 
     QCOMPARE(stored(rig, "productType"), QString::number(model));
-    QVERIFY(!rig.window->isHidden());
+    // Applied without showing the window: the device check shows it.
+    QVERIFY(rig.window->isHidden());
     // The tool page: switches for models 3 and 4 only.
     QCOMPARE(ui.stackedWidgetPenSettings->currentIndex(), bluetooth ? 1 : 0);
     QCOMPARE(ui.stackedWidget->currentIndex(), 0);

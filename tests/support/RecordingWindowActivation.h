@@ -41,7 +41,14 @@ public:
         return true;
     }
 
+    bool focusIsHere(bool* here) override
+    {
+        *here = focusHere;
+        return true;
+    }
+
     QByteArray token;
+    bool focusHere = true;
     QByteArrayList adopted;
     int mappedAgain = 0;
     QByteArrayList finished;
