@@ -1,13 +1,13 @@
 // Under a real X server: the tools must not steal input from the slideshow.
 
 #include "../Platform/TestCompositor.h"
-#include "CursorPosition.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
 #include "OverlayFrame.h"
 #include "OverlayProbe.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
+#include "ScreenCases.h"
 #include "ScreenPixels.h"
 #include "ScreenWatch.h"
 #include "Slideshow.h"
@@ -24,20 +24,6 @@
 
 // Xlib's macros clash with Qt's headers: last.
 #include "../Platform/TestWindowManager.h"
-
-namespace {
-// Moves the pointer and waits until the server reports it there.
-bool moveCursorTo(const QPoint& target)
-{
-    return CursorPosition::set(target)
-        && QTest::qWaitFor(
-               [&] {
-                   QPoint at;
-                   return CursorPosition::get(&at) && at == target;
-               },
-               10000);
-}
-} // namespace
 
 class TstOverlayX11 : public QObject
 {
@@ -102,7 +88,7 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), below.windowHandle(), 20000);
 
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
     QPoint position;
@@ -283,7 +269,7 @@ void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh()
     const QPoint far(1500, 900);
     QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(far), before), 20000);
 
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
     std::function<void()> show, hide;
@@ -351,7 +337,7 @@ void TstOverlayX11::veilingToolIsOpaqueWithoutCompositor()
     QVERIFY(QTest::qWaitForWindowExposed(&desktop, 20000));
     const QPoint far(1500, 900);
     QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(far), desk), 20000);
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     std::unique_ptr<QWidget> w;
     std::function<void()> show, hide;
@@ -435,7 +421,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     TestCompositor compositor;
     if (composited)
         QVERIFY(compositor.start());
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     ScreenAnnotation pen;
     pen.toShow(true);
@@ -490,7 +476,7 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     TestCompositor compositor;
     if (composited)
         QVERIFY(compositor.start());
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     ScreenAnnotation pen;
     pen.toShow(true);
@@ -538,7 +524,7 @@ void TstOverlayX11::annotationBufferHoldsOnlyItsInk()
     pen.toHide();
     QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(onLine), desk) && near(screenPixel(QPoint(660, 440)), desk),
                              20000);
-    QVERIFY(moveCursorTo(QPoint(300, 700)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(300, 700)));
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
     QTRY_VERIFY_WITH_TIMEOUT(showsOnly(false) && near(screenPixel(QPoint(660, 440)), desk), 20000);
@@ -592,7 +578,7 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
     TestCompositor compositor;
     if (composited)
         QVERIFY(compositor.start());
-    QVERIFY(moveCursorTo(QPoint(600, 400)));
+    QVERIFY(ScreenCases::moveCursorTo(QPoint(600, 400)));
 
     ScreenAnnotation pen;
     pen.toShow(true);

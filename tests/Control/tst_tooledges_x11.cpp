@@ -8,6 +8,7 @@
 #include "EmphasizeView.h"
 #include "OverlayWindow.h"
 #include "ScreenAnnotation.h"
+#include "ScreenCases.h"
 #include "ScreenLayout.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
@@ -55,17 +56,6 @@ bool isRed(QRgb c)
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
 }
 
-bool moveCursorTo(const QPoint& target)
-{
-    return CursorPosition::set(target)
-        && QTest::qWaitFor(
-               [&] {
-                   QPoint at;
-                   return CursorPosition::get(&at) && at == target;
-               },
-               10000);
-}
-
 void keepShot()
 {
     const QString shots = qEnvironmentVariable("SW_TOOL_SHOTS");
@@ -105,10 +95,8 @@ void TstToolEdgesX11::everyEdgePixel_data()
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<bool>("composited");
     const QRect whole = QGuiApplication::primaryScreen()->geometry();
-    const int w = whole.width();
-    const int h = whole.height();
-    const QList<QRect> sideBySide { { 0, 0, w * 2 / 3, h }, { w * 2 / 3, 0, w - w * 2 / 3, h } };
-    const QList<QRect> stacked { { 0, 0, w, h / 2 }, { 0, h / 2, w, h - h / 2 } };
+    const QList<QRect> sideBySide = ScreenCases::sideBySide(whole);
+    const QList<QRect> stacked = ScreenCases::stacked(whole);
     for (const char* tool : { "spotlight", "magnifier", "annotation", "laser" }) {
         for (bool composited : { false, true }) {
             const char* how = composited ? " xcompmgr" : "";
@@ -144,7 +132,7 @@ void TstToolEdgesX11::everyEdgePixel()
     QString where;
     // Not blind: before the tool the edges show the slide.
     QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isSlide, &where) == 0, qPrintable(where), kWait);
-    QVERIFY(moveCursorTo(root.center()));
+    QVERIFY(ScreenCases::moveCursorTo(root.center()));
 
     std::unique_ptr<QWidget> window;
     std::function<void()> hide;

@@ -5,6 +5,7 @@
 
 #include "BlackFullScreenDialog.h"
 #include "MainWindowRig.h"
+#include "ScreenCases.h"
 #include "ScreenLayout.h"
 #include "Slideshow.h"
 
@@ -70,10 +71,8 @@ void TestCoverX11::coversEveryPixel_data()
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<bool>("composited");
     const QRect whole = QGuiApplication::primaryScreen()->geometry();
-    const int w = whole.width();
-    const int h = whole.height();
-    const QList<QRect> sideBySide { { 0, 0, w * 2 / 3, h }, { w * 2 / 3, 0, w - w * 2 / 3, h } };
-    const QList<QRect> stacked { { 0, 0, w, h / 2 }, { 0, h / 2, w, h - h / 2 } };
+    const QList<QRect> sideBySide = ScreenCases::sideBySide(whole);
+    const QList<QRect> stacked = ScreenCases::stacked(whole);
     for (bool composited : { false, true }) {
         const char* how = composited ? " xcompmgr" : "";
         QTest::addRow("one screen%s", how) << QList<QRect>() << composited;
