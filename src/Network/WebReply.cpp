@@ -303,10 +303,11 @@ bool WebReply::takeLine(int limit, QByteArray& line, bool& tooLong)
             break;
         // Never more than the room left, so no line grows past its limit
         // before it is seen.
-        const QByteArray piece = mSocket->readLine(qMin(room, 4096));
-        if (piece.isEmpty())
+        char piece[4097];
+        const qint64 n = mSocket->readLine(piece, qMin(room, 4096) + 1);
+        if (n <= 0)
             return false;
-        mLine += piece;
+        mLine.append(piece, int(n));
         if (mLine.endsWith('\n')) {
             line = mLine;
             mLine.clear();

@@ -1,3 +1,5 @@
+#include "HostileHttpServer.h"
+#include "HttpBase.h"
 #include "HttpManager.h"
 #include "LocalHttpServer.h"
 
@@ -10,6 +12,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -181,6 +184,43 @@ bool isHeldOpen(const QString& path)
     }
     return false;
 }
+
+// The process's peak resident size so far, in KiB (VmHWM).
+qint64 peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The longest the event loop went without serving a short timer.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        mClock.start();
+        mTimer.setInterval(10);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            const qint64 now = mClock.elapsed();
+            mLongest = qMax(mLongest, now - mLast);
+            mLast = now;
+        });
+        mTimer.start();
+    }
+    qint64 longestGapMs() const { return mLongest; }
+
+private:
+    QTimer mTimer;
+    QElapsedTimer mClock;
+    qint64 mLast = 0;
+    qint64 mLongest = 0;
+};
 
 } // namespace
 
@@ -560,6 +600,102 @@ private slots:
         QVERIFY2(held->most <= HttpManager::MaxRecordReplySize + 1, qPrintable(QString::number(held->most)));
         QTRY_VERIFY(held->reply.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
+    }
+
+    // Hostile answers in every framing, on every request: each request ends
+    // with an error, however the answer is framed or stalls, holding no more
+    // than its cap (the installer, read as it arrives, no more than its read
+    // buffer), the server's bytes stop soon after the cap, and the event loop
+    // keeps turning throughout.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<const char*, QString>> operations { { "version record", "findById" },
+                                                              { "upload answer", "uploadFile" },
+                                                              { "QR picture", "downloadQrCode" },
+                                                              { "installer", "download" } };
+        const QList<QPair<const char*, int>> answers {
+            { "length past cap", HostileHttpServer::LengthPastCap },
+            { "one huge chunk", HostileHttpServer::HugeChunk },
+            { "small chunks past cap", HostileHttpServer::SmallChunks },
+            { "no length, endless", HostileHttpServer::NoLengthEndless },
+            { "endless header line", HostileHttpServer::EndlessHeaderLine },
+            { "endless header lines", HostileHttpServer::EndlessHeaderLines },
+            { "no answer", HostileHttpServer::NoAnswer },
+            { "stall after headers", HostileHttpServer::StallAfterHeaders },
+            { "stall mid-body", HostileHttpServer::StallMidBody },
+        };
+        for (const auto& operation : operations) {
+            for (const auto& answer : answers) {
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(operation.first, answer.first)))
+                    << operation.second << answer.second;
+            }
+        }
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, answer);
+        HttpBase::setStallTimeoutMs(1000);
+        const auto restore = qScopeGuard([] { HttpBase::setStallTimeoutMs(30000); });
+        HostileHttpServer server { HostileHttpServer::Answer(answer) };
+        QVERIFY(server.start());
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        const bool installer = operation == "download";
+        const qint64 cap = operation == "downloadQrCode" ? HttpManager::MaxQrCodeReplySize
+            : installer                                  ? HttpManager::MaxInstallerReplySize
+                                                         : HttpManager::MaxRecordReplySize;
+        const qint64 heldCap = installer ? HttpManager::InstallerReadBufferSize : cap;
+
+        const qint64 peakBefore = peakKiB();
+        LoopWatch loop;
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = operation == "findById" ? HttpManager::instance()->findById(3)
+            : operation == "uploadFile"
+            ? HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } })
+            : operation == "downloadQrCode"
+            ? HttpManager::instance()->downloadQrCode("q")
+            : HttpManager::instance()->download(server.url("/setup.bin").toString());
+        const auto held = watchHeld(reply);
+        // What waits unread in the reply; the installer's caller takes the
+        // bytes as they come, the others read at the end.
+        auto buffered = std::make_shared<qint64>(0);
+        auto drained = std::make_shared<qint64>(0);
+        connect(reply, &QNetworkReply::readyRead, reply, [=] {
+            *buffered = qMax(*buffered, reply->bytesAvailable());
+            if (installer)
+                *drained += reply->readAll().size();
+        });
+        connect(reply, &QNetworkReply::finished, reply,
+                [=] { *buffered = qMax(*buffered, reply->bytesAvailable()); });
+        QTRY_VERIFY_WITH_TIMEOUT(held->finished, 120000);
+        const qint64 elapsed = clock.elapsed();
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+        const qint64 peakGrowthKiB = peakKiB() - peakBefore;
+        qInfo().noquote() << QStringLiteral("sent %1 B, held at most %2 B, ended after %3 ms (error %4), "
+                                            "peak +%5 KiB, longest loop gap %6 ms")
+                                 .arg(server.bytesSent())
+                                 .arg(*buffered)
+                                 .arg(elapsed)
+                                 .arg(int(held->error))
+                                 .arg(peakGrowthKiB)
+                                 .arg(loop.longestGapMs());
+
+        QVERIFY(held->error != QNetworkReply::NoError);
+        QVERIFY2(*buffered <= heldCap + 1, qPrintable(QString::number(*buffered)));
+        QVERIFY(held->most <= cap + 1); // in all
+        QVERIFY(*drained <= cap + 1);
+        // What the server got out before the client gave up: the cap and what
+        // the sockets on both sides hold.
+        QVERIFY2(server.bytesSent() <= cap + 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent())));
+        if (!installer)
+            QVERIFY2(peakGrowthKiB < 64 * 1024, qPrintable(QString::number(peakGrowthKiB)));
+        // Far above any scheduling noise, far below a stalled window.
+        QVERIFY2(loop.longestGapMs() < 2000, qPrintable(QString::number(loop.longestGapMs())));
+        QTRY_VERIFY(held->reply.isNull());
     }
 
     void redirectNotFollowed()
