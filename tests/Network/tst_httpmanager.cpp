@@ -2,6 +2,7 @@
 #include "HttpBase.h"
 #include "HttpManager.h"
 #include "LocalHttpServer.h"
+#include "LoopWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,43 +185,6 @@ bool isHeldOpen(const QString& path)
     }
     return false;
 }
-
-// The process's peak resident size so far, in KiB (VmHWM).
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// The longest the event loop went without serving a short timer.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        mClock.start();
-        mTimer.setInterval(10);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            const qint64 now = mClock.elapsed();
-            mLongest = qMax(mLongest, now - mLast);
-            mLast = now;
-        });
-        mTimer.start();
-    }
-    qint64 longestGapMs() const { return mLongest; }
-
-private:
-    QTimer mTimer;
-    QElapsedTimer mClock;
-    qint64 mLast = 0;
-    qint64 mLongest = 0;
-};
 
 } // namespace
 
@@ -648,7 +612,7 @@ private slots:
                                                          : HttpManager::MaxRecordReplySize;
         const qint64 heldCap = installer ? HttpManager::InstallerReadBufferSize : cap;
 
-        const qint64 peakBefore = peakKiB();
+        const qint64 peakBefore = peakResidentKiB();
         LoopWatch loop;
         QElapsedTimer clock;
         clock.start();
@@ -673,7 +637,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(held->finished, 120000);
         const qint64 elapsed = clock.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
-        const qint64 peakGrowthKiB = peakKiB() - peakBefore;
+        const qint64 peakGrowthKiB = peakResidentKiB() - peakBefore;
         qInfo().noquote() << QStringLiteral("sent %1 B, held at most %2 B, ended after %3 ms (error %4), "
                                             "peak +%5 KiB, longest loop gap %6 ms")
                                  .arg(server.bytesSent())
@@ -762,6 +726,24 @@ private slots:
         QVERIFY(!isHeldOpen(path));
         reply->abort();
         QTRY_VERIFY(reply.isNull());
+    }
+
+    // The program-wide proxy carries requests for other hosts: a plain one
+    // goes to it whole, named by its full address.
+    void proxyCarriesOtherHosts()
+    {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", mServer->port()));
+        const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        qputenv("SLIDEWAND_WEB_BASE", "http://web.invalid/Tavik/");
+        mServer->setRoute("http://web.invalid/Tavik/ver/findById/6", LocalHttpServer::Response::json("{}"));
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(6));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(outcome.body, QByteArray("{}"));
+        const LocalHttpServer::Request request = onlyRequest();
+        QCOMPARE(request.target, QByteArray("http://web.invalid/Tavik/ver/findById/6"));
+        QCOMPARE(request.header("Host"), QByteArray("web.invalid"));
     }
 
     // A configured proxy must not carry requests meant for this machine.
