@@ -634,19 +634,24 @@ private slots:
         });
         connect(reply, &QNetworkReply::finished, reply,
                 [=] { *buffered = qMax(*buffered, reply->bytesAvailable()); });
-        QTRY_VERIFY_WITH_TIMEOUT(held->finished, 120000);
+        // Figures first, so that a request that never ends shows how far it got.
+        const bool ended = QTest::qWaitFor([&] { return held->finished; }, 120000);
         const qint64 elapsed = clock.elapsed();
-        QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+        const bool closed = QTest::qWaitFor([&] { return server.openConnectionCount() == 0; }, 30000);
         const qint64 peakGrowthKiB = peakResidentKiB() - peakBefore;
-        qInfo().noquote() << QStringLiteral("sent %1 B, held at most %2 B, ended after %3 ms (error %4), "
-                                            "peak +%5 KiB, longest loop gap %6 ms")
-                                 .arg(server.bytesSent())
-                                 .arg(*buffered)
+        qInfo().noquote() << QStringLiteral(
+                                 "%1 after %2 ms (error %3), sent %4 B, read %5 B, held at most %6 B, "
+                                 "peak +%7 KiB, longest loop gap %8 ms")
+                                 .arg(ended ? "ended" : "still open")
                                  .arg(elapsed)
                                  .arg(int(held->error))
+                                 .arg(server.bytesSent())
+                                 .arg(held->most)
+                                 .arg(*buffered)
                                  .arg(peakGrowthKiB)
                                  .arg(loop.longestGapMs());
-
+        QVERIFY(ended);
+        QVERIFY(closed);
         QVERIFY(held->error != QNetworkReply::NoError);
         QVERIFY2(*buffered <= heldCap + 1, qPrintable(QString::number(*buffered)));
         QVERIFY(held->most <= cap + 1); // in all
