@@ -201,7 +201,7 @@ void WebReply::start()
     // A plain request goes to an HTTP proxy in full; anything else is
     // tunnelled or carried by the socket's own proxy.
     socket->setProxy(viaHttpProxy ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy);
-    mTunnelled = viaHttpProxy;
+    mViaHttpProxy = viaHttpProxy;
 
     connect(socket, &QAbstractSocket::readyRead, this, [this] { pump(); });
     connect(socket, &QAbstractSocket::bytesWritten, this, [this](qint64) {
@@ -236,7 +236,7 @@ void WebReply::sendRequest()
     touch();
     const QUrl address = url();
     QByteArray target;
-    if (mTunnelled) {
+    if (mViaHttpProxy) {
         target = address.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     } else {
         target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
@@ -253,7 +253,7 @@ void WebReply::sendRequest()
             continue;
         head += name + ": " + value + "\r\n";
     }
-    if (mTunnelled) {
+    if (mViaHttpProxy) {
         const QNetworkProxy proxy = proxyFor(address);
         if (!proxy.user().isEmpty()) {
             head += "Proxy-Authorization: Basic "
@@ -670,6 +670,10 @@ void WebReply::refuse(const QString& why)
 
 void WebReply::abort()
 {
+    if (isFinished())
+        return;
+    // An answer given up is no answer: nothing of it stays to be read.
+    mBody.clear();
     fail(OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 

@@ -97,5 +97,5 @@ private:
     bool mPumpQueued = false;
     bool mPeerClosed = false;
     bool mWaitingForCaller = false;
-    bool mTunnelled = false;
+    bool mViaHttpProxy = false;
 };

@@ -566,6 +566,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
     }
 
+    // Framings a server may use, read to the very body they frame; broken
+    // ones fail, and a body past the cap fails however it is framed.
+    void framings_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray half(int(HttpManager::MaxRecordReplySize / 2), 'h');
+        const QByteArray halfChunk = QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n";
+        const int none = QNetworkReply::NoError;
+        const int canceled = QNetworkReply::OperationCanceledError;
+
+        QTest::newRow("chunks, an extension, a trailer")
+            << chunked + "5\r\nhello\r\n6;note=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n"
+            << none << QByteArray("hello world");
+        QTest::newRow("upper-case chunk size") << chunked + "A\r\n0123456789\r\n0\r\n\r\n"
+                                               << none << QByteArray("0123456789");
+        QTest::newRow("chunks up to the cap") << chunked + halfChunk + halfChunk + "0\r\n\r\n"
+                                              << none << half + half;
+        QTest::newRow("chunks a byte past the cap") << chunked + halfChunk + halfChunk + "1\r\nx\r\n0\r\n\r\n"
+                                                    << canceled << QByteArray();
+        QTest::newRow("an interim answer first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok" << none
+            << QByteArray("ok");
+        QTest::newRow("HTTP/1.0 up to the close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nclosed") << none << QByteArray("closed");
+        QTest::newRow("bare line feeds")
+            << QByteArray("HTTP/1.1 200 OK\nContent-Length: 3\n\nabc") << none << QByteArray("abc");
+        QTest::newRow("broken chunk size") << chunked + "zz\r\nhello\r\n0\r\n\r\n"
+                                           << int(QNetworkReply::ProtocolFailure) << QByteArray();
+        QTest::newRow("cut short") << ok + "Content-Length: 10\r\n\r\nabcde"
+                                   << int(QNetworkReply::RemoteHostClosedError) << QByteArray("abcde");
+        QTest::newRow("chunk cut short")
+            << chunked + "a\r\nabcde" << int(QNetworkReply::RemoteHostClosedError) << QByteArray("abcde");
+        QTest::newRow("another transfer coding")
+            << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"
+            << canceled << QByteArray();
+        QTest::newRow("no status line")
+            << QByteArray("hello\r\n\r\n") << int(QNetworkReply::ProtocolFailure) << QByteArray();
+    }
+    void framings()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, error);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server(raw);
+        QVERIFY(server.start());
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(3), 15000, false);
+        QVERIFY(outcome.finished);
+        QCOMPARE(int(outcome.error), error);
+        QCOMPARE(outcome.body, body);
+    }
+
     // Hostile answers in every framing, on every request: each request ends
     // with an error, however the answer is framed or stalls, holding no more
     // than its cap (the installer, read as it arrives, no more than its read

@@ -34,6 +34,8 @@ QByteArray headFor(HostileHttpServer::Answer answer)
         return status + "Content-Length: 100\r\n\r\n";
     case HostileHttpServer::StallMidBody:
         return status + "Content-Length: 100\r\n\r\n" + QByteArray(40, '{');
+    case HostileHttpServer::Canned:
+        break;
     }
     return QByteArray();
 }
@@ -71,6 +73,13 @@ HostileHttpServer::HostileHttpServer(Answer answer, qint64 sendBudget, int lifet
     : mAnswer(answer)
     , mBudget(sendBudget)
     , mLifetimeMs(lifetimeMs)
+{ }
+
+HostileHttpServer::HostileHttpServer(const QByteArray& canned)
+    : mAnswer(Canned)
+    , mCanned(canned)
+    , mBudget(canned.size())
+    , mLifetimeMs(30000)
 { }
 
 HostileHttpServer::~HostileHttpServer()
@@ -156,7 +165,7 @@ void HostileHttpServer::serve(QTcpSocket* socket)
         return;
     ++mRequests;
 
-    QByteArray out = headFor(mAnswer);
+    QByteArray out = mAnswer == Canned ? mCanned : headFor(mAnswer);
     const QByteArray piece = pieceFor(mAnswer);
     qint64 sent = 0;
     for (;;) {
@@ -168,7 +177,10 @@ void HostileHttpServer::serve(QTcpSocket* socket)
             mSent += out.size();
             out = sent < mBudget ? piece : QByteArray();
             if (out.isEmpty() && sent >= mBudget) {
-                socket->waitForBytesWritten(1000);
+                // Out in full, then closed: the close ends an answer without a length.
+                socket->disconnectFromHost();
+                if (socket->state() != QAbstractSocket::UnconnectedState)
+                    socket->waitForDisconnected(5000);
                 return;
             }
             continue;

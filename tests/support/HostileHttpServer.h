@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -28,9 +29,12 @@ public:
         NoAnswer, // the request is read, nothing is sent
         StallAfterHeaders, // the headers promise 100 bytes, none come
         StallMidBody, // the headers promise 100 bytes, 40 come
+        Canned, // the bytes given, then the connection closes
     };
 
     explicit HostileHttpServer(Answer answer, qint64 sendBudget = qint64(1) << 30, int lifetimeMs = 120000);
+    // Answers every request with exactly these bytes, framed or not.
+    explicit HostileHttpServer(const QByteArray& canned);
     ~HostileHttpServer();
     HostileHttpServer(const HostileHttpServer&) = delete;
     HostileHttpServer& operator=(const HostileHttpServer&) = delete;
@@ -51,6 +55,7 @@ private:
     void serve(class QTcpSocket* socket);
 
     const Answer mAnswer;
+    const QByteArray mCanned;
     const qint64 mBudget;
     const int mLifetimeMs;
     std::thread mThread;
