@@ -748,7 +748,7 @@ private slots:
         reply->abort();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
-        QTRY_VERIFY(reply.isNull()); // released with its own access object
+        QTRY_VERIFY(reply.isNull()); // the reply releases itself
     }
 
     void requestsShareNothing()
