@@ -5,6 +5,7 @@
 #include "LoopWatch.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
@@ -691,7 +692,13 @@ private slots:
         connect(reply, &QNetworkReply::finished, reply,
                 [=] { *buffered = qMax(*buffered, reply->bytesAvailable()); });
         // Figures first, so that a request that never ends shows how far it got.
-        const bool ended = QTest::qWaitFor([&] { return held->finished; }, 120000);
+        // A loop of its own: QTest's waits nap between passes, which would
+        // pace the transfer rather than the client.
+        QEventLoop wait;
+        QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+        wait.exec();
+        const bool ended = held->finished;
         const qint64 elapsed = clock.elapsed();
         const bool closed = QTest::qWaitFor([&] { return server.openConnectionCount() == 0; }, 30000);
         const qint64 peakGrowthKiB = peakResidentKiB() - peakBefore;

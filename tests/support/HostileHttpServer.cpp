@@ -10,7 +10,7 @@ namespace {
 
 // Kept at most this much queued in the socket, so the server's own memory
 // stays small and the pace is the client's.
-constexpr qint64 kWindow = 4 * 1024 * 1024;
+constexpr qint64 kWindow = 256 * 1024;
 
 QByteArray headFor(HostileHttpServer::Answer answer)
 {
@@ -47,10 +47,10 @@ QByteArray pieceFor(HostileHttpServer::Answer answer)
     case HostileHttpServer::LengthPastCap:
     case HostileHttpServer::HugeChunk:
     case HostileHttpServer::NoLengthEndless:
-        return QByteArray(1024 * 1024, '[');
+        return QByteArray(64 * 1024, '[');
     case HostileHttpServer::SmallChunks: {
         QByteArray piece;
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 16; ++i)
             piece += "1000\r\n" + QByteArray(4096, '[') + "\r\n";
         return piece;
     }
