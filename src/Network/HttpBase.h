@@ -9,14 +9,15 @@
 
 class QNetworkReply;
 
-// Builds and starts one request. Each request gets a network access object of
-// its own, so no connection, cookie or cache state is shared; that object
-// deletes itself (and with it the reply) once the request has finished.
+// Builds and starts one request. Each request gets a connection of its own,
+// so no connection, cookie or cache state is shared; the reply deletes itself
+// once the request has finished.
 //
 // Every request names the most bytes its answer may have: an answer that
 // announces or delivers more is aborted, so it finishes with an error like any
 // failed request. The reply buffers at most that much, or readBufferSize when
-// the caller reads the answer as it arrives.
+// the caller reads the answer as it arrives. A request that sees no byte for
+// the stall timeout (30 s) ends in a timeout error.
 class HttpBase : public QObject
 {
     Q_OBJECT
@@ -37,4 +38,7 @@ public:
     // part per value (in key order).
     QNetworkReply* postMultipart(const QUrl& url, QMap<QString, FilePart> files,
                                  QMap<QString, QVariant> texts, qint64 maxReplySize);
+
+    // For tests that must not wait half a minute for a stall to count.
+    static void setStallTimeoutMs(int ms);
 };

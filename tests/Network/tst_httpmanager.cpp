@@ -1,7 +1,11 @@
+#include "HostileHttpServer.h"
+#include "HttpBase.h"
 #include "HttpManager.h"
 #include "LocalHttpServer.h"
+#include "LoopWatch.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
@@ -10,6 +14,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -562,6 +567,169 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
     }
 
+    // Framings a server may use, read to the very body they frame; broken
+    // ones fail, and a body past the cap fails however it is framed.
+    void framings_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray half(int(HttpManager::MaxRecordReplySize / 2), 'h');
+        const QByteArray halfChunk = QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n";
+        const int none = QNetworkReply::NoError;
+        const int canceled = QNetworkReply::OperationCanceledError;
+
+        QTest::newRow("chunks, an extension, a trailer")
+            << chunked + "5\r\nhello\r\n6;note=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n"
+            << none << QByteArray("hello world");
+        QTest::newRow("upper-case chunk size") << chunked + "A\r\n0123456789\r\n0\r\n\r\n"
+                                               << none << QByteArray("0123456789");
+        QTest::newRow("chunks up to the cap") << chunked + halfChunk + halfChunk + "0\r\n\r\n"
+                                              << none << half + half;
+        QTest::newRow("chunks a byte past the cap") << chunked + halfChunk + halfChunk + "1\r\nx\r\n0\r\n\r\n"
+                                                    << canceled << QByteArray();
+        QTest::newRow("an interim answer first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok" << none
+            << QByteArray("ok");
+        QTest::newRow("HTTP/1.0 up to the close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nclosed") << none << QByteArray("closed");
+        QTest::newRow("bare line feeds")
+            << QByteArray("HTTP/1.1 200 OK\nContent-Length: 3\n\nabc") << none << QByteArray("abc");
+        QTest::newRow("broken chunk size") << chunked + "zz\r\nhello\r\n0\r\n\r\n"
+                                           << int(QNetworkReply::ProtocolFailure) << QByteArray();
+        QTest::newRow("cut short") << ok + "Content-Length: 10\r\n\r\nabcde"
+                                   << int(QNetworkReply::RemoteHostClosedError) << QByteArray("abcde");
+        QTest::newRow("chunk cut short")
+            << chunked + "a\r\nabcde" << int(QNetworkReply::RemoteHostClosedError) << QByteArray("abcde");
+        QTest::newRow("another transfer coding")
+            << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"
+            << canceled << QByteArray();
+        QTest::newRow("no status line")
+            << QByteArray("hello\r\n\r\n") << int(QNetworkReply::ProtocolFailure) << QByteArray();
+    }
+    void framings()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, error);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server(raw);
+        QVERIFY(server.start());
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(3), 15000, false);
+        QVERIFY(outcome.finished);
+        QCOMPARE(int(outcome.error), error);
+        QCOMPARE(outcome.body, body);
+    }
+
+    // Hostile answers in every framing, on every request: each request ends
+    // with an error, however the answer is framed or stalls, holding no more
+    // than its cap (the installer, read as it arrives, no more than its read
+    // buffer), the server's bytes stop soon after the cap, and the event loop
+    // keeps turning throughout.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<const char*, QString>> operations { { "version record", "findById" },
+                                                              { "upload answer", "uploadFile" },
+                                                              { "QR picture", "downloadQrCode" },
+                                                              { "installer", "download" } };
+        const QList<QPair<const char*, int>> answers {
+            { "length past cap", HostileHttpServer::LengthPastCap },
+            { "one huge chunk", HostileHttpServer::HugeChunk },
+            { "small chunks past cap", HostileHttpServer::SmallChunks },
+            { "no length, endless", HostileHttpServer::NoLengthEndless },
+            { "endless header line", HostileHttpServer::EndlessHeaderLine },
+            { "endless header lines", HostileHttpServer::EndlessHeaderLines },
+            { "no answer", HostileHttpServer::NoAnswer },
+            { "stall after headers", HostileHttpServer::StallAfterHeaders },
+            { "stall mid-body", HostileHttpServer::StallMidBody },
+        };
+        for (const auto& operation : operations) {
+            for (const auto& answer : answers) {
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(operation.first, answer.first)))
+                    << operation.second << answer.second;
+            }
+        }
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, answer);
+        HttpBase::setStallTimeoutMs(1000);
+        const auto restore = qScopeGuard([] { HttpBase::setStallTimeoutMs(30000); });
+        HostileHttpServer server { HostileHttpServer::Answer(answer) };
+        QVERIFY(server.start());
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        const bool installer = operation == "download";
+        const qint64 cap = operation == "downloadQrCode" ? HttpManager::MaxQrCodeReplySize
+            : installer                                  ? HttpManager::MaxInstallerReplySize
+                                                         : HttpManager::MaxRecordReplySize;
+        const qint64 heldCap = installer ? HttpManager::InstallerReadBufferSize : cap;
+
+        const qint64 peakBefore = peakResidentKiB();
+        LoopWatch loop;
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = operation == "findById" ? HttpManager::instance()->findById(3)
+            : operation == "uploadFile"
+            ? HttpManager::instance()->uploadFile("a.txt", "a", { { "md5", "x" } })
+            : operation == "downloadQrCode"
+            ? HttpManager::instance()->downloadQrCode("q")
+            : HttpManager::instance()->download(server.url("/setup.bin").toString());
+        const auto held = watchHeld(reply);
+        // What waits unread in the reply; the installer's caller takes the
+        // bytes as they come, the others read at the end.
+        auto buffered = std::make_shared<qint64>(0);
+        auto drained = std::make_shared<qint64>(0);
+        connect(reply, &QNetworkReply::readyRead, reply, [=] {
+            *buffered = qMax(*buffered, reply->bytesAvailable());
+            if (installer)
+                *drained += reply->readAll().size();
+        });
+        connect(reply, &QNetworkReply::finished, reply,
+                [=] { *buffered = qMax(*buffered, reply->bytesAvailable()); });
+        // Figures first, so that a request that never ends shows how far it got.
+        // A loop of its own: QTest's waits nap between passes, which would
+        // pace the transfer rather than the client.
+        QEventLoop wait;
+        QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+        wait.exec();
+        const bool ended = held->finished;
+        const qint64 elapsed = clock.elapsed();
+        const bool closed = QTest::qWaitFor([&] { return server.openConnectionCount() == 0; }, 30000);
+        const qint64 peakGrowthKiB = peakResidentKiB() - peakBefore;
+        qInfo().noquote() << QStringLiteral(
+                                 "%1 after %2 ms (error %3), sent %4 B, read %5 B, held at most %6 B, "
+                                 "peak +%7 KiB, longest loop gap %8 ms")
+                                 .arg(ended ? "ended" : "still open")
+                                 .arg(elapsed)
+                                 .arg(int(held->error))
+                                 .arg(server.bytesSent())
+                                 .arg(held->most)
+                                 .arg(*buffered)
+                                 .arg(peakGrowthKiB)
+                                 .arg(loop.longestGapMs());
+        QVERIFY(ended);
+        QVERIFY(closed);
+        QVERIFY(held->error != QNetworkReply::NoError);
+        QVERIFY2(*buffered <= heldCap + 1, qPrintable(QString::number(*buffered)));
+        QVERIFY(held->most <= cap + 1); // in all
+        QVERIFY(*drained <= cap + 1);
+        // What the server got out before the client gave up: the cap and what
+        // the sockets on both sides hold.
+        QVERIFY2(server.bytesSent() <= cap + 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent())));
+        if (!installer)
+            QVERIFY2(peakGrowthKiB < 64 * 1024, qPrintable(QString::number(peakGrowthKiB)));
+        // Far above any scheduling noise, far below a stalled window.
+        QVERIFY2(loop.longestGapMs() < 2000, qPrintable(QString::number(loop.longestGapMs())));
+        QTRY_VERIFY(held->reply.isNull());
+    }
+
     void redirectNotFollowed()
     {
         mServer->setRoute("/Tavik/ver/findById/1",
@@ -587,7 +755,7 @@ private slots:
         reply->abort();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
-        QTRY_VERIFY(reply.isNull()); // released with its own access object
+        QTRY_VERIFY(reply.isNull()); // the reply releases itself
     }
 
     void requestsShareNothing()
@@ -626,6 +794,24 @@ private slots:
         QVERIFY(!isHeldOpen(path));
         reply->abort();
         QTRY_VERIFY(reply.isNull());
+    }
+
+    // The program-wide proxy carries requests for other hosts: a plain one
+    // goes to it whole, named by its full address.
+    void proxyCarriesOtherHosts()
+    {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", mServer->port()));
+        const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        qputenv("SLIDEWAND_WEB_BASE", "http://web.invalid/Tavik/");
+        mServer->setRoute("http://web.invalid/Tavik/ver/findById/6", LocalHttpServer::Response::json("{}"));
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(6));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(outcome.body, QByteArray("{}"));
+        const LocalHttpServer::Request request = onlyRequest();
+        QCOMPARE(request.target, QByteArray("http://web.invalid/Tavik/ver/findById/6"));
+        QCOMPARE(request.header("Host"), QByteArray("web.invalid"));
     }
 
     // A configured proxy must not carry requests meant for this machine.

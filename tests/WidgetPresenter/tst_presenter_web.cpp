@@ -1,6 +1,9 @@
 // Version check, file upload and the QR code, against the local test server.
 
+#include "HostileHttpServer.h"
+#include "HttpBase.h"
 #include "LocalHttpServer.h"
+#include "LoopWatch.h"
 #include "PngBytes.h"
 #include "PresenterRig.h"
 #include "QrCodeDecoder.h"
@@ -56,6 +59,13 @@ bool logMentionsSecret()
             return true;
     }
     return false;
+}
+
+bool logHasLineStarting(const QString& start)
+{
+    QMutexLocker lock(&gLogMutex);
+    return std::any_of(gLog.cbegin(), gLog.cend(),
+                       [&](const QString& line) { return line.startsWith(start); });
 }
 
 // "500", "err", "junk" or a JSON body.
@@ -114,6 +124,8 @@ private slots:
     void newerQrCodeWins();
     void closedViewerGetsNoLatePicture();
     void quitEndsTheDecode();
+    void hostileAnswers_data();
+    void hostileAnswers();
 
 private:
     QStringList paths() const;
@@ -837,6 +849,93 @@ void TestPresenterWeb::quitEndsTheDecode()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(rig.view.count("showQRCode"), 0);
+}
+
+// Whatever the framing or the stall, each request ends and the user sees
+// that request's failure: the version check counts ten failures and ends on
+// its failure page, the upload shows its failure notice, and Share shows no
+// picture and answers the next press. The window's loop turns all along.
+void TestPresenterWeb::hostileAnswers_data()
+{
+    QTest::addColumn<QString>("flow"); // number, upload, share
+    QTest::addColumn<int>("answer");
+    const QList<QPair<const char*, int>> answers {
+        { "length past cap", HostileHttpServer::LengthPastCap },
+        { "one huge chunk", HostileHttpServer::HugeChunk },
+        { "small chunks past cap", HostileHttpServer::SmallChunks },
+        { "no length, endless", HostileHttpServer::NoLengthEndless },
+        { "endless header line", HostileHttpServer::EndlessHeaderLine },
+        { "endless header lines", HostileHttpServer::EndlessHeaderLines },
+        { "no answer", HostileHttpServer::NoAnswer },
+        { "stall after headers", HostileHttpServer::StallAfterHeaders },
+        { "stall mid-body", HostileHttpServer::StallMidBody },
+    };
+    for (const QString flow : { "number", "upload", "share" }) {
+        for (const auto& answer : answers)
+            QTest::newRow(qPrintable(flow + ": " + answer.first)) << flow << answer.second;
+    }
+}
+
+void TestPresenterWeb::hostileAnswers()
+{
+    QFETCH(QString, flow);
+    QFETCH(int, answer);
+    HttpBase::setStallTimeoutMs(500);
+    const auto restore = qScopeGuard([this] {
+        HttpBase::setStallTimeoutMs(30000);
+        qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8());
+    });
+    const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("slides");
+    file.close();
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    if (flow == "share") {
+        mServer.setRoute("/Tavik/f/upload", LocalHttpServer::Response::json(kFileRecord.toUtf8()));
+        rig.presenter->uploadLocalFile(path);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showUploadFileStatus"), 1, 30000);
+    }
+    rig.view.clear();
+
+    HostileHttpServer server { HostileHttpServer::Answer(answer) };
+    QVERIFY(server.start());
+    qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+    LoopWatch loop;
+    QStringList journal;
+    int requests = 1;
+    if (flow == "number") {
+        rig.presenter->onCheckAppVersionUpdate();
+        journal = QStringList { "showUpdateDialog(3)" };
+        requests = 10;
+    } else if (flow == "upload") {
+        rig.presenter->uploadLocalFile(path);
+        journal
+            = QStringList { "setUploadButtonState(1)", "setUploadButtonState(0)", "showUploadFileStatus(1)" };
+    } else {
+        rig.presenter->onButtonShareFile();
+    }
+    if (flow == "share") {
+        QTRY_VERIFY_WITH_TIMEOUT(logHasLineStarting("downloadQrCode failed:"), 60000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 60000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+    QCOMPARE(server.connectionCount(), requests);
+    QCOMPARE(rig.view.journal(), journal);
+    qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")
+                             .arg(server.bytesSent())
+                             .arg(loop.longestGapMs());
+    QVERIFY2(loop.longestGapMs() < 2000, qPrintable(QString::number(loop.longestGapMs())));
+
+    if (flow == "share") {
+        // Share answers the next press.
+        qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8());
+        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
+        rig.presenter->onButtonShareFile();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { "showQRCode(QPixmap(33x33))" }, 30000);
+    }
 }
 
 QTEST_MAIN(TestPresenterWeb)

@@ -1,6 +1,9 @@
 #include "AppPaths.h"
+#include "HostileHttpServer.h"
+#include "HttpBase.h"
 #include "LocalHttpServer.h"
 #include "LogCapture.h"
+#include "LoopWatch.h"
 #include "UpdatePresenter.h"
 
 #include <QCryptographicHash>
@@ -340,6 +343,45 @@ private slots:
     }
 
     // Cancel mid-way, then try again: the second attempt starts from nothing.
+    // Whatever the framing or the stall, the download ends and the dialog
+    // shows its failure page, with nothing left on disk and nothing started;
+    // the window's loop turns all along.
+    void hostileDownloads_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("length past cap") << int(HostileHttpServer::LengthPastCap);
+        QTest::newRow("one huge chunk") << int(HostileHttpServer::HugeChunk);
+        QTest::newRow("small chunks past cap") << int(HostileHttpServer::SmallChunks);
+        QTest::newRow("no length, endless") << int(HostileHttpServer::NoLengthEndless);
+        QTest::newRow("endless header line") << int(HostileHttpServer::EndlessHeaderLine);
+        QTest::newRow("endless header lines") << int(HostileHttpServer::EndlessHeaderLines);
+        QTest::newRow("no answer") << int(HostileHttpServer::NoAnswer);
+        QTest::newRow("stall after headers") << int(HostileHttpServer::StallAfterHeaders);
+        QTest::newRow("stall mid-body") << int(HostileHttpServer::StallMidBody);
+    }
+    void hostileDownloads()
+    {
+        QFETCH(int, answer);
+        HttpBase::setStallTimeoutMs(500);
+        const auto restore = qScopeGuard([] { HttpBase::setStallTimeoutMs(30000); });
+        HostileHttpServer server { HostileHttpServer::Answer(answer) };
+        QVERIFY(server.start());
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        LoopWatch loop;
+        startDownload(9);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+        QTest::qWait(50);
+        expectRejected();
+        QCOMPARE(server.connectionCount(), 1);
+        qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")
+                                 .arg(server.bytesSent())
+                                 .arg(loop.longestGapMs());
+        QVERIFY2(server.bytesSent() <= UpdatePresenter::MaxDownloadSize + 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent())));
+        QVERIFY2(loop.longestGapMs() < 2000, qPrintable(QString::number(loop.longestGapMs())));
+    }
+
     void cancelDuringSlowDrip()
     {
         const QByteArray served = mTrusted.signedFile(mInstaller);

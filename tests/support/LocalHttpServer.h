@@ -28,7 +28,7 @@ class QTcpServer;
 //   QVERIFY(server.waitForRequests(1));
 //   QCOMPARE(server.requests().at(0).header("Content-Type"), QByteArray("application/json"));
 //
-// Requests are expected with a Content-Length body or none (what Qt's client
+// Requests are expected with a Content-Length body or none (what the web client
 // sends); routes match the request path without its query, exactly. An
 // unknown path gets 404.
 class LocalHttpServer : public QObject
