@@ -9,6 +9,7 @@ qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev q
 libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxext-dev libudev-dev
 libssl-dev libbenchmark-dev
 clang-14 libclang-rt-14-dev
+lld
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 mutter kwin-x11 xfwm4 dbus
 fonts-wqy-microhei
