@@ -5,7 +5,10 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSLIDEWAND_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+# Line tables only (-g1): the sanitizers' stack traces keep their files and
+# lines, and the objects and links shrink to half.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSLIDEWAND_SANITIZE=ON -DBUILD_TESTING=ON \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build-test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1"
