@@ -13,6 +13,14 @@ cmake --build build-test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# ctest starts the longest tests first when it knows their times; a fresh
+# build directory starts from the times kept with the tests (ctest's own
+# cost file, rewritten by every run).
+costs=build-test/Testing/Temporary/CTestCostData.txt
+if [ ! -s "$costs" ] && [ -f tests/test-costs.txt ]; then
+    mkdir -p build-test/Testing/Temporary
+    cp tests/test-costs.txt "$costs"
+fi
 status=0
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@" || status=1
 
