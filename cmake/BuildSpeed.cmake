@@ -20,9 +20,11 @@ endif()
 
 # GCC ignores a precompiled header that does not match a compile's options
 # and reads the headers instead, so sharing one can never break a build;
-# clang treats a mismatch as an error, so it keeps the plain build.
+# clang treats a mismatch as an error, so it keeps the plain build. ccache
+# does not cache a compile that uses one, and spares the parse anyway, so a
+# build through a compiler launcher keeps the plain build too.
 set(SLIDEWAND_USE_PCH OFF)
-if(SLIDEWAND_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(SLIDEWAND_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(SLIDEWAND_USE_PCH ON)
 endif()
 
