@@ -27,6 +27,7 @@ XVFB_PACKAGES="xvfb"
 TEST_PACKAGES="
 libbenchmark-dev libjpeg-dev
 clang-14 libclang-rt-14-dev
+lld
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 mutter kwin-x11 xfwm4 dbus

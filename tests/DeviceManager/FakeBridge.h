@@ -31,6 +31,7 @@ public:
             = resolve<void (*)(FakeRavelinkWriteObserver, void*)>("ravelinkTestSetWriteObserver");
         callCountRaw = resolve<int (*)(const char*)>("ravelinkTestCallCount");
         callbackRegistered = resolve<int (*)()>("ravelinkTestCallbackRegistered");
+        callbackChangePending = resolve<int (*)()>("ravelinkTestCallbackChangePending");
         isOpen = resolve<int (*)()>("ravelinkTestIsOpen");
         writeCount = resolve<int (*)()>("ravelinkTestWriteCount");
         writtenAtRaw = resolve<int (*)(int, unsigned char*, int)>("ravelinkTestWrittenAt");
@@ -86,6 +87,7 @@ public:
     void (*setWriteObserver)(FakeRavelinkWriteObserver, void*) = nullptr;
     int (*callCountRaw)(const char*) = nullptr;
     int (*callbackRegistered)() = nullptr;
+    int (*callbackChangePending)() = nullptr;
     int (*isOpen)() = nullptr;
     int (*writeCount)() = nullptr;
     int (*writtenAtRaw)(int, unsigned char*, int) = nullptr;

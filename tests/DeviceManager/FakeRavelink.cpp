@@ -86,10 +86,29 @@ public:
 
     void setCallback(DataCallback callback)
     {
-        // Taking the delivery lock waits for a callback in progress, so none
-        // runs once this returns with a null callback.
-        std::lock_guard<std::mutex> lock(mDeliveryMutex);
-        mCallback = callback;
+        // Deliveries wait while a change of callback is pending, so one still
+        // queued when unregistering starts is dropped, not run before it returns.
+        {
+            std::lock_guard<std::mutex> lock(mQueueMutex);
+            ++mPendingSetters;
+        }
+        {
+            // Taking the delivery lock waits for a callback in progress, so
+            // none runs once this returns with a null callback.
+            std::lock_guard<std::mutex> lock(mDeliveryMutex);
+            mCallback = callback;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mQueueMutex);
+            --mPendingSetters;
+        }
+        mQueueCond.notify_all();
+    }
+
+    bool callbackChangePending()
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        return mPendingSetters > 0;
     }
 
     bool callbackRegistered()
@@ -232,7 +251,8 @@ private:
             std::vector<unsigned char> message;
             {
                 std::unique_lock<std::mutex> lock(mQueueMutex);
-                mQueueCond.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+                mQueueCond.wait(lock,
+                                [this] { return mStopping || (!mQueue.empty() && mPendingSetters == 0); });
                 if (mStopping)
                     return;
                 message = std::move(mQueue.front());
@@ -271,6 +291,7 @@ private:
     std::deque<std::vector<unsigned char>> mQueue;
     bool mBusy = false;
     bool mStopping = false;
+    int mPendingSetters = 0;
 
     std::thread mThread;
 
@@ -383,6 +404,11 @@ RAVELINK_EXPORT int ravelinkTestCallCount(const char* function)
 RAVELINK_EXPORT int ravelinkTestCallbackRegistered()
 {
     return bridge().callbackRegistered() ? 1 : 0;
+}
+
+RAVELINK_EXPORT int ravelinkTestCallbackChangePending()
+{
+    return bridge().callbackChangePending() ? 1 : 0;
 }
 
 RAVELINK_EXPORT int ravelinkTestIsOpen()

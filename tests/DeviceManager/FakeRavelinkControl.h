@@ -26,6 +26,8 @@ void ravelinkTestSetWriteObserver(FakeRavelinkWriteObserver observer, void* cont
 
 int ravelinkTestCallCount(const char* function);
 int ravelinkTestCallbackRegistered();
+// A register or unregister call is waiting for the callback in progress.
+int ravelinkTestCallbackChangePending();
 int ravelinkTestIsOpen();
 // The writes accepted so far: count, and a copy of one (returns its length).
 int ravelinkTestWriteCount();

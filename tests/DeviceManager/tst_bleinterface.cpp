@@ -6,6 +6,7 @@
 #include "KBLEInterface.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -28,11 +29,23 @@ class TestBleInterface : public QObject
 
     static std::atomic<int> sCalls;
     static std::atomic<bool> sInCallback;
+    static std::atomic<bool> sGaveUp;
+    static int (*sChangePending)();
 
-    static void slowCallback(const unsigned char*, int)
+    // The first call stays in progress until unregistering has started and
+    // waits for it.
+    static void heldCallback(const unsigned char*, int)
     {
         sInCallback = true;
-        QThread::msleep(100);
+        if (sCalls.load() == 0) {
+            // The deadline only turns a bridge that never waits into a
+            // failure rather than a hang.
+            QDeadlineTimer deadline(60000);
+            while (!sChangePending() && !deadline.hasExpired())
+                QThread::usleep(200);
+            if (deadline.hasExpired())
+                sGaveUp = true;
+        }
         ++sCalls;
         sInCallback = false;
     }
@@ -92,18 +105,22 @@ private slots:
         QVERIFY(ble->initializeDevice());
         sCalls = 0;
         sInCallback = false;
-        QVERIFY(ble->registerBleCallback(&TestBleInterface::slowCallback));
+        sGaveUp = false;
+        sChangePending = fake.callbackChangePending;
+        QVERIFY(sChangePending);
+        QVERIFY(ble->registerBleCallback(&TestBleInterface::heldCallback));
         const QByteArray msg(20, '\x0b');
-        const int kQueued = 20; // 2 s of callbacks: unregistering lands amid them
-        for (int i = 0; i < kQueued; ++i)
+        for (int i = 0; i < 20; ++i)
             fake.inject(msg);
-        QTRY_VERIFY(sInCallback.load());
+        // The first delivery is held until unregistering waits for it, so the
+        // other 19 are still queued then, however slowly either thread runs.
+        QTRY_VERIFY_WITH_TIMEOUT(sInCallback.load(), 60000);
         QVERIFY(ble->unregisterBleCallback());
         QVERIFY(!sInCallback.load());
-        const int atReturn = sCalls.load();
+        QCOMPARE(sCalls.load(), 1);
         fake.flush();
-        QCOMPARE(sCalls.load(), atReturn);
-        QVERIFY(atReturn >= 1 && atReturn < kQueued); // the rest were dropped
+        QCOMPARE(sCalls.load(), 1); // the queued ones were dropped
+        QVERIFY(!sGaveUp.load());
         ble->closeBleDevice();
     }
 
@@ -160,6 +177,8 @@ private slots:
 
 std::atomic<int> TestBleInterface::sCalls { 0 };
 std::atomic<bool> TestBleInterface::sInCallback { false };
+std::atomic<bool> TestBleInterface::sGaveUp { false };
+int (*TestBleInterface::sChangePending)() = nullptr;
 
 QTEST_GUILESS_MAIN(TestBleInterface)
 #include "tst_bleinterface.moc"
