@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -78,6 +79,19 @@ public:
         if (xcb_connection_t* connection = randrConnection())
             mRandrBase = xcb_get_extension_data(connection, &xcb_randr_id)->first_event;
         app->installNativeEventFilter(this);
+        // A window shown soon after a change can be mapped where its screen
+        // was before this program has looked again, and a window manager
+        // then keeps only a corner of it on the screens: each show is looked
+        // at too.
+        app->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow())
+            schedule();
+        return false;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, long* result) override

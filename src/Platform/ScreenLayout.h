@@ -24,11 +24,11 @@ void clearTestLayout();
 // nearest to its middle, its top-left corner there when it does not fit.
 QPoint placeOnScreens(const QRect& frame, const QList<QRect>& screens);
 
-// From now on, whenever the screens change, every window of the program
-// whose middle is on no screen any more (because its screen went away or
-// shrank) comes back onto one that is there; a hidden one that keeps its
-// place moves too, so that it shows there. The tools and popups, which take
-// their place at each show, are left alone. Call once, after the
+// From now on, whenever the screens change or a window shows, every window
+// of the program whose middle is on no screen any more (because its screen
+// went away or shrank) comes back onto one that is there; a hidden one that
+// keeps its place moves too, so that it shows there. The tools and popups,
+// which take their place at each show, are left alone. Call once, after the
 // application object exists.
 void keepWindowsOnScreens();
 
