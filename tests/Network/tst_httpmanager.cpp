@@ -636,21 +636,11 @@ private slots:
                                                               { "upload answer", "uploadFile" },
                                                               { "QR picture", "downloadQrCode" },
                                                               { "installer", "download" } };
-        const QList<QPair<const char*, int>> answers {
-            { "length past cap", HostileHttpServer::LengthPastCap },
-            { "one huge chunk", HostileHttpServer::HugeChunk },
-            { "small chunks past cap", HostileHttpServer::SmallChunks },
-            { "no length, endless", HostileHttpServer::NoLengthEndless },
-            { "endless header line", HostileHttpServer::EndlessHeaderLine },
-            { "endless header lines", HostileHttpServer::EndlessHeaderLines },
-            { "no answer", HostileHttpServer::NoAnswer },
-            { "stall after headers", HostileHttpServer::StallAfterHeaders },
-            { "stall mid-body", HostileHttpServer::StallMidBody },
-        };
+        const auto answers = HostileHttpServer::everyHostileAnswer();
         for (const auto& operation : operations) {
             for (const auto& answer : answers) {
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(operation.first, answer.first)))
-                    << operation.second << answer.second;
+                    << operation.second << int(answer.second);
             }
         }
     }

@@ -859,20 +859,10 @@ void TestPresenterWeb::hostileAnswers_data()
 {
     QTest::addColumn<QString>("flow"); // number, upload, share
     QTest::addColumn<int>("answer");
-    const QList<QPair<const char*, int>> answers {
-        { "length past cap", HostileHttpServer::LengthPastCap },
-        { "one huge chunk", HostileHttpServer::HugeChunk },
-        { "small chunks past cap", HostileHttpServer::SmallChunks },
-        { "no length, endless", HostileHttpServer::NoLengthEndless },
-        { "endless header line", HostileHttpServer::EndlessHeaderLine },
-        { "endless header lines", HostileHttpServer::EndlessHeaderLines },
-        { "no answer", HostileHttpServer::NoAnswer },
-        { "stall after headers", HostileHttpServer::StallAfterHeaders },
-        { "stall mid-body", HostileHttpServer::StallMidBody },
-    };
+    const auto answers = HostileHttpServer::everyHostileAnswer();
     for (const QString flow : { "number", "upload", "share" }) {
         for (const auto& answer : answers)
-            QTest::newRow(qPrintable(flow + ": " + answer.first)) << flow << answer.second;
+            QTest::newRow(qPrintable(flow + ": " + answer.first)) << flow << int(answer.second);
     }
 }
 

@@ -349,15 +349,8 @@ private slots:
     void hostileDownloads_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("length past cap") << int(HostileHttpServer::LengthPastCap);
-        QTest::newRow("one huge chunk") << int(HostileHttpServer::HugeChunk);
-        QTest::newRow("small chunks past cap") << int(HostileHttpServer::SmallChunks);
-        QTest::newRow("no length, endless") << int(HostileHttpServer::NoLengthEndless);
-        QTest::newRow("endless header line") << int(HostileHttpServer::EndlessHeaderLine);
-        QTest::newRow("endless header lines") << int(HostileHttpServer::EndlessHeaderLines);
-        QTest::newRow("no answer") << int(HostileHttpServer::NoAnswer);
-        QTest::newRow("stall after headers") << int(HostileHttpServer::StallAfterHeaders);
-        QTest::newRow("stall mid-body") << int(HostileHttpServer::StallMidBody);
+        for (const auto& answer : HostileHttpServer::everyHostileAnswer())
+            QTest::newRow(answer.first) << int(answer.second);
     }
     void hostileDownloads()
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +33,21 @@ public:
         StallMidBody, // the headers promise 100 bytes, 40 come
         Canned, // the bytes given, then the connection closes
     };
+
+    // Every hostile answer (Canned aside), each with the name a test row
+    // gives it.
+    static QList<QPair<const char*, Answer>> everyHostileAnswer()
+    {
+        return { { "length past cap", LengthPastCap },
+                 { "one huge chunk", HugeChunk },
+                 { "small chunks past cap", SmallChunks },
+                 { "no length, endless", NoLengthEndless },
+                 { "endless header line", EndlessHeaderLine },
+                 { "endless header lines", EndlessHeaderLines },
+                 { "no answer", NoAnswer },
+                 { "stall after headers", StallAfterHeaders },
+                 { "stall mid-body", StallMidBody } };
+    }
 
     explicit HostileHttpServer(Answer answer, qint64 sendBudget = qint64(1) << 30, int lifetimeMs = 120000);
     // Answers every request with exactly these bytes, framed or not.
