@@ -89,7 +89,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow())
+            && keptOnScreens(static_cast<QWidget*>(watched)))
             schedule();
         return false;
     }
@@ -106,6 +106,16 @@ public:
     }
 
 private:
+    // The tools and popups place themselves at each show.
+    static bool keptOnScreens(const QWidget* window)
+    {
+        if (!window->isWindow())
+            return false;
+        const Qt::WindowType type = window->windowType();
+        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+            && !(window->windowFlags() & Qt::X11BypassWindowManagerHint);
+    }
+
     void schedule()
     {
         if (mPending)
@@ -125,9 +135,7 @@ private:
             return;
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
-            const Qt::WindowType type = window->windowType();
-            if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
-                || (window->windowFlags() & Qt::X11BypassWindowManagerHint))
+            if (!keptOnScreens(window))
                 continue;
             // A hidden window that does not keep its place is placed afresh
             // at its next show.

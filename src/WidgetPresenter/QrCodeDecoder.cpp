@@ -51,8 +51,8 @@ QrCodeDecoder::~QrCodeDecoder()
 
 quint64 QrCodeDecoder::newTicket()
 {
-    cancelRunning();
-    return ++mTicket;
+    drop();
+    return mTicket;
 }
 
 void QrCodeDecoder::drop()
