@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -130,6 +131,9 @@ bool isStopped(qint64 pid)
 bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
 {
     const int fd = int(socket);
+    // The end of the message, said at once: the copy takes the hand-over and
+    // closes without waiting for this end to go.
+    ::shutdown(fd, SHUT_WR);
     QElapsedTimer waited;
     waited.start();
     for (;;) {

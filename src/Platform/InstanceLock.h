@@ -31,8 +31,9 @@ bool isOwnSocket(const QString& path);
 // What a launch can learn of the copy it hands over to.
 namespace InstancePeer {
 
-// Waits until the other end of the connected local socket has read all that
-// was written to it, or has closed it. False when it has not within
+// Ends the writing on the connected local socket, so the other end knows the
+// message is whole, then waits until that end has read all that was written
+// to it, or has closed it. False when it has not within
 // timeoutMs, or at once when process pid (when above 0) is stopped. True as
 // well when the system cannot tell.
 bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid);
