@@ -18,6 +18,22 @@
 #include <QScreen>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A launch that handed over holds nothing to give back. The toolkit's own
+// shutdown would load the whole font configuration only to drop it, which
+// costs the launch about as long again as the hand-over itself.
+[[noreturn]] void endHandedOverLaunch()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Whatever is said before the log opens reaches it then.
@@ -29,8 +45,7 @@ int main(int argc, char** argv)
         // Silent when the running copy took the hand-over as it should.
         if (!app->copyAnswered())
             appendHeldMessages();
-        delete app;
-        return 0;
+        endHandedOverLaunch();
     }
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -45,8 +60,7 @@ int main(int argc, char** argv)
     if (!app->claimInstance()) {
         if (!app->copyAnswered())
             appendHeldMessages();
-        delete app;
-        return 0;
+        endHandedOverLaunch();
     }
 
     QThreadPool::globalInstance()->setMaxThreadCount(50);

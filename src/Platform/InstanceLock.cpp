@@ -128,7 +128,7 @@ bool isStopped(qint64 pid)
     return state == 'T' || state == 't';
 }
 
-bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
+bool waitUntilRead(qintptr socket, int timeoutMs, const std::function<qint64()>& holder)
 {
     const int fd = int(socket);
     // The end of the message, said at once: the copy takes the hand-over and
@@ -136,6 +136,9 @@ bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
     ::shutdown(fd, SHUT_WR);
     QElapsedTimer waited;
     waited.start();
+    // Looked up only when the copy is slow to read: finding the holder
+    // reads the system's whole lock table.
+    qint64 pid = -1;
     for (;;) {
         // What the peer has not read yet is still charged to this end.
         int unread = 0;
@@ -146,6 +149,8 @@ bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
         pollfd watch { fd, POLLRDHUP, 0 };
         if (::poll(&watch, 1, 20) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
             return true;
+        if (pid < 0)
+            pid = holder ? holder() : 0;
         if (isStopped(pid) || waited.elapsed() >= timeoutMs)
             return false;
     }
