@@ -2,7 +2,9 @@
 // for apt-get, dpkg-query, id, sudo and cmake on PATH: each purpose asks for
 // what it needs and no more; packages are installed only when missing, as
 // root or through sudo; without either the script names what is missing and
-// the root command that installs it, and stops before building anything.
+// the root command that installs it, and stops before building anything;
+// apt's lock held by another package manager is waited for, for a bounded
+// time.
 
 #include "DistCheck.h"
 
@@ -19,6 +21,11 @@ struct Setup
     QString installed; // "all", or the installed packages, space-separated
     bool aptFails = false;
     bool display = true;
+    // The apt-get calls, counted from 1, that find apt's lock held ("all":
+    // every one), and what apt says of the holder after "held by process".
+    QString locked = QString();
+    QString holder = QStringLiteral("4321 (unattended-upgr)");
+    QString lockWait = QString(); // INSTALL_DEPS_LOCK_WAIT; empty: unset
 };
 
 struct Outcome
@@ -46,11 +53,20 @@ Outcome runScript(const QString& script, const QStringList& args, const Setup& s
     if (!dir.isValid() || !QDir().mkpath(bin))
         return outcome;
     const QByteArray log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"";
+    // apt-get, which finds apt's lock held at the calls that $LOCKED names
+    // and then says so as apt does.
+    const QByteArray aptGet = log
+        + "\nn=0; [ ! -f \"$CALLS.apt\" ] || read -r n <\"$CALLS.apt\"; n=$((n + 1)); echo $n >\"$CALLS.apt\""
+          "\ncase \" $LOCKED \" in *\" all \"*|*\" $n \"*)"
+          "\n  lock=/var/lib/dpkg/lock-frontend; [ \"$1\" != update ] || lock=/var/lib/apt/lists/lock"
+          "\n  echo \"E: Could not get lock $lock.${HOLDER:+ It is held by process $HOLDER}\" >&2"
+          "\n  echo 'E: Unable to lock the administration directory' >&2; exit 100;; esac"
+        + (setup.aptFails ? "\necho 'E: Failed to fetch http://deb.debian.org/x.deb' >&2; exit 100" : "");
     bool ok = writeTool(bin + "/dpkg-query",
                         "for p; do pkg=$p; done\n"
                         "case \" $INSTALLED \" in *\" all \"*|*\" $pkg \"*) printf installed;; esac")
         && writeTool(bin + "/id", "[ \"$1\" = -u ] && echo \"$FAKE_UID\"")
-        && writeTool(bin + "/apt-get", log + (setup.aptFails ? "\nexit 100" : ""))
+        && writeTool(bin + "/apt-get", aptGet) && writeTool(bin + "/sleep", log)
         && writeTool(bin + "/cmake", log) && writeTool(bin + "/nproc", "echo 1")
         && (!setup.sudo || writeTool(bin + "/sudo", log + "\nexec \"$@\""));
     // The few real tools the scripts use besides the shell's own commands.
@@ -64,6 +80,10 @@ Outcome runScript(const QString& script, const QStringList& args, const Setup& s
     env.insert("CALLS", dir.filePath("calls"));
     env.insert("INSTALLED", setup.installed);
     env.insert("FAKE_UID", QString::number(setup.uid));
+    env.insert("LOCKED", setup.locked);
+    env.insert("HOLDER", setup.holder);
+    if (!setup.lockWait.isEmpty())
+        env.insert("INSTALL_DEPS_LOCK_WAIT", setup.lockWait);
     env.insert("HOME", dir.path());
     if (setup.display)
         env.insert("DISPLAY", ":99");
@@ -98,6 +118,8 @@ private slots:
     void rootAndSudo();
     void purposes_data();
     void purposes();
+    void packageLock_data();
+    void packageLock();
 };
 
 void TestScripts::rootAndSudo_data()
@@ -217,6 +239,113 @@ void TestScripts::purposes()
     for (const QString& package : unwanted)
         QVERIFY2(!named.contains(package), qPrintable(package + " in: " + named.join(' ')));
     QCOMPARE(named.removeDuplicates(), 0);
+}
+
+// Another package manager holding apt's lock (unattended upgrades at a first
+// boot): waited for, for a bounded time, saying for whom; and what a failure
+// says to root, who needs no root command but only to try again.
+void TestScripts::packageLock_data()
+{
+    QTest::addColumn<int>("uid");
+    QTest::addColumn<bool>("sudo");
+    QTest::addColumn<QString>("locked");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("lockWait");
+    QTest::addColumn<bool>("aptFails");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("saysNot");
+
+    const QString update = "apt-get update\n";
+    const QString install = "apt-get install -y --no-install-recommends cmake qtbase5-dev\n";
+    const QString pause = "sleep 5\n";
+    const QString waiting = "waiting for it to finish";
+    const QStringList root { "install them as root", "su -c" };
+    QTest::newRow("held during the update, then free")
+        << 0 << false << "1 2"
+        << "777 (apt-get)"
+        << "" << false << 0 << update + pause + update + pause + update + install
+        << QStringList { "apt's lock is held by apt-get (process 777), another package manager",
+                         waiting + " (up to 10 minutes in all)", "apt got its lock after a wait of 10 s.",
+                         "install-deps: done." }
+        << QStringList { "Could not get lock" };
+    QTest::newRow("held during the install, then free, through sudo")
+        << 1000 << true << "2"
+        << "4321 (unattended-upgr)"
+        << "" << false << 0
+        << "sudo apt-get update\n" + update + "sudo env DEBIAN_FRONTEND=noninteractive " + install + install
+            + pause + "sudo env DEBIAN_FRONTEND=noninteractive " + install + install
+        << QStringList { "held by unattended-upgr (process 4321)", waiting, "after a wait of 5 s", "done." }
+        << QStringList { "Could not get lock" };
+    // A holder in another PID namespace (a container) goes unnamed.
+    QTest::newRow("held by an unnamed process")
+        << 0 << false << "1"
+        << ""
+        << "" << false << 0 << update + pause + update + install
+        << QStringList { "apt's lock is held by another process", waiting, "done." } << QStringList();
+    QTest::newRow("never free, as root")
+        << 0 << false << "all"
+        << "4321 (unattended-upgr)"
+        << "" << false << 1 << update + (pause + update).repeated(120)
+        << QStringList { "apt's lock is still held by unattended-upgr (process 4321) after 10 minutes; "
+                         "these 2 packages are missing:",
+                         "run this again once it has finished." }
+        << QStringList { "done." } + root;
+    QTest::newRow("never free, a shorter wait, through sudo")
+        << 1000 << true << "all"
+        << "4321 (unattended-upgr)"
+        << "15" << false << 1
+        << ("sudo apt-get update\n" + update + pause).repeated(3) + "sudo apt-get update\n" + update
+        << QStringList { waiting + " (up to 15 s in all)",
+                         "still held by unattended-upgr (process 4321) after 15 s",
+                         "run this again once it has finished." }
+        << root;
+    QTest::newRow("apt failing, as root")
+        << 0 << false << ""
+        << ""
+        << "" << true << 1 << update
+        << QStringList { "E: Failed to fetch http://deb.debian.org/x.deb\n",
+                         "apt-get update failed: E: Failed to fetch http://deb.debian.org/x.deb; these 2 "
+                         "packages are missing:",
+                         "running this again tries again." }
+        << root + QStringList { waiting };
+    QTest::newRow("held, then apt failing, as root")
+        << 0 << false << "1"
+        << "777 (apt-get)"
+        << "" << true << 1 << update + pause + update
+        << QStringList { waiting, "apt-get update failed: E: Failed to fetch", "tries again" } << root;
+}
+
+void TestScripts::packageLock()
+{
+    QFETCH(int, uid);
+    QFETCH(bool, sudo);
+    QFETCH(QString, locked);
+    QFETCH(QString, holder);
+    QFETCH(QString, lockWait);
+    QFETCH(bool, aptFails);
+    QFETCH(int, code);
+    QFETCH(QString, calls);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, saysNot);
+
+    const QStringList wanted = namedMissing(runScript("scripts/install-deps.sh", { "run" }, {}).output);
+    QStringList present = wanted;
+    present.removeAll("cmake");
+    present.removeAll("qtbase5-dev");
+    Setup setup { uid, sudo, present.join(' '), aptFails, true, locked, holder, lockWait };
+    const Outcome outcome = runScript("scripts/install-deps.sh", { "run" }, setup);
+    QVERIFY2(outcome.code == code, qPrintable(outcome.output));
+    QCOMPARE(outcome.calls, calls);
+    for (const QString& text : says)
+        QVERIFY2(outcome.output.contains(text), qPrintable(text + " not in:\n" + outcome.output));
+    for (const QString& text : saysNot)
+        QVERIFY2(!outcome.output.contains(text), qPrintable(text + " in:\n" + outcome.output));
+    // The wait is said once, not at every try.
+    QVERIFY2(outcome.output.count("waiting for it") <= 1, qPrintable(outcome.output));
+    if (code != 0)
+        QCOMPARE(namedMissing(outcome.output), QStringList({ "cmake", "qtbase5-dev" }));
 }
 
 QTEST_GUILESS_MAIN(TestScripts)
