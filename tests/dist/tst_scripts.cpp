@@ -9,6 +9,8 @@
 #include "DistCheck.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +109,75 @@ QStringList namedMissing(const QString& output)
     return {};
 }
 
+// A copy of run.sh and install-deps.sh with everything installed and a
+// stand-in for the built program, which notes in $CALLS where it starts
+// and, when it is stopped, whether its X server still answered; with
+// STAY set it runs until stopped, else it ends at once. Xvfb and xset are
+// the real ones.
+class RunTree
+{
+public:
+    bool make()
+    {
+        const QString bin = mDir.filePath("bin");
+        const QString program = mDir.filePath("build/bin");
+        if (!mDir.isValid() || !QDir().mkpath(bin) || !QDir().mkpath(program)
+            || !QDir().mkpath(mDir.filePath("scripts")))
+            return false;
+        const QByteArray log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"";
+        const QByteArray answers = "state=gone; xset q >/dev/null 2>&1 && state=answering";
+        bool ok = QFile::copy(SW_SOURCE "/scripts/run.sh", mDir.filePath("scripts/run.sh"))
+            && QFile::copy(SW_SOURCE "/scripts/install-deps.sh", mDir.filePath("scripts/install-deps.sh"))
+            && writeTool(bin + "/dpkg-query", "printf installed") && writeTool(bin + "/id", "echo 1000")
+            && writeTool(bin + "/cmake", log) && writeTool(bin + "/nproc", "echo 1")
+            && writeTool(program + "/Slidewand",
+                         answers + "\necho \"Slidewand on $DISPLAY ($state)\" >>\"$CALLS\"\ntrap '" + answers
+                             + "; echo \"Slidewand stopped, its display $state\" >>\"$CALLS\"; exit 0' TERM"
+                               "\n[ -n \"${STAY:-}\" ] || exit 0\nwhile :; do sleep 0.1; done");
+        for (const char* tool :
+             { "sh", "env", "dirname", "basename", "mktemp", "cat", "rm", "sleep", "setsid", "Xvfb", "xset" })
+            ok = ok && QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool);
+        return ok;
+    }
+    QString script() const { return mDir.filePath("scripts/run.sh"); }
+    QString log() const { return mDir.filePath("build/bin/Log/SlidewandLog.txt"); }
+    QString runningNote() const { return mDir.filePath("build/run-headless"); }
+    QProcessEnvironment environment(const QString& display, bool stay) const
+    {
+        QProcessEnvironment env;
+        env.insert("PATH", mDir.filePath("bin"));
+        env.insert("CALLS", mDir.filePath("calls"));
+        env.insert("HOME", mDir.path());
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        if (stay)
+            env.insert("STAY", "1");
+        return env;
+    }
+    QString calls() const
+    {
+        QFile file(mDir.filePath("calls"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir mDir;
+};
+
+// Whether an X server answers on `display`.
+bool answers(const QString& display)
+{
+    return DistCheck::run("xset", { "-display", display, "q" }, 30000).code == 0;
+}
+
+// The display the stand-in program started on, as run.sh's notice names it.
+QString noticedDisplay(const QString& output)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression("virtual X server \\(Xvfb, display (:[0-9]+),").match(output);
+    return match.captured(1);
+}
+
 } // namespace
 
 class TestScripts : public QObject
@@ -120,6 +191,10 @@ private slots:
     void purposes();
     void packageLock_data();
     void packageLock();
+    void runFindsADisplay_data();
+    void runFindsADisplay();
+    void runWhileOneRuns_data();
+    void runWhileOneRuns();
 };
 
 void TestScripts::rootAndSudo_data()
@@ -346,6 +421,128 @@ void TestScripts::packageLock()
     QVERIFY2(outcome.output.count("waiting for it") <= 1, qPrintable(outcome.output));
     if (code != 0)
         QCOMPARE(namedMissing(outcome.output), QStringList({ "cmake", "qtbase5-dev" }));
+}
+
+// run.sh starts the program on the display it is given when a server
+// answers there, else on a virtual X server of its own, which it takes down
+// once the program has ended.
+void TestScripts::runFindsADisplay_data()
+{
+    QTest::addColumn<QString>("display"); // "@": this test's own, which answers
+    QTest::addColumn<QString>("says");
+
+    // A display number no server holds.
+    int unused = 1999;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    const QString stale = QStringLiteral(":%1").arg(unused);
+    QTest::newRow("none") << ""
+                          << "run: no display found: Slidewand runs on a virtual X server";
+    QTest::newRow("one no server answers") << stale
+                                           << "run: the display " + stale
+            + " does not answer (its X server has ended, or lets no one in): taken "
+              "as no display.\n";
+    QTest::newRow("one that answers") << "@"
+                                      << "";
+}
+
+void TestScripts::runFindsADisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, says);
+    if (display == "@") {
+        display = qEnvironmentVariable("DISPLAY");
+        QVERIFY2(answers(display), "no X server for this test");
+    }
+    RunTree tree;
+    QVERIFY(tree.make());
+    const DistCheck::Run run
+        = DistCheck::run("/bin/sh", { tree.script() }, 120000, tree.environment(display, false));
+    const QString output = QString::fromUtf8(run.output);
+    QVERIFY2(run.code == 0, qPrintable(output));
+    if (says.isEmpty()) {
+        // Started there, with nothing said.
+        QVERIFY2(!output.contains("run: ") || !output.contains("virtual"), qPrintable(output));
+        QCOMPARE(tree.calls(),
+                 "cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "
+                 "-DSLIDEWAND_BENCH=OFF\ncmake --build build -j 1\nSlidewand on "
+                     + display + " (answering)\n");
+        return;
+    }
+    QVERIFY2(output.contains(says), qPrintable(output));
+    QVERIFY2(output.contains("run:   its log:  " + tree.log() + "\n"), qPrintable(output));
+    const QString own = noticedDisplay(output);
+    QVERIFY2(!own.isEmpty() && own != display, qPrintable(output));
+    QVERIFY2(tree.calls().endsWith("\nSlidewand on " + own + " (answering)\n"), qPrintable(tree.calls()));
+    // Its server ended with it, and so did the note of the running copy.
+    QVERIFY(!answers(own));
+    QVERIFY(!QFile::exists(tree.runningNote()));
+}
+
+// A second run.sh while one runs on its own X server says where that copy
+// is, and starts nothing; Ctrl+C in the first (the terminal's interrupt to
+// the whole process group) or its kill stops the program while its X
+// server still answers, then the server.
+void TestScripts::runWhileOneRuns_data()
+{
+    QTest::addColumn<QString>("stop"); // how the first run is stopped
+    QTest::addColumn<int>("code");
+    QTest::newRow("Ctrl+C") << "kill -s INT -- -$0" << 130;
+    QTest::newRow("kill") << "kill $0" << 143;
+}
+
+void TestScripts::runWhileOneRuns()
+{
+    QFETCH(QString, stop);
+    QFETCH(int, code);
+    RunTree tree;
+    QVERIFY(tree.make());
+    // In a session of its own, as a terminal's job is a process group of its own.
+    QProcess first;
+    first.setProcessEnvironment(tree.environment(QString(), true));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStandardPaths::findExecutable("setsid"), { "/bin/sh", tree.script() });
+    QVERIFY(first.waitForStarted(30000));
+    const QString pid = QString::number(first.processId());
+    // Whatever fails below, nothing of the first run stays behind.
+    const auto endFirst = qScopeGuard([&] {
+        if (first.state() != QProcess::NotRunning) {
+            QProcess::execute("/bin/sh", { "-c", "kill -- -$0", pid });
+            first.waitForFinished(60000);
+        }
+    });
+    QString output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(first.readAll())).contains("run:   stop it:"),
+                             60000);
+    const QString own = noticedDisplay(output);
+    QVERIFY2(!own.isEmpty(), qPrintable(output));
+    QTRY_VERIFY_WITH_TIMEOUT(tree.calls().contains("Slidewand on " + own + " (answering)\n"), 30000);
+    QVERIFY2(output.contains("stop it:  Ctrl+C here, or kill " + pid + "\n"), qPrintable(output));
+
+    const DistCheck::Run second
+        = DistCheck::run("/bin/sh", { tree.script() }, 120000, tree.environment(QString(), true));
+    const QString said = QString::fromUtf8(second.output);
+    QVERIFY2(second.code == 0, qPrintable(said));
+    QVERIFY2(said.contains("run: Slidewand already runs on the virtual X server (display " + own
+                           + ") of the run.sh\nrun: that started it (process " + pid + ")"),
+             qPrintable(said));
+    QVERIFY2(said.contains("run:   its log:  " + tree.log() + "\n"), qPrintable(said));
+    QVERIFY2(said.contains("DISPLAY=" + own + " import -window root"), qPrintable(said));
+    QVERIFY2(!said.contains("no display found"), qPrintable(said));
+    QCOMPARE(tree.calls().count("Slidewand on "), 1);
+
+    QCOMPARE(QProcess::execute("/bin/sh", { "-c", stop, pid }), 0);
+    QVERIFY(first.waitForFinished(60000));
+    output += QString::fromUtf8(first.readAll());
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(first.exitCode() == code, qPrintable(output));
+    QVERIFY2(tree.calls().endsWith("Slidewand stopped, its display answering\n"), qPrintable(tree.calls()));
+    QVERIFY(!answers(own));
+    QVERIFY(!QFile::exists(tree.runningNote()));
+    // Gone with it: the next run starts a copy of its own.
+    const DistCheck::Run third
+        = DistCheck::run("/bin/sh", { tree.script() }, 120000, tree.environment(QString(), false));
+    QVERIFY2(third.code == 0 && third.output.contains("no display found"), third.output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestScripts)
