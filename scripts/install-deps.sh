@@ -26,12 +26,13 @@ XVFB_PACKAGES="xvfb"
 
 # What only the tests, the benchmarks and the fuzz targets use: X servers,
 # window managers, a compositor and a tray host to run the program under,
-# the checkers of the installed files and of the package. Packages that a
-# test needs go here.
+# the checkers of the installed files and of the package; clang-format for
+# scripts/format.sh. Packages that a test needs go here.
 TEST_PACKAGES="
 libbenchmark-dev libjpeg-dev
 clang-14 libclang-rt-14-dev
 lld
+clang-format
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 mutter kwin-x11 xfwm4 dbus

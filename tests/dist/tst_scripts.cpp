@@ -292,6 +292,11 @@ void TestScripts::purposes_data()
     QTest::newRow("run.sh without a display")
         << QStringList { "@run.sh" } << false << build + QStringList { "xvfb" } << testing;
     QTest::newRow("test.sh") << QStringList { "@test.sh" } << true << build + testing << QStringList();
+    // run.sh asks xset whether a display answers; format.sh needs clang-format.
+    QTest::newRow("run: xset") << QStringList { "run" } << true << QStringList { "x11-xserver-utils" }
+                               << QStringList { "clang-format" };
+    QTest::newRow("test: clang-format")
+        << QStringList { "test" } << true << QStringList { "clang-format" } << QStringList();
 }
 
 void TestScripts::purposes()
