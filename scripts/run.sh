@@ -23,31 +23,32 @@ if [ -n "${DISPLAY:-}" ] && ! xset q >/dev/null 2>&1; then
         sh scripts/install-deps.sh xvfb
     fi
 fi
-echo "run: building into build/ (Release)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSLIDEWAND_BENCH=OFF >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}"
-[ -n "$headless" ] || exec build/bin/Slidewand "$@"
-
-home=${SLIDEWAND_HOME:-$PWD/build/bin}
-log="$home/Log/SlidewandLog.txt"
-# A copy this script started on its own X server, for the same home (the
-# program's one copy per home and runtime folder): "script's pid, display,
-# home, runtime folder", one a line.
-running=build/run-headless
-if [ -f "$running" ]; then
-    { read -r its_pid && read -r its_display && read -r its_home && read -r its_runtime; } <"$running" || true
-    if [ "${its_home:-}" = "$home" ] && [ "${its_runtime:-}" = "${XDG_RUNTIME_DIR:-}" ] \
-        && kill -0 "${its_pid:-0}" 2>/dev/null && DISPLAY=$its_display xset q >/dev/null 2>&1; then
-        cat <<EOF
+if [ -n "$headless" ]; then
+    home=${SLIDEWAND_HOME:-$PWD/build/bin}
+    log="$home/Log/SlidewandLog.txt"
+    # A copy this script started on its own X server, for the same home (the
+    # program's one copy per home and runtime folder): "script's pid, display,
+    # home, runtime folder", one a line.
+    running=build/run-headless
+    if [ -f "$running" ]; then
+        { read -r its_pid && read -r its_display && read -r its_home && read -r its_runtime; } <"$running" || true
+        if [ "${its_home:-}" = "$home" ] && [ "${its_runtime:-}" = "${XDG_RUNTIME_DIR:-}" ] \
+            && kill -0 "${its_pid:-0}" 2>/dev/null && DISPLAY=$its_display xset q >/dev/null 2>&1; then
+            cat <<EOF
 run: Slidewand already runs on the virtual X server (display $its_display) of the run.sh
 run: that started it (process $its_pid); nothing more to start.
 run:   its log:  $log
 run:   see it:   DISPLAY=$its_display import -window root slidewand.png  (package imagemagick)
 run:   stop it:  Ctrl+C there, or kill $its_pid
 EOF
-        exit 0
+            exit 0
+        fi
     fi
 fi
+echo "run: building into build/ (Release)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSLIDEWAND_BENCH=OFF >/dev/null
+cmake --build build -j "${JOBS:-$(nproc)}"
+[ -n "$headless" ] || exec build/bin/Slidewand "$@"
 
 # Xvfb writes its display number once it accepts clients. In a session of
 # its own, so that Ctrl+C reaches the program and this script, which then

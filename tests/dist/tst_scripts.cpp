@@ -534,7 +534,9 @@ void TestScripts::runWhileOneRuns()
     QVERIFY2(said.contains("run:   its log:  " + tree.log() + "\n"), qPrintable(said));
     QVERIFY2(said.contains("DISPLAY=" + own + " import -window root"), qPrintable(said));
     QVERIFY2(!said.contains("no display found"), qPrintable(said));
+    // Nothing built or started again.
     QCOMPARE(tree.calls().count("Slidewand on "), 1);
+    QCOMPARE(tree.calls().count("cmake --build"), 1);
 
     QCOMPARE(QProcess::execute("/bin/sh", { "-c", stop, pid }), 0);
     QVERIFY(first.waitForFinished(60000));
