@@ -154,6 +154,22 @@ public:
             env.insert("STAY", "1");
         return env;
     }
+    // The X servers started from this tree that are still there, known by
+    // the environment they were given: a later server on the same display
+    // number is another one.
+    QStringList servers() const
+    {
+        QStringList found;
+        const QByteArray mine = "CALLS=" + mDir.filePath("calls").toUtf8();
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            QFile environ("/proc/" + pid + "/environ");
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith("Xvfb")
+                && environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mine))
+                found << pid;
+        }
+        return found;
+    }
     QString calls() const
     {
         QFile file(mDir.filePath("calls"));
@@ -480,7 +496,7 @@ void TestScripts::runFindsADisplay()
     QVERIFY2(!own.isEmpty() && own != display, qPrintable(output));
     QVERIFY2(tree.calls().endsWith("\nSlidewand on " + own + " (answering)\n"), qPrintable(tree.calls()));
     // Its server ended with it, and so did the note of the running copy.
-    QVERIFY(!answers(own));
+    QCOMPARE(tree.servers(), QStringList());
     QVERIFY(!QFile::exists(tree.runningNote()));
 }
 
@@ -537,6 +553,7 @@ void TestScripts::runWhileOneRuns()
     // Nothing built or started again.
     QCOMPARE(tree.calls().count("Slidewand on "), 1);
     QCOMPARE(tree.calls().count("cmake --build"), 1);
+    QCOMPARE(tree.servers().size(), 1);
 
     QCOMPARE(QProcess::execute("/bin/sh", { "-c", stop, pid }), 0);
     QVERIFY(first.waitForFinished(60000));
@@ -544,7 +561,7 @@ void TestScripts::runWhileOneRuns()
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QVERIFY2(first.exitCode() == code, qPrintable(output));
     QVERIFY2(tree.calls().endsWith("Slidewand stopped, its display answering\n"), qPrintable(tree.calls()));
-    QVERIFY(!answers(own));
+    QCOMPARE(tree.servers(), QStringList());
     QVERIFY(!QFile::exists(tree.runningNote()));
     // Gone with it: the next run starts a copy of its own.
     const DistCheck::Run third
