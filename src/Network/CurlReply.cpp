@@ -44,7 +44,7 @@ public:
         // megabytes more in flight than any cap counts.
         if (purpose == CURLSOCKTYPE_IPCXN) {
             const int bytes = static_cast<CurlReply*>(reply)->mPace == CurlReply::Pace::Transfer ? 1024 * 1024
-                                                                                              : 256 * 1024;
+                                                                                                 : 256 * 1024;
             setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
         }
         return CURL_SOCKOPT_OK;
@@ -795,7 +795,8 @@ void CurlReply::onDone(int code)
                  .arg(url().toString(), QString::fromLatin1(mReason)));
         return;
     }
-    if (mRefusal != Refusal::None || result == CURLE_FILESIZE_EXCEEDED || result == CURLE_BAD_CONTENT_ENCODING) {
+    if (mRefusal != Refusal::None || result == CURLE_FILESIZE_EXCEEDED
+        || result == CURLE_BAD_CONTENT_ENCODING) {
         QString text = mRefusalText;
         if (mRefusal == Refusal::None)
             text = result == CURLE_FILESIZE_EXCEEDED
