@@ -12,13 +12,15 @@
 set -eu
 
 # Building the program, and what it needs at run time beyond Qt's libraries
-# (the Chinese interface's font, Qt's own translations); xset, with which
-# run.sh asks whether a display answers.
+# (the Chinese interface's font, Qt's own translations, the certificates
+# https is checked against); xset, with which run.sh asks whether a display
+# answers.
 RUN_PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxcb-randr0-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
-fonts-wqy-microhei qttranslations5-l10n
+libcurl4-openssl-dev
+fonts-wqy-microhei qttranslations5-l10n ca-certificates
 x11-xserver-utils
 "
 
