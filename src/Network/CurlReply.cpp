@@ -1,4 +1,5 @@
 #include "CurlReply.h"
+#include "SocketWindow.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,8 +11,6 @@
 #include <QTimer>
 
 #include <curl/curl.h>
-
-#include <sys/socket.h>
 
 #include <cstring>
 
@@ -45,7 +44,7 @@ public:
         if (purpose == CURLSOCKTYPE_IPCXN) {
             const int bytes = static_cast<CurlReply*>(reply)->mPace == CurlReply::Pace::Transfer ? 1024 * 1024
                                                                                                  : 256 * 1024;
-            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+            SocketWindow::fix(qintptr(fd), bytes);
         }
         return CURL_SOCKOPT_OK;
     }
