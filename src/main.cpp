@@ -32,10 +32,12 @@ int main(int argc, char** argv)
     const SessionPlatform::Choice session = SessionPlatform::choose(QProcessEnvironment::systemEnvironment());
     QString cannotStart = session.error;
     QString why;
-    if (cannotStart.isEmpty() && session.platform == QLatin1String("xcb") && !SessionPlatform::xDisplayAnswers(&why))
-        cannotStart = QStringLiteral("Slidewand needs Xwayland: the X display %1 of this Wayland session cannot "
-                                     "be used (%2).")
-                          .arg(session.display, why);
+    if (cannotStart.isEmpty() && session.platform == QLatin1String("xcb")
+        && !SessionPlatform::xDisplayAnswers(&why))
+        cannotStart
+            = QStringLiteral("Slidewand needs Xwayland: the X display %1 of this Wayland session cannot "
+                             "be used (%2).")
+                  .arg(session.display, why);
     if (!cannotStart.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(cannotStart));
         return 1;

@@ -84,7 +84,8 @@ QPoint startPosition(bool waylandSession, const QPoint& pointer, bool pointerOve
     if (toolLeftAt && screenOf(*toolLeftAt, screens))
         return *toolLeftAt;
     const QRect* used = lastUsed ? screenOf(*lastUsed, screens) : nullptr;
-    return (used ? *used : screens.first()).center();
+    const QRect& screen = used ? *used : screens.first();
+    return QPoint(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2);
 }
 
 QPoint startPosition(const QWidget* tool, const QPoint& position)

@@ -57,7 +57,7 @@ bool xDisplayAnswers(QString* why)
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     if (error && why) {
-        *why = error == XCB_CONN_CLOSED_PARSE_ERR ? QStringLiteral("DISPLAY is not a display name")
+        *why = error == XCB_CONN_CLOSED_PARSE_ERR     ? QStringLiteral("DISPLAY is not a display name")
             : error == XCB_CONN_CLOSED_INVALID_SCREEN ? QStringLiteral("it has no such screen")
                                                       : QStringLiteral("it does not answer");
     }

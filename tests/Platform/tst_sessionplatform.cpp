@@ -13,9 +13,10 @@ QProcessEnvironment environment(const QString& type, const QString& wayland, con
                                 const QString& qpa)
 {
     QProcessEnvironment env;
-    const std::pair<const char*, QString> vars[] = {
-        { "XDG_SESSION_TYPE", type }, { "WAYLAND_DISPLAY", wayland }, { "DISPLAY", display }, { "QT_QPA_PLATFORM", qpa }
-    };
+    const std::pair<const char*, QString> vars[] = { { "XDG_SESSION_TYPE", type },
+                                                     { "WAYLAND_DISPLAY", wayland },
+                                                     { "DISPLAY", display },
+                                                     { "QT_QPA_PLATFORM", qpa } };
     for (const auto& var : vars) {
         if (!var.second.isNull())
             env.insert(QString::fromLatin1(var.first), var.second);
@@ -57,29 +58,49 @@ void TestSessionPlatform::choosesFromTheEnvironment_data()
     const QString wl = QStringLiteral("wayland-0");
     const QString type = QStringLiteral("wayland");
     // Left to Qt, which takes xcb there.
-    QTest::newRow("X11 session") << "x11" << kUnset << x0 << kUnset << "x11" << "" << false;
-    QTest::newRow("no session type, an X display") << kUnset << kUnset << x0 << kUnset << "unknown" << "" << false;
-    QTest::newRow("console, nothing") << "tty" << kUnset << kUnset << kUnset << "tty" << "" << false;
+    QTest::newRow("X11 session") << "x11" << kUnset << x0 << kUnset << "x11"
+                                 << "" << false;
+    QTest::newRow("no session type, an X display") << kUnset << kUnset << x0 << kUnset << "unknown"
+                                                   << "" << false;
+    QTest::newRow("console, nothing") << "tty" << kUnset << kUnset << kUnset << "tty"
+                                      << "" << false;
 
     // Wayland sessions: Xwayland.
-    QTest::newRow("Wayland session with Xwayland") << type << wl << x0 << kUnset << "wayland" << "xcb" << false;
-    QTest::newRow("Wayland type, no WAYLAND_DISPLAY") << type << kUnset << x0 << kUnset << "wayland" << "xcb"
-                                                      << false;
-    QTest::newRow("compositor started from a console") << "tty" << wl << x0 << kUnset << "wayland" << "xcb" << false;
-    QTest::newRow("no session type, WAYLAND_DISPLAY") << kUnset << wl << x0 << kUnset << "wayland" << "xcb" << false;
-    QTest::newRow("type in capitals") << "Wayland" << wl << x0 << kUnset << "wayland" << "xcb" << false;
-    QTest::newRow("QT_QPA_PLATFORM empty counts as unset") << type << wl << x0 << "" << "wayland" << "xcb" << false;
-    QTest::newRow("WAYLAND_DISPLAY empty, X11 session") << "x11" << "" << x0 << kUnset << "x11" << "" << false;
+    QTest::newRow("Wayland session with Xwayland") << type << wl << x0 << kUnset << "wayland"
+                                                   << "xcb" << false;
+    QTest::newRow("Wayland type, no WAYLAND_DISPLAY") << type << kUnset << x0 << kUnset << "wayland"
+                                                      << "xcb" << false;
+    QTest::newRow("compositor started from a console") << "tty" << wl << x0 << kUnset << "wayland"
+                                                       << "xcb" << false;
+    QTest::newRow("no session type, WAYLAND_DISPLAY") << kUnset << wl << x0 << kUnset << "wayland"
+                                                      << "xcb" << false;
+    QTest::newRow("type in capitals") << "Wayland" << wl << x0 << kUnset << "wayland"
+                                      << "xcb" << false;
+    QTest::newRow("QT_QPA_PLATFORM empty counts as unset") << type << wl << x0 << ""
+                                                           << "wayland"
+                                                           << "xcb" << false;
+    QTest::newRow("WAYLAND_DISPLAY empty, X11 session") << "x11"
+                                                        << "" << x0 << kUnset << "x11"
+                                                        << "" << false;
 
     // No X display in a Wayland session.
-    QTest::newRow("Wayland session, DISPLAY unset") << type << wl << kUnset << kUnset << "wayland" << "" << true;
-    QTest::newRow("Wayland session, DISPLAY empty") << type << wl << "" << kUnset << "wayland" << "" << true;
-    QTest::newRow("WAYLAND_DISPLAY only") << kUnset << wl << kUnset << kUnset << "wayland" << "" << true;
+    QTest::newRow("Wayland session, DISPLAY unset") << type << wl << kUnset << kUnset << "wayland"
+                                                    << "" << true;
+    QTest::newRow("Wayland session, DISPLAY empty") << type << wl << "" << kUnset << "wayland"
+                                                    << "" << true;
+    QTest::newRow("WAYLAND_DISPLAY only") << kUnset << wl << kUnset << kUnset << "wayland"
+                                          << "" << true;
 
     // The user's platform stands.
-    QTest::newRow("user chose wayland") << type << wl << x0 << "wayland" << "wayland" << "" << false;
-    QTest::newRow("user chose xcb, no X display") << type << wl << kUnset << "xcb" << "wayland" << "" << false;
-    QTest::newRow("user chose offscreen in X11") << "x11" << kUnset << x0 << "offscreen" << "x11" << "" << false;
+    QTest::newRow("user chose wayland") << type << wl << x0 << "wayland"
+                                        << "wayland"
+                                        << "" << false;
+    QTest::newRow("user chose xcb, no X display") << type << wl << kUnset << "xcb"
+                                                  << "wayland"
+                                                  << "" << false;
+    QTest::newRow("user chose offscreen in X11") << "x11" << kUnset << x0 << "offscreen"
+                                                 << "x11"
+                                                 << "" << false;
 }
 
 void TestSessionPlatform::choosesFromTheEnvironment()
@@ -112,9 +133,8 @@ void TestSessionPlatform::describesTheStart_data()
     QTest::addColumn<QStringList>("says");
 
     const QString wl = QStringLiteral("wayland-0");
-    QTest::newRow("through Xwayland")
-        << environment("wayland", wl, ":1", kUnset) << "xcb"
-        << QStringList { "session wayland, platform xcb", "Xwayland on :1" };
+    QTest::newRow("through Xwayland") << environment("wayland", wl, ":1", kUnset) << "xcb"
+                                      << QStringList { "session wayland, platform xcb", "Xwayland on :1" };
     QTest::newRow("X11") << environment("x11", kUnset, ":0", kUnset) << "xcb"
                          << QStringList { "session x11, platform xcb" };
     QTest::newRow("Wayland by the user's choice")
