@@ -1,5 +1,5 @@
-// The program in a Wayland session (headless sway with Xwayland, Qt's
-// Wayland platform installed), as a user starts it, with a simulated remote
+// The program in a Wayland session (headless sway, or mutter, with Xwayland,
+// Qt's Wayland platform installed), as a user starts it, with a simulated remote
 // behind the fake bridge and a native Wayland window holding the focus. It
 // runs on the X11 platform: each tool is an override-redirect X window over
 // the whole output that the compositor neither tiles nor focuses. The pointer
@@ -62,6 +62,8 @@ void collect(const QJsonObject& node, QList<SwayWindow>* out)
 QList<SwayWindow> swayWindows()
 {
     QList<SwayWindow> windows;
+    if (qgetenv("SW_WAYLAND_SESSION") != "sway")
+        return windows;
     QProcess msg;
     msg.start(QStringLiteral("swaymsg"),
               { QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("-r") });
@@ -71,6 +73,7 @@ QList<SwayWindow> swayWindows()
     return windows;
 }
 
+// Empty but under sway.
 QString focusedApp()
 {
     for (const SwayWindow& w : swayWindows()) {
@@ -88,13 +91,16 @@ QString describeSway()
     return lines.join(QStringLiteral("; "));
 }
 
+// The compositor's own (mutter keeps a "guard window" over the output).
+QList<unsigned long> sCompositorWindows;
+
 // Override-redirect X windows over the whole output (a tool leaves at
 // most a pixel out).
 QList<TopWindow> coveringTools()
 {
     QList<TopWindow> found;
     for (const TopWindow& w : TopWindows::viewable()) {
-        if (w.overrideRedirect && w.rect.topLeft() == kOutput.topLeft()
+        if (w.overrideRedirect && !sCompositorWindows.contains(w.id) && w.rect.topLeft() == kOutput.topLeft()
             && w.rect.width() >= kOutput.width() - 1 && w.rect.height() >= kOutput.height() - 1)
             found.append(w);
     }
@@ -122,6 +128,7 @@ private:
 
     ProgramRig mRig;
     QTemporaryDir mScratch;
+    bool mSway = false;
     // A native window that logs its events, the key logger wev.
     QProcess mNative;
     QString mNativeApp;
@@ -129,8 +136,12 @@ private:
 
 void TestWaylandProgram::initTestCase()
 {
-    if (qgetenv("SW_WAYLAND_SESSION") != "sway")
-        QSKIP("needs the sway session of tests/support/wayland-session.sh (label wayland)");
+    const QByteArray session = qgetenv("SW_WAYLAND_SESSION");
+    if (session != "sway" && session != "mutter")
+        QSKIP("needs a session of tests/support/wayland-session.sh (label wayland)");
+    // sway tells which window it manages and focuses; under mutter the
+    // native window's own events tell whether it lost the focus.
+    mSway = session == "sway";
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     // What lets Qt pick its Wayland platform by itself.
     const QString plugin = QLibraryInfo::location(QLibraryInfo::PluginsPath)
@@ -139,6 +150,8 @@ void TestWaylandProgram::initTestCase()
     const QString wev = QStandardPaths::findExecutable(QStringLiteral("wev"));
     QVERIFY2(!wev.isEmpty(), "wev (scripts/install-deps.sh test)");
 
+    for (const TopWindow& w : coveringTools())
+        sCompositorWindows << w.id;
     QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
     mRig.writeSettings(kSettings);
     QVERIFY(mRig.listenForRemote());
@@ -148,8 +161,17 @@ void TestWaylandProgram::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(mRig.stored(QStringLiteral("S6LongPress"), -1).toInt(), 1, 10000);
     // Without a tray host its window opens, an X window that sway manages
     // and focuses.
-    QTRY_VERIFY2_WITH_TIMEOUT(focusedApp().endsWith(QLatin1String("/xwayland")), qPrintable(describeSway()),
-                              30000);
+    if (mSway)
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedApp().endsWith(QLatin1String("/xwayland")),
+                                  qPrintable(describeSway()), 30000);
+    auto windowShown = [] {
+        for (const TopWindow& w : TopWindows::viewable()) {
+            if (!w.overrideRedirect && w.name == QLatin1String("Slidewand"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(windowShown(), qPrintable(TopWindows::describe()), 30000);
 
     // The native window the presenter works in takes the focus from it.
     mNative.setProgram(QStringLiteral("stdbuf"));
@@ -158,8 +180,9 @@ void TestWaylandProgram::initTestCase()
     mNative.setStandardOutputFile(mScratch.filePath(QStringLiteral("wev.log")));
     mNative.start();
     QVERIFY(mNative.waitForStarted());
-    mNativeApp = QStringLiteral("wev/xdg_shell");
-    QTRY_COMPARE_WITH_TIMEOUT(focusedApp(), mNativeApp, 30000);
+    mNativeApp = mSway ? QStringLiteral("wev/xdg_shell") : QString();
+    if (mSway)
+        QTRY_COMPARE_WITH_TIMEOUT(focusedApp(), mNativeApp, 30000);
     int deactivations = 0;
     QTRY_VERIFY_WITH_TIMEOUT(nativeActivations(&deactivations) > 0, 30000);
     QCOMPARE(deactivations, 0);
@@ -220,7 +243,7 @@ void TestWaylandProgram::startsOnXwayland()
     QVERIFY(!text.contains("Setting cursor position is not possible"));
     // Only the native window and the program's own window are managed.
     const QList<SwayWindow> windows = swayWindows();
-    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows.size(), mSway ? 2 : 0);
     for (const SwayWindow& w : windows)
         QVERIFY2(w.shell == QLatin1String("xwayland") || w.app == QLatin1String("wev"),
                  qPrintable(describeSway()));

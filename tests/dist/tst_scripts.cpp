@@ -255,13 +255,15 @@ void TestScripts::waylandNotes_data()
         << QStringList { xwayland, click, "through the desktop portal", "remote desktop" }
         << QStringList { portalMissing, noTray, extension, noX, "QT_QPA_PLATFORM" };
     QTest::newRow("GNOME without a tray host")
-        << gnome << true << portal << false << QStringList { noTray, extension } << QStringList { portalMissing };
+        << gnome << true << portal << false << QStringList { noTray, extension }
+        << QStringList { portalMissing };
     QTest::newRow("no portal") << gnome << true << QString() << true << QStringList { portalMissing }
                                << QStringList { noTray };
     QTest::newRow("sway, no tray host, WAYLAND_DISPLAY only")
         << QStringList { "WAYLAND_DISPLAY=wayland-1", "XDG_CURRENT_DESKTOP=sway" } << true
         << "xdg-desktop-portal xdg-desktop-portal-wlr" << false
-        << QStringList { "(sway)", xwayland, noTray, "system tray" } << QStringList { extension, portalMissing };
+        << QStringList { "(sway)", xwayland, noTray, "system tray" }
+        << QStringList { extension, portalMissing };
     QTest::newRow("no X display") << gnome << false << portal << true << QStringList { noX } << QStringList();
     QTest::newRow("the user's platform")
         << gnome + QStringList { "QT_QPA_PLATFORM=wayland" } << true << portal << true
