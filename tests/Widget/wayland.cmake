@@ -10,3 +10,11 @@ set_tests_properties(tst_wayland_program PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 # The program, this test, sway and Xwayland want a core each.
 set_tests_properties(tst_wayland_program PROPERTIES PROCESSORS 2)
+# The same under mutter, GNOME's compositor, whose Xwayland keeps a window of
+# its own under every other.
+add_test(NAME tst_wayland_program_mutter
+    COMMAND sh ${SW_TEST_RUNNER} --wayland $<TARGET_FILE:tst_wayland_program>)
+set_tests_properties(tst_wayland_program_mutter PROPERTIES LABELS "e2e;wayland" TIMEOUT 300
+    WORKING_DIRECTORY ${SLIDEWAND_TEST_DIR} SKIP_RETURN_CODE 77 PROCESSORS 2
+    ENVIRONMENT "SW_WAYLAND_COMPOSITOR=mutter"
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
