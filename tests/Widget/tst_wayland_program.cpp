@@ -152,6 +152,9 @@ void TestWaylandProgram::initTestCase()
 
     for (const TopWindow& w : coveringTools())
         sCompositorWindows << w.id;
+    QList<unsigned long> before;
+    for (const TopWindow& w : TopWindows::viewable())
+        before << w.id;
     QVERIFY(mRig.prepare(QStringLiteral(SW_SLIDEWAND)));
     mRig.writeSettings(kSettings);
     QVERIFY(mRig.listenForRemote());
@@ -164,9 +167,10 @@ void TestWaylandProgram::initTestCase()
     if (mSway)
         QTRY_VERIFY2_WITH_TIMEOUT(focusedApp().endsWith(QLatin1String("/xwayland")),
                                   qPrintable(describeSway()), 30000);
-    auto windowShown = [] {
+    // Its window: a new managed X window (a window manager's frame may hold it).
+    auto windowShown = [&before] {
         for (const TopWindow& w : TopWindows::viewable()) {
-            if (!w.overrideRedirect && w.name == QLatin1String("Slidewand"))
+            if (!w.overrideRedirect && !before.contains(w.id))
                 return true;
         }
         return false;
