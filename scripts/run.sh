@@ -48,6 +48,8 @@ fi
 echo "run: building into build/ (Release)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSLIDEWAND_BENCH=OFF >/dev/null
 cmake --build build -j "${JOBS:-$(nproc)}"
+# What a Wayland session limits, where it applies.
+[ -n "$headless" ] || sh scripts/wayland-notes.sh
 [ -n "$headless" ] || exec build/bin/Slidewand "$@"
 
 # Xvfb writes its display number once it accepts clients. In a session of

@@ -24,6 +24,7 @@
 
 // Xlib's macros clash with Qt's headers: last.
 #include "../Platform/TestWindowManager.h"
+#include "CursorPosition.h"
 
 class TstOverlayX11 : public QObject
 {
@@ -43,6 +44,8 @@ private slots:
     void annotationBufferHoldsOnlyItsInk();
     void annotationLeavesNoTraceBehind_data();
     void annotationLeavesNoTraceBehind();
+    void pointerOverAProgramsWindow_data();
+    void pointerOverAProgramsWindow();
     void cleanupTestCase();
 
 private:
@@ -658,6 +661,48 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
                               20000);
     QVERIFY(marked(penPicture(away + QPoint(300, 0))) > 50);
     QVERIFY(traces(penPicture(away), "").isEmpty());
+}
+
+// What a tool's start in a Wayland session goes by: whether the X server has
+// the pointer over a window of some program (it carries a class, or a frame
+// holds one that does), not over the bare root or a compositor's classless
+// helper such as mutter's screen-sized guard window.
+void TstOverlayX11::pointerOverAProgramsWindow_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("a program's window") << QPoint(150, 150) << true;
+    QTest::newRow("a helper without a class") << QPoint(650, 150) << false;
+    QTest::newRow("the bare root") << QPoint(1500, 900) << false;
+}
+
+void TstOverlayX11::pointerOverAProgramsWindow()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, over);
+    QWidget program;
+    program.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    program.setGeometry(100, 100, 300, 200);
+    program.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+
+    Display* dpy = XOpenDisplay(nullptr);
+    QVERIFY(dpy);
+    auto closeDisplay = qScopeGuard([dpy] { XCloseDisplay(dpy); });
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    const Window helper = XCreateWindow(dpy, DefaultRootWindow(dpy), 600, 100, 300, 200, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(dpy, helper);
+    XSync(dpy, False);
+
+    QVERIFY(CursorPosition::set(at));
+    QPoint pos;
+    bool overWindow = !over;
+    QTRY_VERIFY_WITH_TIMEOUT(CursorPosition::get(&pos, &overWindow) && pos == at, 5000);
+    QCOMPARE(overWindow, over);
+    XDestroyWindow(dpy, helper);
+    XSync(dpy, False);
 }
 
 QTEST_MAIN(TstOverlayX11)

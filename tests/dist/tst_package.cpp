@@ -168,8 +168,8 @@ void TestPackage::exportedSymbols()
 
 void TestPackage::control()
 {
-    const DistCheck::Run fields
-        = DistCheck::run("dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends", "Recommends" });
+    const DistCheck::Run fields = DistCheck::run(
+        "dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends", "Recommends", "Suggests" });
     QCOMPARE(fields.code, 0);
     const QString text = QString::fromUtf8(fields.output);
     QVERIFY2(text.contains("Package: slidewand\n"), fields.output.constData());
@@ -190,6 +190,9 @@ void TestPackage::control()
     // https answers are checked against the system's store.
     QVERIFY2(packages.contains("ca-certificates"), qPrintable(depends));
     QCOMPARE(text.section("Recommends: ", 1).section('\n', 0, 0), QStringLiteral("qttranslations5-l10n"));
+    // GNOME's tray host, which GNOME does not install by itself.
+    QCOMPARE(text.section("Suggests: ", 1).section('\n', 0, 0),
+             QStringLiteral("gnome-shell-extension-appindicator"));
 }
 
 // Debian's checker, pedantic: no error and no warning. What it only

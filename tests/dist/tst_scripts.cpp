@@ -28,6 +28,10 @@ struct Setup
     QString locked = QString();
     QString holder = QStringLiteral("4321 (unattended-upgr)");
     QString lockWait = QString(); // INSTALL_DEPS_LOCK_WAIT; empty: unset
+    // More of the environment, "NAME=value" each.
+    QStringList env;
+    // Whether a tray host answers on the session bus.
+    bool trayHost = false;
 };
 
 struct Outcome
@@ -70,6 +74,7 @@ Outcome runScript(const QString& script, const QStringList& args, const Setup& s
         && writeTool(bin + "/id", "[ \"$1\" = -u ] && echo \"$FAKE_UID\"")
         && writeTool(bin + "/apt-get", aptGet) && writeTool(bin + "/sleep", log)
         && writeTool(bin + "/cmake", log) && writeTool(bin + "/nproc", "echo 1")
+        && writeTool(bin + "/dbus-send", "echo \"   boolean $TRAY_HOST\"")
         && (!setup.sudo || writeTool(bin + "/sudo", log + "\nexec \"$@\""));
     // The few real tools the scripts use besides the shell's own commands.
     for (const char* tool : { "sh", "env", "dirname", "basename" })
@@ -89,6 +94,9 @@ Outcome runScript(const QString& script, const QStringList& args, const Setup& s
     env.insert("HOME", dir.path());
     if (setup.display)
         env.insert("DISPLAY", ":99");
+    env.insert("TRAY_HOST", setup.trayHost ? "true" : "false");
+    for (const QString& var : setup.env)
+        env.insert(var.section('=', 0, 0), var.section('=', 1));
     const DistCheck::Run run = DistCheck::run(
         "/bin/sh", QStringList { QStringLiteral(SW_SOURCE "/") + script } + args, 30000, env);
     outcome.code = run.code;
@@ -211,6 +219,8 @@ private slots:
     void runFindsADisplay();
     void runWhileOneRuns_data();
     void runWhileOneRuns();
+    void waylandNotes_data();
+    void waylandNotes();
 };
 
 void TestScripts::rootAndSudo_data()
@@ -567,6 +577,68 @@ void TestScripts::runWhileOneRuns()
     const DistCheck::Run third
         = DistCheck::run("/bin/sh", { tree.script() }, 120000, tree.environment(QString(), false));
     QVERIFY2(third.code == 0 && third.output.contains("no display found"), third.output.constData());
+// What run.sh says of a Wayland session before it starts the program: only
+// there, and what applies on this machine.
+void TestScripts::waylandNotes_data()
+{
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<bool>("trayHost");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("never");
+
+    const QString portal = "xdg-desktop-portal xdg-desktop-portal-gnome";
+    const QStringList gnome { "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME" };
+    const QString xwayland = "runs through Xwayland";
+    const QString click = "does not put the tools away";
+    const QString portalMissing = "magnifier needs the desktop portal";
+    const QString noTray = "no tray host runs";
+    const QString extension = "gnome-shell-extension-appindicator";
+    const QString noX = "needs Xwayland and will not start";
+    QTest::newRow("X11 session") << QStringList { "XDG_SESSION_TYPE=x11" } << true << QString() << false
+                                 << QStringList() << QStringList { xwayland };
+    QTest::newRow("GNOME with its portal and the extension")
+        << gnome << true << portal << true
+        << QStringList { xwayland, click, "through the desktop portal", "remote desktop" }
+        << QStringList { portalMissing, noTray, extension, noX, "QT_QPA_PLATFORM" };
+    QTest::newRow("GNOME without a tray host")
+        << gnome << true << portal << false << QStringList { noTray, extension }
+        << QStringList { portalMissing };
+    QTest::newRow("no portal") << gnome << true << QString() << true << QStringList { portalMissing }
+                               << QStringList { noTray };
+    QTest::newRow("sway, no tray host, WAYLAND_DISPLAY only")
+        << QStringList { "WAYLAND_DISPLAY=wayland-1", "XDG_CURRENT_DESKTOP=sway" } << true
+        << "xdg-desktop-portal xdg-desktop-portal-wlr" << false
+        << QStringList { "(sway)", xwayland, noTray, "system tray" }
+        << QStringList { extension, portalMissing };
+    QTest::newRow("no X display") << gnome << false << portal << true << QStringList { noX } << QStringList();
+    QTest::newRow("the user's platform")
+        << gnome + QStringList { "QT_QPA_PLATFORM=wayland" } << true << portal << true
+        << QStringList { "QT_QPA_PLATFORM=wayland", "ordinary windows" } << QStringList();
+}
+
+void TestScripts::waylandNotes()
+{
+    QFETCH(QStringList, env);
+    QFETCH(bool, display);
+    QFETCH(QString, installed);
+    QFETCH(bool, trayHost);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, never);
+    Setup setup;
+    setup.display = display;
+    setup.installed = installed;
+    setup.trayHost = trayHost;
+    setup.env = env;
+    const Outcome outcome = runScript("scripts/wayland-notes.sh", {}, setup);
+    QCOMPARE(outcome.code, 0);
+    if (says.isEmpty())
+        QCOMPARE(outcome.output, QString());
+    for (const QString& part : says)
+        QVERIFY2(outcome.output.contains(part), qPrintable(part + " not in:\n" + outcome.output));
+    for (const QString& part : never)
+        QVERIFY2(!outcome.output.contains(part), qPrintable(part + " in:\n" + outcome.output));
 }
 
 QTEST_GUILESS_MAIN(TestScripts)
