@@ -29,7 +29,7 @@ struct Setup
     QString holder = QStringLiteral("4321 (unattended-upgr)");
     QString lockWait = QString(); // INSTALL_DEPS_LOCK_WAIT; empty: unset
     // More of the environment, "NAME=value" each.
-    QStringList env;
+    QStringList env = QStringList();
     // Whether a tray host answers on the session bus.
     bool trayHost = false;
 };
@@ -577,6 +577,8 @@ void TestScripts::runWhileOneRuns()
     const DistCheck::Run third
         = DistCheck::run("/bin/sh", { tree.script() }, 120000, tree.environment(QString(), false));
     QVERIFY2(third.code == 0 && third.output.contains("no display found"), third.output.constData());
+}
+
 // What run.sh says of a Wayland session before it starts the program: only
 // there, and what applies on this machine.
 void TestScripts::waylandNotes_data()
