@@ -3,6 +3,7 @@
 #include "HttpReply.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -10,6 +11,7 @@ class DataManager;
 class DigitalLaserView;
 class EmphasizeView;
 class IDeviceManager;
+class KeyInjectorEvents;
 class MainWindowView;
 class QNetworkReply;
 class QrCodeDecoder;
@@ -149,6 +151,7 @@ private:
     void closeTools();
     void moveVisibleTools(int dx, int dy);
     void playShortcut(const QString& keys);
+    void prepareShortcutTyping();
     void openAnnotationPen();
     void closeAnnotationPen();
     void onQuitCursorView(int key);
@@ -177,6 +180,7 @@ private:
     int mVersionQueryRetries = 0;
     FileInfo mFileInfo;
     bool mPlayingShortcut = false;
+    QPointer<KeyInjectorEvents> mKeyInjectorEvents;
 
     QrCodeDecoder* mQrCodeDecoder = nullptr;
 
