@@ -226,13 +226,16 @@ private:
                     fail(State::Refused, "the session was granted without a keyboard");
                     return;
                 }
-                QString token = results.value(QStringLiteral("restore_token")).toString();
-                if (!token.isEmpty() && !isKeepableToken(token)) {
+                const QVariant given = results.value(QStringLiteral("restore_token"));
+                const bool text = given.userType() == QMetaType::QString;
+                QString token;
+                if (text && isKeepableToken(given.toString()))
+                    token = given.toString();
+                else if (given.isValid() && !(text && given.toString().isEmpty()))
                     qDebug() << "RemoteDesktopPortal: the restore token given is not kept";
-                    token.clear();
-                }
                 setState(State::Open);
-                qDebug() << "RemoteDesktopPortal: keyboard session open" << (token.isEmpty() ? "" : "(kept for later starts)");
+                qDebug() << "RemoteDesktopPortal: keyboard session open, restore token"
+                         << (token.isEmpty() ? "none" : "kept");
                 emit opened(token);
             });
     }

@@ -11,3 +11,8 @@ sw_add_test(tst_bluetoothsettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bluetoot
 set_tests_properties(tst_x11hooks tst_hookstart tst_desktopgrab PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 sw_add_test(tst_screenlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenlayout.cpp LIBS sw_platform LABELS tools)
+# The remote-desktop portal client against a stand-in portal on a bus of the
+# test's own.
+sw_add_test(tst_remotedesktopportal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remotedesktopportal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h LIBS sw_platform Qt5::DBus LABELS frame)
+target_include_directories(tst_remotedesktopportal PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
