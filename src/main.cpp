@@ -9,6 +9,7 @@
 #include "MainWindow2k.h"
 #include "MessageHandler.h"
 #include "ScreenLayout.h"
+#include "SessionPlatform.h"
 #include "SingleApplication.h"
 #include "WindowLayout.h"
 
@@ -18,13 +19,37 @@
 #include <QScreen>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <vector>
+
 int main(int argc, char** argv)
 {
     // Whatever is said before the log opens reaches it then.
     holdEarlyMessages();
     HeapTuning::returnLargeBlocks();
     GlIntegration::skipUnlessChosen();
-    auto* app = new SingleApplication(argc, argv);
+    // Chosen before Qt would pick its Wayland platform by itself.
+    const SessionPlatform::Choice session = SessionPlatform::choose(QProcessEnvironment::systemEnvironment());
+    QString cannotStart = session.error;
+    QString why;
+    if (cannotStart.isEmpty() && session.platform == QLatin1String("xcb") && !SessionPlatform::xDisplayAnswers(&why))
+        cannotStart = QStringLiteral("Slidewand needs Xwayland: the X display %1 of this Wayland session cannot "
+                                     "be used (%2).")
+                          .arg(session.display, why);
+    if (!cannotStart.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(cannotStart));
+        return 1;
+    }
+    // An option rather than QT_QPA_PLATFORM, which programs started from
+    // here would inherit; one the user gives after it still wins.
+    static char platformOption[] = "-platform";
+    static char xcb[] = "xcb";
+    std::vector<char*> args(argv, argv + argc);
+    if (!session.platform.isEmpty())
+        args.insert(args.begin() + (argc > 0 ? 1 : 0), { platformOption, xcb });
+    int count = int(args.size());
+    args.push_back(nullptr);
+    auto* app = new SingleApplication(count, args.data());
     if (app->isRunning()) {
         // Silent when the running copy took the hand-over as it should.
         if (!app->copyAnswered())
@@ -63,6 +88,7 @@ int main(int argc, char** argv)
     // A window left on a screen that went away comes back onto one that is there.
     ScreenLayout::keepWindowsOnScreens();
 
+    qDebug().noquote() << SessionPlatform::describe(session, QGuiApplication::platformName());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect deskRect = screen ? screen->geometry() : QRect();
     qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();

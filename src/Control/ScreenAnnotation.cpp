@@ -65,7 +65,7 @@ void ScreenAnnotation::toShow(bool drawing)
     mStrokeRegion = QRegion();
     mMode = drawing ? 1 : 0;
     mNewStroke = true;
-    mPenPosition = OverlayFrame::cursorPosition();
+    mPenPosition = OverlayFrame::startPosition(this, mPenPosition);
     mDirty = QRegion();
     mStale += penBounds(mPenPosition) & rect();
     mServerClears = OverlayWindow::clearsItself(this);
@@ -88,7 +88,7 @@ void ScreenAnnotation::toShow(bool drawing)
 
 void ScreenAnnotation::toHide()
 {
-    const QPoint target = OverlayFrame::cursorTarget(mPenPosition);
+    const QPoint left = mPenPosition;
     // The last picture holds neither strokes nor pen; only where they were
     // has anything to wipe.
     const QRegion ink = inkedRegion();
@@ -99,7 +99,7 @@ void ScreenAnnotation::toHide()
     mStale += ink & rect();
     mRequested += ink;
     repaint(ink);
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     qDebug() << "ScreenAnnotation::toHide";
     QWidget::hide();
     OverlayFrame::toolHidden(this);

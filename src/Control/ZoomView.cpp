@@ -46,7 +46,7 @@ void ZoomView::showNow()
     if (isHidden() || mDesktopPicture.isNull())
         mDesktopPicture = DesktopGrab::grab(mCoveredArea);
     OverlayFrame::place(this, mCoveredArea);
-    mPosition = OverlayFrame::cursorPosition();
+    mPosition = OverlayFrame::startPosition(this, mPosition);
     mDesktopBrush = composited ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
     QWidget::show();
     OverlayFrame::toolShown(this);
@@ -65,11 +65,11 @@ void ZoomView::hide()
             qDebug() << "ZoomView hide: pending show cancelled";
         return;
     }
-    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    const QPoint left = mPosition;
     qDebug() << "ZoomView hide";
     clearPos();
     update();
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     QWidget::hide();
     // The picture is as large as the desktop; the next show takes a new one.
     // The paint engine of the window's buffer may still hold on to it, so the

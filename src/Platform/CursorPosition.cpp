@@ -12,6 +12,7 @@
 namespace {
 bool sTestActive = false;
 QPoint sTestPos;
+bool sTestOverWindow = true;
 
 // A connection of our own, so that the cursor can be read and moved without
 // reaching into the toolkit's connection.
@@ -34,10 +35,18 @@ namespace CursorPosition {
 
 bool get(QPoint* nativePos)
 {
-    if (!nativePos)
+    bool overXWindow = false;
+    return get(nativePos, &overXWindow);
+}
+
+bool get(QPoint* nativePos, bool* overXWindow)
+{
+    if (!nativePos || !overXWindow)
         return false;
+    *overXWindow = false;
     if (sTestActive) {
         *nativePos = sTestPos;
+        *overXWindow = sTestOverWindow;
         return true;
     }
     if (Display* dpy = display()) {
@@ -46,6 +55,7 @@ bool get(QPoint* nativePos)
         unsigned int mask = 0;
         if (XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
             *nativePos = QPoint(rootX, rootY);
+            *overXWindow = child != 0;
             return true;
         }
         qDebug() << "CursorPosition::get: the pointer is on another screen";
@@ -77,10 +87,11 @@ bool set(const QPoint& nativePos)
     return true;
 }
 
-void setTestCursor(const QPoint& nativePos)
+void setTestCursor(const QPoint& nativePos, bool overXWindow)
 {
     sTestActive = true;
     sTestPos = nativePos;
+    sTestOverWindow = overXWindow;
 }
 
 QPoint testCursor()
@@ -92,6 +103,7 @@ void clearTestCursor()
 {
     sTestActive = false;
     sTestPos = QPoint();
+    sTestOverWindow = true;
 }
 
 } // namespace CursorPosition

@@ -1,0 +1,12 @@
+# The program in a headless Wayland session (sway, Xwayland, Qt's Wayland
+# platform installed) beside a native window: the platform it runs on, its
+# tools over the output without the focus, where they start.
+sw_add_test(tst_wayland_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_wayland_program.cpp
+    LIBS sw_xtestkit sw_ui sw_testsupport PkgConfig::X11DEPS LABELS e2e wayland TIMEOUT 300)
+target_include_directories(tst_wayland_program PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
+target_compile_definitions(tst_wayland_program PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
+add_dependencies(tst_wayland_program Slidewand Ravelink)
+set_tests_properties(tst_wayland_program PROPERTIES
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+# The program, this test, sway and Xwayland want a core each.
+set_tests_properties(tst_wayland_program PROPERTIES PROCESSORS 2)
