@@ -3,6 +3,7 @@
 #include "KeyboardLayout.h"
 #include "PortalKeyInjector.h"
 #include "RemoteDesktopPortal.h"
+#include "SessionPlatform.h"
 #include "VirtualKeys.h"
 #include "X11Connection.h"
 
@@ -56,17 +57,12 @@ private:
 
 KeyInjector* gInstalled = nullptr;
 
-// XTest reaches only the X server's own clients, which in a Wayland session
-// are Xwayland's and not the native programs.
-bool inWaylandSession()
-{
-    return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 KeyInjector* makeRealInjector()
 {
     auto* xtest = new XTestKeyInjector;
-    if (!inWaylandSession())
+    // XTest reaches only the X server's own clients, which in a Wayland
+    // session are Xwayland's and not the native programs.
+    if (!SessionPlatform::inWaylandSession())
         return xtest;
     qDebug() << "KeyInjector: Wayland session, shortcuts go through the remote-desktop portal once granted";
     return new PortalKeyInjector(RemoteDesktopPortal::create(), xtest);

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
+
 // A message bus of the test's own: nothing on it but what the test puts
 // there. The standard session configuration would start the machine's real
 // portal on the first call to its name, so the bus gets a configuration
@@ -87,6 +89,12 @@ private:
 class RemoteDesktopStandIn : public QDBusVirtualObject
 {
 public:
+    // Runs for each call before it is answered, to hand it on to a real
+    // desktop: "CreateSession", "Start" (granted ones only), the Notify
+    // calls and "Close", with the call's arguments. False ends the request
+    // unanswered (Response 2) or the call with an error.
+    std::function<bool(const QString& method, const QVariantList& args)> forward;
+
     explicit RemoteDesktopStandIn(const QString& address)
         : mBus(QDBusConnection::connectToBus(address, QStringLiteral("remote-desktop-stand-in")))
     {
@@ -153,6 +161,8 @@ public:
         const QVariantList args = message.arguments();
         if (message.interface() == QLatin1String("org.freedesktop.portal.Session") && method == QLatin1String("Close")) {
             calls << QStringLiteral("Close");
+            if (forward)
+                forward(method, args);
             mBus.send(message.createReply());
             return true;
         }
@@ -167,6 +177,11 @@ public:
                          .arg(args.value(2).toInt())
                          .arg(args.value(3).toUInt())
                          .arg(rightSession ? QString() : QStringLiteral(" (other session)"));
+            if (forward && !forward(method, args)) {
+                mBus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                                   QStringLiteral("not handed on")));
+                return true;
+            }
             mBus.send(message.createReply());
             return true;
         }
@@ -211,6 +226,9 @@ public:
             return false;
         }
 
+        const bool handOn = method != QLatin1String("SelectDevices") && answer == 0;
+        if (forward && handOn && !forward(method, args))
+            answer = 2;
         if (answer < 0) {
             mBus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
                                                QStringLiteral("not for you")));
