@@ -125,8 +125,9 @@ void MainWindowPresenter::initDatas()
     mVersionQueryRetries = 0;
     mClickKeyFlag = false;
 
-    // Asked now, not at the first press in the middle of a talk.
-    prepareShortcutTyping();
+    // Asked at start, not at the first press in the middle of a talk; once
+    // the window has settled the button functions it reads.
+    QTimer::singleShot(0, this, &MainWindowPresenter::prepareShortcutTyping);
 }
 
 void MainWindowPresenter::initConfigs()

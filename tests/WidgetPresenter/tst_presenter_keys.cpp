@@ -366,6 +366,9 @@ void TestPresenterKeys::shortcutSessionAskedForAtStart()
 
     WaylandTyping wayland(&mKeys);
     PresenterRig rig(stored);
+    // Once the window has set up its choosers.
+    QVERIFY(wayland.portal.opens.isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(wayland.portal.opens, opens);
     QCOMPARE(rig.view.count("showSessionNotice"), 0);
 }
@@ -374,6 +377,7 @@ void TestPresenterKeys::shortcutSessionAskedForWhenSet()
 {
     WaylandTyping wayland(&mKeys);
     PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
+    QCoreApplication::processEvents();
     QVERIFY(wayland.portal.opens.isEmpty());
 
     // The chooser sets the function and the keys, in either order.
@@ -407,7 +411,7 @@ void TestPresenterKeys::refusedSessionIsToldOnce()
                        { "productType", 3 },
                        { "S5Click", 2 },
                        { "ShortcutKeyS5Click", "162+67" } });
-    QCOMPARE(wayland.portal.opens.size(), 1);
+    QTRY_COMPARE(wayland.portal.opens.size(), 1);
     wayland.portal.refuse();
     QCOMPARE(rig.view.journal("showSessionNotice"), QStringList{ "showSessionNotice(0)" });
     QCOMPARE(rig.stored("RemoteDesktopRestoreToken"), QStringLiteral("absent"));
