@@ -91,9 +91,10 @@ class RemoteDesktopStandIn : public QDBusVirtualObject
 public:
     // Runs for each call before it is answered, to hand it on to a real
     // desktop: "CreateSession", "Start" (granted ones only), the Notify
-    // calls and "Close", with the call's arguments. False ends the request
-    // unanswered (Response 2) or the call with an error.
-    std::function<bool(const QString& method, const QVariantList& args)> forward;
+    // calls and "Close", with the portal session's path and the call's
+    // arguments. False ends the request unanswered (Response 2) or the call
+    // with an error.
+    std::function<bool(const QString& method, const QString& session, const QVariantList& args)> forward;
 
     explicit RemoteDesktopStandIn(const QString& address)
         : mBus(QDBusConnection::connectToBus(address, QStringLiteral("remote-desktop-stand-in")))
@@ -162,7 +163,7 @@ public:
         if (message.interface() == QLatin1String("org.freedesktop.portal.Session") && method == QLatin1String("Close")) {
             calls << QStringLiteral("Close");
             if (forward)
-                forward(method, args);
+                forward(method, message.path(), args);
             mBus.send(message.createReply());
             return true;
         }
@@ -177,7 +178,7 @@ public:
                          .arg(args.value(2).toInt())
                          .arg(args.value(3).toUInt())
                          .arg(rightSession ? QString() : QStringLiteral(" (other session)"));
-            if (forward && !forward(method, args)) {
+            if (forward && !forward(method, args.value(0).value<QDBusObjectPath>().path(), args)) {
                 mBus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
                                                    QStringLiteral("not handed on")));
                 return true;
@@ -227,7 +228,10 @@ public:
         }
 
         const bool handOn = method != QLatin1String("SelectDevices") && answer == 0;
-        if (forward && handOn && !forward(method, args))
+        const QString session = method == QLatin1String("CreateSession")
+            ? mSessionPath
+            : args.value(0).value<QDBusObjectPath>().path();
+        if (forward && handOn && !forward(method, session, args))
             answer = 2;
         if (answer < 0) {
             mBus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),

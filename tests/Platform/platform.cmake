@@ -17,13 +17,16 @@ sw_add_test(tst_remotedesktopportal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remote
     ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h LIBS sw_platform Qt5::DBus LABELS frame)
 target_include_directories(tst_remotedesktopportal PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
 # The same keys into a native window of mutter's headless Wayland session,
-# through mutter's own remote-desktop interface.
+# through mutter's own remote-desktop interface: from the injector, and from
+# the program at a press of the simulated remote.
 add_executable(wayland_keylog ${CMAKE_CURRENT_LIST_DIR}/wayland_keylog.cpp)
 target_link_libraries(wayland_keylog PRIVATE Qt5::Widgets)
 set_target_properties(wayland_keylog PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR})
 sw_add_test(tst_remotedesktop_mutter SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remotedesktop_mutter.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h LIBS sw_platform Qt5::DBus LABELS frame wayland)
-add_dependencies(tst_remotedesktop_mutter wayland_keylog)
-target_compile_definitions(tst_remotedesktop_mutter PRIVATE SW_WAYLAND_KEYLOG="$<TARGET_FILE:wayland_keylog>")
+    ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h LIBS sw_testsupport sw_resources Qt5::DBus
+    LABELS e2e wayland)
+add_dependencies(tst_remotedesktop_mutter wayland_keylog Slidewand Ravelink)
+target_compile_definitions(tst_remotedesktop_mutter PRIVATE SW_WAYLAND_KEYLOG="$<TARGET_FILE:wayland_keylog>"
+    SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
 set_tests_properties(tst_remotedesktop_mutter PROPERTIES ENVIRONMENT "SW_WAYLAND_COMPOSITOR=mutter"
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")

@@ -1,5 +1,6 @@
 // A native Wayland window that prints the keys it gets, one per line:
-// "shown" once mapped, then "press 37", "release 37" (xkb keycodes).
+// "shown" once mapped, "active" when the compositor gives it the focus, then
+// "press 37", "release 37" (xkb keycodes).
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +14,12 @@ class KeyLog : public QWidget
 {
 protected:
     void showEvent(QShowEvent*) override { say("shown"); }
-    void focusInEvent(QFocusEvent*) override { say("focus"); }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            say("active");
+        QWidget::changeEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override { key("press", event); }
     void keyReleaseEvent(QKeyEvent* event) override { key("release", event); }
 
