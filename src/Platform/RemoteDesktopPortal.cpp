@@ -44,8 +44,6 @@ bool isKeepableToken(const QString& token)
     return true;
 }
 
-} // namespace
-
 // The answer to one portal request, which comes as a Response signal on an
 // object of its own. QtDBus routes signals only to slots, hence this object.
 class PortalAnswer : public QObject
@@ -141,8 +139,6 @@ private:
     QString mPath;
     std::function<void()> mOnClosed;
 };
-
-namespace {
 
 class DBusRemoteDesktopPortal : public RemoteDesktopPortal
 {
