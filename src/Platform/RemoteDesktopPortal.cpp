@@ -169,6 +169,40 @@ public:
         }
         setState(State::Opening);
         mRestoreToken = restoreToken;
+        // Asked first: a portal without a remote desktop (the wlroots one,
+        // or none for this desktop) says so here, before any session.
+        QDBusMessage version = QDBusMessage::createMethodCall(kService, kObject,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        version.setArguments({ kRemoteDesktop, QStringLiteral("version") });
+        const quint64 attempt = mAttempt;
+        auto* watcher = new QDBusPendingCallWatcher(mBus.asyncCall(version), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusPendingReply<QDBusVariant> reply = *w;
+            if (attempt != mAttempt || state() != State::Opening)
+                return;
+            if (reply.isError()) {
+                const QByteArray why = (QStringLiteral("no remote desktop: ") + reply.error().name()).toUtf8();
+                fail(State::Unavailable, why.constData());
+                return;
+            }
+            createSession();
+        });
+    }
+
+    bool sendKeycode(int evdevKeycode, bool pressed) override
+    {
+        return notify(QStringLiteral("NotifyKeyboardKeycode"), evdevKeycode, pressed);
+    }
+
+    bool sendKeysym(quint32 keysym, bool pressed) override
+    {
+        return notify(QStringLiteral("NotifyKeyboardKeysym"), int(keysym), pressed);
+    }
+
+private:
+    void createSession()
+    {
         QVariantMap options;
         options.insert(QStringLiteral("session_handle_token"), nextToken());
         ask(QStringLiteral("CreateSession"), {}, options, [this](const QVariantMap& results) {
@@ -190,17 +224,6 @@ public:
         });
     }
 
-    bool sendKeycode(int evdevKeycode, bool pressed) override
-    {
-        return notify(QStringLiteral("NotifyKeyboardKeycode"), evdevKeycode, pressed);
-    }
-
-    bool sendKeysym(quint32 keysym, bool pressed) override
-    {
-        return notify(QStringLiteral("NotifyKeyboardKeysym"), int(keysym), pressed);
-    }
-
-private:
     void selectDevices()
     {
         QVariantMap options;

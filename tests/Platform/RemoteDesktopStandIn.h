@@ -36,7 +36,9 @@ public:
         }
     }
 
-    bool start()
+    // service: an executable the bus starts at the first call to the
+    // portal's name; none by default.
+    bool start(const QString& service = QString())
     {
         const QString config = mDir.filePath(QStringLiteral("bus.conf"));
         QFile file(config);
@@ -48,7 +50,17 @@ public:
                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                    "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=");
         file.write(mDir.path().toUtf8());
-        file.write("</listen>\n  <policy context=\"default\">\n"
+        file.write("</listen>\n");
+        if (!service.isEmpty()) {
+            QFile entry(mDir.filePath(QStringLiteral("org.freedesktop.portal.Desktop.service")));
+            if (!entry.open(QIODevice::WriteOnly)) {
+                mError = QStringLiteral("no service file");
+                return false;
+            }
+            entry.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" + service.toUtf8() + "\n");
+            file.write("  <servicedir>" + mDir.path().toUtf8() + "</servicedir>\n");
+        }
+        file.write("  <policy context=\"default\">\n"
                    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                    "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
         file.close();
@@ -165,6 +177,15 @@ public:
             if (forward)
                 forward(method, message.path(), args);
             mBus.send(message.createReply());
+            return true;
+        }
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && method == QLatin1String("Get")
+            && args.value(0).toString() == QLatin1String("org.freedesktop.portal.RemoteDesktop")) {
+            if (args.value(1).toString() == QLatin1String("version"))
+                mBus.send(message.createReply(QVariant::fromValue(QDBusVariant(2u))));
+            else
+                mBus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                                   QStringLiteral("no such property")));
             return true;
         }
         if (message.interface() != QLatin1String("org.freedesktop.portal.RemoteDesktop"))

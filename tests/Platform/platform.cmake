@@ -16,6 +16,13 @@ sw_add_test(tst_screenlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenlayout.
 sw_add_test(tst_remotedesktopportal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remotedesktopportal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h LIBS sw_platform Qt5::DBus LABELS frame)
 target_include_directories(tst_remotedesktopportal PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
+add_executable(remotedesktop_standin ${CMAKE_CURRENT_LIST_DIR}/remotedesktop_standin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RemoteDesktopStandIn.h)
+target_link_libraries(remotedesktop_standin PRIVATE Qt5::Core Qt5::DBus)
+set_target_properties(remotedesktop_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SLIDEWAND_TEST_DIR})
+add_dependencies(tst_remotedesktopportal remotedesktop_standin)
+target_compile_definitions(tst_remotedesktopportal PRIVATE
+    SW_REMOTEDESKTOP_STANDIN="$<TARGET_FILE:remotedesktop_standin>")
 # The same keys into a native window of mutter's headless Wayland session,
 # through mutter's own remote-desktop interface: from the injector, and from
 # the program at a press of the simulated remote.

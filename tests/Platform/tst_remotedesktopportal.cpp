@@ -78,6 +78,7 @@ private slots:
     void desktopEndsTheSession();
     void keysBeforeTheAnswerGoThroughXTest();
     void noBusAtAll();
+    void portalStartedByTheFirstCall();
 
 private:
     std::unique_ptr<RemoteDesktopPortal> newPortal() const
@@ -399,6 +400,23 @@ void TestRemoteDesktopPortal::noBusAtAll()
     QVERIFY(!portal->sendKeycode(29, true));
     typeShortcut(injector, { VK_F5 });
     QCOMPARE(xtest.sent.size(), 2);
+}
+
+// A portal that is not running yet: the bus starts it at the first call,
+// and the answers of its requests, which come from a name that had no owner
+// when the program began to listen, are heard.
+void TestRemoteDesktopPortal::portalStartedByTheFirstCall()
+{
+    PrivateBus bus;
+    QVERIFY2(bus.start(QStringLiteral(SW_REMOTEDESKTOP_STANDIN)), qPrintable(bus.error()));
+    std::unique_ptr<RemoteDesktopPortal> portal(RemoteDesktopPortal::create(nullptr, bus.address()));
+    QSignalSpy opened(portal.get(), &RemoteDesktopPortal::opened);
+    QSignalSpy failed(portal.get(), &RemoteDesktopPortal::failed);
+    portal->open(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !failed.isEmpty(), 60000);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), QStringLiteral("token-1"));
+    QVERIFY(portal->sendKeycode(29, true));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteDesktopPortal)
