@@ -11,6 +11,7 @@ class DataManager;
 class DigitalLaserView;
 class EmphasizeView;
 class IDeviceManager;
+class KeyInjectorEvents;
 class MainWindowView;
 class QNetworkReply;
 class QrCodeDecoder;
@@ -150,6 +151,7 @@ private:
     void closeTools();
     void moveVisibleTools(int dx, int dy);
     void playShortcut(const QString& keys);
+    void prepareShortcutTyping();
     void openAnnotationPen();
     void closeAnnotationPen();
     void onQuitCursorView(int key);
@@ -179,6 +181,7 @@ private:
     int mVersionQueryRetries = 0;
     FileInfo mFileInfo;
     bool mPlayingShortcut = false;
+    QPointer<KeyInjectorEvents> mKeyInjectorEvents;
 
     QrCodeDecoder* mQrCodeDecoder = nullptr;
     // At most one request of each kind under way: a new press ends the last.
