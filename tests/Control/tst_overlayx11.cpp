@@ -119,7 +119,8 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
     QTest::qWait(100); // time for a grab or a focus change, which must not come
 
-    QCOMPARE(!w->mask().isEmpty(), masked);
+    // The X server cuts the window to what it draws.
+    QCOMPARE(OverlayProbe::windowShape(w->winId(), nullptr), masked);
     // Nobody holds a grab, and the slideshow keeps the keyboard focus.
     QVERIFY(OverlayProbe::canGrabKeyboard());
     QVERIFY(OverlayProbe::canGrabPointer());
@@ -426,7 +427,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
     // A line to the right.
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
@@ -583,7 +584,7 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
 
     // The pen draws at window coordinates; its picture, 32 pixels square,
     // stands above and right of its place.
