@@ -8,8 +8,8 @@
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 #include "MessageHandler.h"
-#include "ScreenLayout.h"
 #include "SingleApplication.h"
+#include "WindowKeeper.h"
 #include "WindowLayout.h"
 
 #include <QDebug>
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     });
     registerApplicationFont();
     // A window left on a screen that went away comes back onto one that is there.
-    ScreenLayout::keepWindowsOnScreens();
+    WindowKeeper::keepWindowsOnScreens();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect deskRect = screen ? screen->geometry() : QRect();

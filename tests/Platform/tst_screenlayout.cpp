@@ -1,6 +1,6 @@
 // Where a window goes when the screens under it change.
 
-#include "ScreenLayout.h"
+#include "WindowKeeper.h"
 
 #include <QtTest>
 
@@ -54,7 +54,7 @@ void TstScreenLayout::placeOnScreens()
     QFETCH(QRect, frame);
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, expected);
-    QCOMPARE(ScreenLayout::placeOnScreens(frame, screens), expected);
+    QCOMPARE(WindowKeeper::placeOnScreens(frame, screens), expected);
 }
 
 QTEST_GUILESS_MAIN(TstScreenLayout)

@@ -11,7 +11,7 @@
 #include "EmphasizeView.h"
 #include "MainWindowRig.h"
 #include "ScreenAnnotation.h"
-#include "ScreenLayout.h"
+#include "WindowKeeper.h"
 #include "SelectDeviceDialogBase.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
@@ -131,7 +131,7 @@ void TstScreenChangeX11::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QApplication::setQuitOnLastWindowClosed(false);
     // As the program does at start.
-    ScreenLayout::keepWindowsOnScreens();
+    WindowKeeper::keepWindowsOnScreens();
     // A mode the dummy driver does not list by itself.
     QVERIFY(sServer->xrandr(
         words("--newmode 2560x1440 241.50 2560 2608 2640 2720 1440 1443 1448 1481 +hsync -vsync")));
