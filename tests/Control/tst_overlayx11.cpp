@@ -146,16 +146,9 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
 }
 
 namespace {
-QRgb screenPixel(const QPoint& p)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
-        && std::abs(qBlue(a) - qBlue(b)) <= 3;
-}
+using ScreenPixels::near;
+using ScreenPixels::screenPixel;
+using ScreenPixels::veiled;
 
 // A window over the whole screen in one colour, as a desktop to veil.
 class PlainDesktop : public QWidget
@@ -237,13 +230,6 @@ QString bufferMostlyUntouched(QWidget* w)
     return QString();
 }
 
-QRgb veiled(QRgb c, int alpha)
-{
-    const auto f = [alpha](int v) {
-        return v * (255 - alpha) / 255;
-    };
-    return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
-}
 } // namespace
 
 void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh_data()

@@ -10,6 +10,7 @@
 #include "ScreenAnnotation.h"
 #include "ScreenCases.h"
 #include "ScreenLayout.h"
+#include "ScreenPixels.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
 
@@ -30,33 +31,16 @@
 
 namespace {
 
-const QRgb kSlide = qRgb(0x30, 0x60, 0xc0);
 const int kVeil = 155;
 const int kWait = 30000;
 
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-bool isSlide(QRgb c)
-{
-    return near(c, kSlide, 12);
-}
+using ScreenPixels::isRed;
+using ScreenPixels::isSlide;
 
 // The slide under the tools' black veil.
 bool isVeiled(QRgb c)
 {
-    const auto f = [](int v) {
-        return v * (255 - kVeil) / 255;
-    };
-    return near(c, qRgb(f(qRed(kSlide)), f(qGreen(kSlide)), f(qBlue(kSlide))), 12);
-}
-
-bool isRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+    return ScreenPixels::near(c, ScreenPixels::veiled(ScreenPixels::kSlide, kVeil), 12);
 }
 
 void keepShot()
