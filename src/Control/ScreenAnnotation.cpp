@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace {

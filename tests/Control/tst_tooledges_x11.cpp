@@ -43,12 +43,12 @@ bool isVeiled(QRgb c)
     return ScreenPixels::near(c, ScreenPixels::veiled(ScreenPixels::kSlide, kVeil), 12);
 }
 
-void keepShot()
+void keepShot(const QString& suffix = QString())
 {
     const QString shots = qEnvironmentVariable("SW_TOOL_SHOTS");
     if (!shots.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(shots).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(
+            QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + suffix + ".png"));
 }
 
 } // namespace
@@ -311,6 +311,8 @@ void TstToolEdgesX11::strokesShowOnlyInk()
             p.setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             p.drawPath(pen.strokes());
         }
+        // Kept also when the check fails, as the screen showed it then.
+        auto shot = qScopeGuard([how] { keepShot(QLatin1Char('_') + QLatin1String(how)); });
         int foreign = 0, black = 0, missing = 0, inked = 0;
         const auto showsInk = [&] {
             const QImage shot = edges.area(area);
@@ -342,7 +344,8 @@ void TstToolEdgesX11::strokesShowOnlyInk()
                                                  .arg(black)),
                                   kWait);
         QVERIFY(inked > 200 * ratio * ratio);
-        keepShot();
+        shot.dismiss();
+        keepShot(QLatin1Char('_') + QLatin1String(how));
         pen.toHide();
         const auto bare = [&] {
             const QImage shot = edges.area(area);
