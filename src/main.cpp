@@ -8,9 +8,9 @@
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 #include "MessageHandler.h"
-#include "ScreenLayout.h"
 #include "SessionPlatform.h"
 #include "SingleApplication.h"
+#include "WindowKeeper.h"
 #include "WindowLayout.h"
 
 #include <QDebug>
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     });
     registerApplicationFont();
     // A window left on a screen that went away comes back onto one that is there.
-    ScreenLayout::keepWindowsOnScreens();
+    WindowKeeper::keepWindowsOnScreens();
 
     qDebug().noquote() << SessionPlatform::describe(session, QGuiApplication::platformName());
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -122,7 +122,8 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
     QTest::qWait(100); // time for a grab or a focus change, which must not come
 
-    QCOMPARE(!w->mask().isEmpty(), masked);
+    // The X server cuts the window to what it draws.
+    QCOMPARE(OverlayProbe::windowShape(w->winId(), nullptr), masked);
     // Nobody holds a grab, and the slideshow keeps the keyboard focus.
     QVERIFY(OverlayProbe::canGrabKeyboard());
     QVERIFY(OverlayProbe::canGrabPointer());
@@ -148,16 +149,9 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
 }
 
 namespace {
-QRgb screenPixel(const QPoint& p)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
-        && std::abs(qBlue(a) - qBlue(b)) <= 3;
-}
+using ScreenPixels::near;
+using ScreenPixels::screenPixel;
+using ScreenPixels::veiled;
 
 // A window over the whole screen in one colour, as a desktop to veil.
 class PlainDesktop : public QWidget
@@ -239,13 +233,6 @@ QString bufferMostlyUntouched(QWidget* w)
     return QString();
 }
 
-QRgb veiled(QRgb c, int alpha)
-{
-    const auto f = [alpha](int v) {
-        return v * (255 - alpha) / 255;
-    };
-    return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
-}
 } // namespace
 
 void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh_data()
@@ -429,7 +416,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
     // A line to the right.
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
@@ -586,7 +573,7 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
 
     // The pen draws at window coordinates; its picture, 32 pixels square,
     // stands above and right of its place.

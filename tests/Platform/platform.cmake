@@ -10,7 +10,7 @@ sw_add_test(tst_bluetoothsettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bluetoot
 # unterminated buffer trips ASan's strict string checks; nothing of ours.
 set_tests_properties(tst_x11hooks tst_hookstart tst_desktopgrab PROPERTIES
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
-sw_add_test(tst_screenlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenlayout.cpp LIBS sw_platform LABELS tools)
+sw_add_test(tst_screenlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenlayout.cpp LIBS sw_frame LABELS tools)
 # The remote-desktop portal client against a stand-in portal on a bus of the
 # test's own.
 sw_add_test(tst_remotedesktopportal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remotedesktopportal.cpp
