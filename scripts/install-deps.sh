@@ -15,6 +15,7 @@ RUN_PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxcb-randr0-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
+libjpeg-dev
 fonts-wqy-microhei qttranslations5-l10n
 "
 
@@ -25,7 +26,7 @@ XVFB_PACKAGES="xvfb"
 # the checkers of the installed files and of the package. Packages that a
 # test needs go here.
 TEST_PACKAGES="
-libbenchmark-dev libjpeg-dev
+libbenchmark-dev
 clang-14 libclang-rt-14-dev
 lld
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer

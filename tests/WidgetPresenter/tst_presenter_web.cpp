@@ -94,6 +94,22 @@ const QString kFileRecord
           R"({"errCode":0,"data":{"id":"f42","filename":"notes.txt","filepath":"/x","qrcPath":"/q","md5":"m","pwd":"pw-%1"}})")
           .arg(QLatin1String(kSecret));
 
+// A QR code's picture as a JPEG of 400 a side; cut: its first 60 %.
+QByteArray qrJpeg(bool cut)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 400; y += 16) {
+        for (int x = (y / 16 % 2) * 16; x < 400; x += 32)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return cut ? bytes.left(bytes.size() * 6 / 10) : bytes;
+}
+
 } // namespace
 
 class TestPresenterWeb : public QObject
@@ -330,7 +346,7 @@ void TestPresenterWeb::upload()
 void TestPresenterWeb::share_data()
 {
     QTest::addColumn<QStringList>("uploads"); // answers of earlier uploads
-    QTest::addColumn<QString>("qrAnswer"); // "png", "404", "junk"
+    QTest::addColumn<QString>("qrAnswer"); // "png", "404", "junk", "jpeg", "cut jpeg"
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("journal");
 
@@ -351,6 +367,12 @@ void TestPresenterWeb::share_data()
     QTest::newRow("an answer that is no picture shows an empty one")
         << QStringList { kFileRecord } << "junk" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
         << QStringList { "showQRCode(QPixmap(0x0))" };
+    QTest::newRow("a jpeg that stops at 60 %, without a length, shows an empty one")
+        << QStringList { kFileRecord } << "cut jpeg" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(0x0))" };
+    QTest::newRow("the whole jpeg, without a length")
+        << QStringList { kFileRecord } << "jpeg" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(400x400))" };
 }
 
 void TestPresenterWeb::share()
@@ -369,6 +391,8 @@ void TestPresenterWeb::share()
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
     else if (qrAnswer == "404")
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::withStatus(404));
+    else if (qrAnswer == "jpeg" || qrAnswer == "cut jpeg")
+        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::noLength(qrJpeg(qrAnswer == "cut jpeg")));
     else
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::html("<p>no</p>"));
 
