@@ -26,7 +26,7 @@ XVFB_PACKAGES="xvfb"
 # the checkers of the installed files and of the package. Packages that a
 # test needs go here.
 TEST_PACKAGES="
-libbenchmark-dev
+libbenchmark-dev openssl
 clang-14 libclang-rt-14-dev
 lld
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
