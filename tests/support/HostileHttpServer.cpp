@@ -34,6 +34,13 @@ QByteArray headFor(HostileHttpServer::Answer answer)
         return status + "Content-Length: 100\r\n\r\n";
     case HostileHttpServer::StallMidBody:
         return status + "Content-Length: 100\r\n\r\n" + QByteArray(40, '{');
+    case HostileHttpServer::EndlessStatusLine:
+        return "HTTP/1.1 200 ";
+    case HostileHttpServer::Trickle:
+        return status + "Content-Length: 100000\r\n\r\n";
+    case HostileHttpServer::AuthRequiredEndless:
+        return "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+               "Content-Length: 4294967296\r\n\r\n";
     case HostileHttpServer::Canned:
         break;
     }
@@ -47,7 +54,12 @@ QByteArray pieceFor(HostileHttpServer::Answer answer)
     case HostileHttpServer::LengthPastCap:
     case HostileHttpServer::HugeChunk:
     case HostileHttpServer::NoLengthEndless:
+    case HostileHttpServer::AuthRequiredEndless:
         return QByteArray(64 * 1024, '[');
+    case HostileHttpServer::EndlessStatusLine:
+        return QByteArray(64 * 1024, 'K');
+    case HostileHttpServer::Trickle:
+        return QByteArray(1, '[');
     case HostileHttpServer::SmallChunks: {
         QByteArray piece;
         for (int i = 0; i < 16; ++i)
@@ -163,11 +175,32 @@ void HostileHttpServer::serve(QTcpSocket* socket)
     }
     if (!going())
         return;
-    ++mRequests;
+    if (mRequests++ == 0) {
+        std::lock_guard<std::mutex> lock(mLineMutex);
+        mFirstLine = request.left(request.indexOf("\r\n"));
+    }
 
     QByteArray out = mAnswer == Canned ? mCanned : headFor(mAnswer);
     const QByteArray piece = pieceFor(mAnswer);
     qint64 sent = 0;
+    if (mAnswer == Trickle) {
+        // A byte, then a pause in which whatever comes is dropped and a
+        // close is seen; the head first, then the body.
+        for (int at = 0; going() && sent < mBudget; ++at) {
+            const char byte = at < out.size() ? out.at(at) : piece.at(0);
+            socket->write(&byte, 1);
+            socket->flush();
+            ++sent;
+            ++mSent;
+            QElapsedTimer pause;
+            pause.start();
+            while (going() && pause.elapsed() < TrickleIntervalMs) {
+                if (socket->waitForReadyRead(int(qMax<qint64>(1, TrickleIntervalMs - pause.elapsed()))))
+                    socket->readAll();
+            }
+        }
+        return;
+    }
     for (;;) {
         if (!going())
             return;
@@ -192,4 +225,10 @@ void HostileHttpServer::serve(QTcpSocket* socket)
         else
             socket->readAll(); // a stall: whatever comes is dropped
     }
+}
+
+QByteArray HostileHttpServer::firstRequestLine() const
+{
+    std::lock_guard<std::mutex> lock(mLineMutex);
+    return mFirstLine;
 }

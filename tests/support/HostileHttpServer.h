@@ -7,11 +7,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // A web server on 127.0.0.1 that gives every request the same hostile
-// answer, from a thread of its own and as fast as the client takes it, so
-// the client's event loop paces nothing. Connections are served one after
+// answer, from a thread of its own and as fast as the client takes it (a
+// trickle aside), so the client's event loop paces nothing. Asked through it
+// as a proxy, it gives the same answer to CONNECT. Connections are served one after
 // the other. Each one ends by itself: when the client goes, when it has sent
 // sendBudget bytes, or after lifetimeMs; the server stops with the object.
 //
@@ -31,8 +33,14 @@ public:
         NoAnswer, // the request is read, nothing is sent
         StallAfterHeaders, // the headers promise 100 bytes, none come
         StallMidBody, // the headers promise 100 bytes, 40 come
+        EndlessStatusLine, // a status line that never ends
+        Trickle, // the whole answer one byte at a time, trickleIntervalMs apart, for ever
+        AuthRequiredEndless, // 407, Content-Length: 4 GiB, then bytes for ever
         Canned, // the bytes given, then the connection closes
     };
+
+    // Between two bytes of a Trickle.
+    static constexpr int TrickleIntervalMs = 100;
 
     // Every hostile answer (Canned aside), each with the name a test row
     // gives it.
@@ -66,6 +74,9 @@ public:
     int openConnectionCount() const { return mOpen; }
     qint64 bytesSent() const { return mSent; } // over all connections, headers included
     int requestCount() const { return mRequests; }
+    // The first line of the first request, e.g. "CONNECT web.test:443 HTTP/1.1"
+    // when the server stands as a proxy.
+    QByteArray firstRequestLine() const;
 
 private:
     void run();
@@ -83,4 +94,6 @@ private:
     std::atomic<int> mOpen { 0 };
     std::atomic<int> mRequests { 0 };
     std::atomic<qint64> mSent { 0 };
+    mutable std::mutex mLineMutex;
+    QByteArray mFirstLine;
 };
