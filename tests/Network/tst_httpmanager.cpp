@@ -411,7 +411,8 @@ private slots:
         QFile::remove(path);
     }
 
-    // The client hands every answer to the caller as it came.
+    // The client hands every 2xx answer to the caller as it came; any other
+    // status is a failure whose body is never data.
     void answers_data()
     {
         using R = LocalHttpServer::Response;
@@ -424,7 +425,7 @@ private slots:
                               << QByteArray(R"({"errCode":0})");
         QTest::newRow("html with 200")
             << R::html("<html>hi</html>") << false << 200 << QByteArray("<html>hi</html>");
-        QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray("boom");
+        QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray();
         QTest::newRow("404") << R::withStatus(404) << true << 404 << QByteArray();
         QTest::newRow("no length") << R::noLength(big) << false << 200 << big;
         QTest::newRow("slow drip") << R::drip("abcdefghij", 3, 20) << false << 200
