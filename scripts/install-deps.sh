@@ -10,13 +10,14 @@
 set -eu
 
 # Building the program, and what it needs at run time beyond Qt's libraries
-# (the Chinese interface's font, Qt's own translations).
+# (the Chinese interface's font, Qt's own translations, the certificates
+# https is checked against).
 RUN_PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxcb-randr0-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
-libjpeg-dev
-fonts-wqy-microhei qttranslations5-l10n
+libjpeg-dev libcurl4-openssl-dev
+fonts-wqy-microhei qttranslations5-l10n ca-certificates
 "
 
 XVFB_PACKAGES="xvfb"

@@ -271,9 +271,12 @@ QNetworkReply::NetworkError errorForCurl(CURLcode result, long connectStatus, co
     case CURLE_RECV_ERROR:
         if (connectStatus >= 300)
             return QNetworkReply::ProxyConnectionRefusedError;
-        // A chunk curl could not read, against a connection that went.
-        return text.contains(QLatin1String("chunk"), Qt::CaseInsensitive) ? QNetworkReply::ProtocolFailure
-                                                                           : QNetworkReply::RemoteHostClosedError;
+        // A chunk curl could not read or an answer past its own limits,
+        // against a connection that went.
+        return text.contains(QLatin1String("chunk"), Qt::CaseInsensitive)
+                || text.contains(QLatin1String("too large"), Qt::CaseInsensitive)
+            ? QNetworkReply::ProtocolFailure
+            : QNetworkReply::RemoteHostClosedError;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -464,6 +467,9 @@ bool CurlReply::configure()
     if (mPace == Pace::Answer) {
         set(CURLOPT_TIMEOUT_MS, long(mAnswerTimeLimitMs));
     } else {
+        // Fewer, larger reads for a large answer.
+        if (mPace == Pace::Transfer)
+            set(CURLOPT_BUFFERSIZE, long(qMin<qint64>(256 * 1024, qMax<qint64>(16 * 1024, mBufferSize / 4))));
         set(CURLOPT_LOW_SPEED_LIMIT, long(qMax(1, now.lowSpeedBytesPerSecond)));
         set(CURLOPT_LOW_SPEED_TIME, long(qMax(1, now.lowSpeedSeconds)));
     }
@@ -655,6 +661,9 @@ size_t CurlReply::takeBody(const char* data, size_t size)
         mPaused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
+    // A large answer passes through one buffer, not one per read.
+    if (mPace == Pace::Transfer && mBody.capacity() < mBufferSize)
+        mBody.reserve(int(mBufferSize));
     mBody.append(data, int(size));
     mReceived += qint64(size);
     mFresh = true;

@@ -3,6 +3,7 @@
 #include "HttpReply.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -160,6 +161,7 @@ private:
     void onVersionNumberAnswer(QNetworkReply* reply);
     void onVersionIdAnswer(QNetworkReply* reply);
     void onUploadAnswer(QNetworkReply* reply);
+    void dropRequest(QPointer<QNetworkReply>& reply);
 
     MainWindowView* mView = nullptr;
     DataManager* mDataManager = nullptr;
@@ -179,6 +181,9 @@ private:
     bool mPlayingShortcut = false;
 
     QrCodeDecoder* mQrCodeDecoder = nullptr;
+    // At most one request of each kind under way: a new press ends the last.
+    QPointer<QNetworkReply> mVersionReply;
+    QPointer<QNetworkReply> mQrCodeReply;
 
     QTimer* mTimerLongPressAdjust = nullptr;
     QTimer* mTimerLongPressDelay = nullptr;

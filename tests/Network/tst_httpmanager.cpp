@@ -609,6 +609,13 @@ private slots:
             << canceled << QByteArray();
         QTest::newRow("no status line")
             << QByteArray("hello\r\n\r\n") << int(QNetworkReply::ProtocolFailure) << QByteArray();
+        // Folded lines are taken as one value; an HTTP/1.0 answer has no
+        // transfer codings, so one that names them is broken, not chunked.
+        QTest::newRow("a folded header line")
+            << ok + "X-Note: a\r\n  b\r\nContent-Length: 2\r\n\r\nok" << none << QByteArray("ok");
+        QTest::newRow("HTTP/1.0 with Transfer-Encoding")
+            << QByteArray("HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << int(QNetworkReply::ProtocolFailure) << QByteArray();
     }
     void framings()
     {

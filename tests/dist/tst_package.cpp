@@ -180,12 +180,14 @@ void TestPackage::control()
         packages << alternatives.section(' ', 0, 0);
     // What the executable links, as the shared-library database names it.
     for (const char* expected : { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-                                  "libqt5svg5", "libssl3", "libudev1", "libx11-6", "libxi6", "libxtst6" })
+                                  "libqt5svg5", "libssl3", "libcurl4", "libudev1", "libx11-6", "libxi6", "libxtst6" })
         QVERIFY2(packages.contains(expected), qPrintable(expected + (" missing from " + depends)));
     // The Chinese interface is boxes without a CJK font: never left to the
     // recommendations. Qt's dialogs stay English without its catalogues,
     // which is no breakage.
     QVERIFY2(packages.contains("fonts-wqy-microhei"), qPrintable(depends));
+    // https answers are checked against the system's store.
+    QVERIFY2(packages.contains("ca-certificates"), qPrintable(depends));
     QCOMPARE(text.section("Recommends: ", 1).section('\n', 0, 0), QStringLiteral("qttranslations5-l10n"));
 }
 
