@@ -37,7 +37,8 @@ QByteArray headFor(HostileHttpServer::Answer answer)
     case HostileHttpServer::EndlessStatusLine:
         return "HTTP/1.1 200 ";
     case HostileHttpServer::Trickle:
-        return status + "Content-Length: 100000\r\n\r\n";
+    case HostileHttpServer::TrickleHead:
+        return status + "Content-Length: 60000\r\n\r\n"; // under every cap
     case HostileHttpServer::AuthRequiredEndless:
         return "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
                "Content-Length: 4294967296\r\n\r\n";
@@ -59,6 +60,7 @@ QByteArray pieceFor(HostileHttpServer::Answer answer)
     case HostileHttpServer::EndlessStatusLine:
         return QByteArray(64 * 1024, 'K');
     case HostileHttpServer::Trickle:
+    case HostileHttpServer::TrickleHead:
         return QByteArray(1, '[');
     case HostileHttpServer::SmallChunks: {
         QByteArray piece;
@@ -183,9 +185,16 @@ void HostileHttpServer::serve(QTcpSocket* socket)
     QByteArray out = mAnswer == Canned ? mCanned : headFor(mAnswer);
     const QByteArray piece = pieceFor(mAnswer);
     qint64 sent = 0;
-    if (mAnswer == Trickle) {
+    if (mAnswer == Trickle || mAnswer == TrickleHead) {
+        if (mAnswer == Trickle) {
+            socket->write(out);
+            socket->flush();
+            sent += out.size();
+            mSent += out.size();
+            out.clear();
+        }
         // A byte, then a pause in which whatever comes is dropped and a
-        // close is seen; the head first, then the body.
+        // close is seen.
         for (int at = 0; going() && sent < mBudget; ++at) {
             const char byte = at < out.size() ? out.at(at) : piece.at(0);
             socket->write(&byte, 1);

@@ -34,12 +34,13 @@ public:
         StallAfterHeaders, // the headers promise 100 bytes, none come
         StallMidBody, // the headers promise 100 bytes, 40 come
         EndlessStatusLine, // a status line that never ends
-        Trickle, // the whole answer one byte at a time, trickleIntervalMs apart, for ever
+        Trickle, // the headers, then the body one byte at a time, TrickleIntervalMs apart, for ever
+        TrickleHead, // the same from the status line on
         AuthRequiredEndless, // 407, Content-Length: 4 GiB, then bytes for ever
         Canned, // the bytes given, then the connection closes
     };
 
-    // Between two bytes of a Trickle.
+    // Between two bytes of a trickle.
     static constexpr int TrickleIntervalMs = 100;
 
     // Every hostile answer (Canned aside), each with the name a test row
@@ -54,7 +55,10 @@ public:
                  { "endless header lines", EndlessHeaderLines },
                  { "no answer", NoAnswer },
                  { "stall after headers", StallAfterHeaders },
-                 { "stall mid-body", StallMidBody } };
+                 { "stall mid-body", StallMidBody },
+                 { "endless status line", EndlessStatusLine },
+                 { "trickle", Trickle },
+                 { "trickle from the status line on", TrickleHead } };
     }
 
     explicit HostileHttpServer(Answer answer, qint64 sendBudget = qint64(1) << 30, int lifetimeMs = 120000);
