@@ -720,6 +720,7 @@ private slots:
                                  .arg(loop.longestGapMs());
         QVERIFY(ended);
         QVERIFY(closed);
+        QCOMPARE(server.connectionsOutlived(), 0); // the client gave up, not the server
         QVERIFY(held->error != QNetworkReply::NoError);
         QVERIFY2(*buffered <= heldCap + 1, qPrintable(QString::number(*buffered)));
         QVERIFY(held->most <= cap + 1); // in all
@@ -1039,6 +1040,7 @@ private slots:
                                  .arg(QString::fromUtf8(proxy->firstRequestLine()));
         QVERIFY(ended);
         QVERIFY(closed);
+        QCOMPARE(proxy->connectionsOutlived(), 0);
         QVERIFY(proxy->firstRequestLine().startsWith("CONNECT web.test:443 "));
         QVERIFY(held->error != QNetworkReply::NoError);
         QCOMPARE(held->most, qint64(0));

@@ -983,6 +983,7 @@ void TestPresenterWeb::hostileAnswers()
         QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 60000);
     }
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+    QCOMPARE(server.connectionsOutlived(), 0); // each ended by the client
     QCOMPARE(server.connectionCount(), requests);
     QCOMPARE(rig.view.journal(), journal);
     qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")

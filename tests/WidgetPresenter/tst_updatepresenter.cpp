@@ -378,6 +378,7 @@ private slots:
         QTest::qWait(50);
         expectRejected();
         QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(server.connectionsOutlived(), 0); // ended by the client
         qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")
                                  .arg(server.bytesSent())
                                  .arg(loop.longestGapMs());

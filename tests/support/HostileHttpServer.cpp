@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -153,6 +154,10 @@ void HostileHttpServer::serve(QTcpSocket* socket)
     const auto going = [&] {
         return !mStop && life.elapsed() < mLifetimeMs && socket->state() == QAbstractSocket::ConnectedState;
     };
+    const auto noteEnd = qScopeGuard([&] {
+        if (!mStop && life.elapsed() >= mLifetimeMs && socket->state() == QAbstractSocket::ConnectedState)
+            ++mOutlived;
+    });
 
     // The whole request first: the head, then a body of its Content-Length.
     QByteArray request;

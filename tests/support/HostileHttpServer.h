@@ -78,6 +78,9 @@ public:
     int openConnectionCount() const { return mOpen; }
     qint64 bytesSent() const { return mSent; } // over all connections, headers included
     int requestCount() const { return mRequests; }
+    // Connections still open when their lifetime ran out: the client never
+    // gave up on them.
+    int connectionsOutlived() const { return mOutlived; }
     // The first line of the first request, e.g. "CONNECT web.test:443 HTTP/1.1"
     // when the server stands as a proxy.
     QByteArray firstRequestLine() const;
@@ -97,6 +100,7 @@ private:
     std::atomic<int> mConnections { 0 };
     std::atomic<int> mOpen { 0 };
     std::atomic<int> mRequests { 0 };
+    std::atomic<int> mOutlived { 0 };
     std::atomic<qint64> mSent { 0 };
     mutable std::mutex mLineMutex;
     QByteArray mFirstLine;
