@@ -11,6 +11,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 
 // The multi handle of the program's thread: curl says which sockets it waits
@@ -35,6 +37,17 @@ public:
     static size_t onBody(char* data, size_t size, size_t count, void* reply)
     {
         return static_cast<CurlReply*>(reply)->takeBody(data, size * count);
+    }
+    static int onSocketOptions(void* reply, curl_socket_t fd, curlsocktype purpose)
+    {
+        // A fixed window: the kernel's tuning would let a fast server put
+        // megabytes more in flight than any cap counts.
+        if (purpose == CURLSOCKTYPE_IPCXN) {
+            const int bytes = static_cast<CurlReply*>(reply)->mPace == CurlReply::Pace::Transfer ? 1024 * 1024
+                                                                                                 : 256 * 1024;
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+        }
+        return CURL_SOCKOPT_OK;
     }
     static int onProgress(void* reply, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
     {
@@ -87,6 +100,8 @@ CurlMulti::CurlMulti()
     : mMulti(curl_multi_init())
 {
     mTimer.setSingleShot(true);
+    // A coarse timer may fire early, and curl would only ask again.
+    mTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&mTimer, &QTimer::timeout, &mContext, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     curl_multi_setopt(mMulti, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
     curl_multi_setopt(mMulti, CURLMOPT_SOCKETDATA, this);
@@ -378,6 +393,7 @@ CurlReply::CurlReply(QNetworkAccessManager::Operation operation, const QNetworkR
     mAnswerTimeLimitMs = qMax(1, now.answerTimeLimitMs);
     mStallTimer = new QTimer(this);
     mStallTimer->setSingleShot(true);
+    mStallTimer->setTimerType(Qt::PreciseTimer);
     connect(mStallTimer, &QTimer::timeout, this, [this] {
         const QString text = QStringLiteral("no byte for %1 ms").arg(mStallTimeoutMs);
         qWarning().noquote() << "web request:" << text;
@@ -385,6 +401,7 @@ CurlReply::CurlReply(QNetworkAccessManager::Operation operation, const QNetworkR
     });
     mAnswerTimer = new QTimer(this);
     mAnswerTimer->setSingleShot(true);
+    mAnswerTimer->setTimerType(Qt::PreciseTimer);
     connect(mAnswerTimer, &QTimer::timeout, this, [this] {
         const QString text = QStringLiteral("no answer within %1 ms of the upload").arg(mAnswerTimeLimitMs);
         qWarning().noquote() << "web request:" << text;
@@ -459,6 +476,8 @@ bool CurlReply::configure()
     set(CURLOPT_XFERINFOFUNCTION, &CurlMulti::onProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_SOCKOPTFUNCTION, &CurlMulti::onSocketOptions);
+    set(CURLOPT_SOCKOPTDATA, static_cast<void*>(this));
     // The proxy's answer to CONNECT goes through the header callback too,
     // and so under its limits.
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
@@ -776,7 +795,8 @@ void CurlReply::onDone(int code)
                  .arg(url().toString(), QString::fromLatin1(mReason)));
         return;
     }
-    if (mRefusal != Refusal::None || result == CURLE_FILESIZE_EXCEEDED || result == CURLE_BAD_CONTENT_ENCODING) {
+    if (mRefusal != Refusal::None || result == CURLE_FILESIZE_EXCEEDED
+        || result == CURLE_BAD_CONTENT_ENCODING) {
         QString text = mRefusalText;
         if (mRefusal == Refusal::None)
             text = result == CURLE_FILESIZE_EXCEEDED

@@ -52,7 +52,8 @@ QNetworkReply* HttpBase::get(const QUrl& url, qint64 maxReplySize, qint64 readBu
     QNetworkRequest request = newRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     return new CurlReply(QNetworkAccessManager::GetOperation, request, QByteArray(), maxReplySize,
-                         readBufferSize, readBufferSize > 0 ? CurlReply::Pace::Transfer : CurlReply::Pace::Answer);
+                         readBufferSize,
+                         readBufferSize > 0 ? CurlReply::Pace::Transfer : CurlReply::Pace::Answer);
 }
 
 QNetworkReply* HttpBase::post(const QString& url, const QByteArray& body, qint64 maxReplySize)

@@ -36,7 +36,8 @@ constexpr qint64 kSize = qint64(200) << 20;
             _exit(1);
         char request[8192];
         (void)!read(fd, request, sizeof request);
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+        const QByteArray head
+            = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
             + QByteArray::number(kSize) + "\r\nConnection: close\r\n\r\n";
         (void)!write(fd, head.constData(), size_t(head.size()));
         qint64 left = kSize;
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        || listen(listener, 4) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::printf("download_200mib_cpu_s: nan s\n");
         return 1;
     }

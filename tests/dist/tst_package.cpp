@@ -179,8 +179,9 @@ void TestPackage::control()
     for (const QString& alternatives : depends.split(", "))
         packages << alternatives.section(' ', 0, 0);
     // What the executable links, as the shared-library database names it.
-    for (const char* expected : { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-                                  "libqt5svg5", "libssl3", "libcurl4", "libudev1", "libx11-6", "libxi6", "libxtst6" })
+    for (const char* expected :
+         { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5", "libqt5svg5", "libssl3",
+           "libcurl4", "libudev1", "libx11-6", "libxi6", "libxtst6" })
         QVERIFY2(packages.contains(expected), qPrintable(expected + (" missing from " + depends)));
     // The Chinese interface is boxes without a CJK font: never left to the
     // recommendations. Qt's dialogs stay English without its catalogues,
