@@ -956,8 +956,9 @@ private slots:
         QTest::addColumn<QByteArray>("canned");
         const QByteArray authRequired = "HTTP/1.1 407 Proxy Authentication Required\r\n"
                                         "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
-        const QByteArray withBody = authRequired + "Content-Type: text/html\r\nContent-Length: 36\r\n\r\n"
-                                                   "<html>log in to the proxy</html>\r\n\r\n";
+        const QByteArray withBody = authRequired
+            + "Content-Type: text/html\r\nContent-Length: 36\r\n\r\n"
+              "<html>log in to the proxy</html>\r\n\r\n";
         const QByteArray withoutBody = authRequired + "Content-Length: 0\r\n\r\n";
         const QList<QPair<const char*, int>> answers {
             { "endless status line", HostileHttpServer::EndlessStatusLine },
@@ -976,8 +977,8 @@ private slots:
                     continue;
                 for (const auto& answer : answers) {
                     const QByteArray name = answer.first;
-                    QTest::newRow(qPrintable(QStringLiteral("%1, proxy from the %2: %3")
-                                                 .arg(operation.first, way, answer.first)))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, proxy from the %2: %3").arg(operation.first, way, answer.first)))
                         << operation.second << way << answer.second
                         << (name == "407 with a body" ? withBody : withoutBody);
                 }
@@ -993,10 +994,10 @@ private slots:
         WebLimits limits;
         limits.stallMs(1000).answerTimeMs(3000).lowSpeed(1024, 1);
         // Bounded, should the client take all it is given.
-        std::unique_ptr<HostileHttpServer> proxy
-            = answer == HostileHttpServer::Canned
+        std::unique_ptr<HostileHttpServer> proxy = answer == HostileHttpServer::Canned
             ? std::make_unique<HostileHttpServer>(canned)
-            : std::make_unique<HostileHttpServer>(HostileHttpServer::Answer(answer), qint64(128) << 20, 60000);
+            : std::make_unique<HostileHttpServer>(HostileHttpServer::Answer(answer), qint64(128) << 20,
+                                                  60000);
         QVERIFY(proxy->start());
         const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy->port());
         const QByteArray names[] = { "https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy", "NO_PROXY" };

@@ -310,8 +310,8 @@ void TestPresenterWeb::upload_data()
     QTest::newRow("cancelled") << QByteArray("hello") << "file"
                                << "never" << failed;
     for (const QString status : { "302", "404", "503" }) {
-        QTest::newRow(qPrintable(status + " carrying a record")) << QByteArray("hello") << "file"
-                                                                 << status + ":" + kFileRecord << failed;
+        QTest::newRow(qPrintable(status + " carrying a record"))
+            << QByteArray("hello") << "file" << status + ":" + kFileRecord << failed;
     }
     QTest::newRow("missing file") << QByteArray() << "missing" << kFileRecord << notSent;
     QTest::newRow("a folder") << QByteArray() << "folder" << kFileRecord << notSent;
@@ -435,7 +435,8 @@ void TestPresenterWeb::share()
         mServer.setRoute("/Tavik/f/dqrc/f42", response);
         mServer.setRoute("/Tavik/f/dqrc/f43", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
     } else if (qrAnswer == "jpeg" || qrAnswer == "cut jpeg")
-        mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::noLength(qrJpeg(qrAnswer == "cut jpeg")));
+        mServer.setRoute("/Tavik/f/dqrc/f42",
+                         LocalHttpServer::Response::noLength(qrJpeg(qrAnswer == "cut jpeg")));
     else
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::html("<p>no</p>"));
 
@@ -1032,7 +1033,8 @@ void TestPresenterWeb::repeatedPressesKeepOneConnection()
         (void)mServer.waitForRequests(press, 5000);
     }
     QVERIFY(mServer.requestCount() >= 1);
-    qInfo("%d requests, %d connections open", mServer.requestCount(), mServer.openConnectionCount() - openBefore);
+    qInfo("%d requests, %d connections open", mServer.requestCount(),
+          mServer.openConnectionCount() - openBefore);
     QTRY_VERIFY2_WITH_TIMEOUT(mServer.openConnectionCount() - openBefore <= 1,
                               qPrintable(QString::number(mServer.openConnectionCount() - openBefore)), 15000);
 }

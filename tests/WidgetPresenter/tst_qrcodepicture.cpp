@@ -391,17 +391,17 @@ void TestQrCodePicture::jpegEndsAfterItsScans_data()
         if (kind.restartInterval > 0) {
             // Just before a restart in the middle of the last scan.
             QList<int> restarts = markersAt(whole, 0xD0, 0xD7);
-            restarts.erase(std::remove_if(restarts.begin(), restarts.end(),
-                                          [&](int at) { return at < scans.last(); }),
-                           restarts.end());
+            restarts.erase(
+                std::remove_if(restarts.begin(), restarts.end(), [&](int at) { return at < scans.last(); }),
+                restarts.end());
             QVERIFY(restarts.size() > 4);
             const QByteArray cut = whole.left(restarts.at(restarts.size() / 2));
             row("before a restart") << cut << false;
             row("before a restart, end marker added") << cut + kEndOfImage << false;
             // A restart interval missing from the middle.
             QByteArray gap = whole;
-            gap.remove(restarts.at(restarts.size() / 2), restarts.at(restarts.size() / 2 + 1)
-                           - restarts.at(restarts.size() / 2));
+            gap.remove(restarts.at(restarts.size() / 2),
+                       restarts.at(restarts.size() / 2 + 1) - restarts.at(restarts.size() / 2));
             row("a restart interval missing") << gap << false;
         }
         row("whole, bytes after its end marker") << whole + QByteArray(64, '\0') << true;

@@ -2,8 +2,8 @@
 
 #include "PngBytes.h"
 
-#include <QHostAddress>
 #include <QFile>
+#include <QHostAddress>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
