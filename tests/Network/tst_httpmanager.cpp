@@ -996,8 +996,7 @@ private slots:
         // Bounded, should the client take all it is given.
         std::unique_ptr<HostileHttpServer> proxy = answer == HostileHttpServer::Canned
             ? std::make_unique<HostileHttpServer>(canned)
-            : std::make_unique<HostileHttpServer>(HostileHttpServer::Answer(answer), qint64(128) << 20,
-                                                  60000);
+            : std::make_unique<HostileHttpServer>(HostileHttpServer::Answer(answer), qint64(32) << 20, 30000);
         QVERIFY(proxy->start());
         const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy->port());
         const QByteArray names[] = { "https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy", "NO_PROXY" };
