@@ -19,7 +19,7 @@ RUN_PACKAGES="
 cmake make g++ pkg-config
 qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
 libx11-dev libx11-xcb-dev libxcb1-dev libxcb-randr0-dev libxi-dev libxtst-dev libxext-dev libudev-dev libssl-dev zlib1g-dev
-libcurl4-openssl-dev
+libjpeg-dev libcurl4-openssl-dev
 fonts-wqy-microhei qttranslations5-l10n ca-certificates
 x11-xserver-utils
 "
@@ -33,7 +33,7 @@ XVFB_PACKAGES="xvfb"
 # native key logger); clang-format for scripts/format.sh. Packages that a
 # test needs go here.
 TEST_PACKAGES="
-libbenchmark-dev libjpeg-dev
+libbenchmark-dev openssl
 clang-14 libclang-rt-14-dev
 lld
 clang-format

@@ -6,6 +6,12 @@
 
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -45,14 +51,30 @@ bool isFrameHeader(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+bool isProgressive(uchar marker)
+{
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
 // Walks the marker segments from SOI: the frame header gives the size; each
 // start of scan is followed by entropy-coded data up to the next marker that
 // is neither a stuffed byte nor a restart. A file without a frame header, or
-// with a second one, or with more scans than a QR code needs, is refused.
+// with a second one, or with more scans than a QR code needs, is refused; so
+// is one that stops before its end-of-image marker, or whose scans leave a
+// coefficient of a component unsent or unrefined: an answer cut short would
+// otherwise show its lower part grey.
 Header jpegHeader(const uchar* p, qint64 size)
 {
     QSize frame;
+    bool progressive = false;
+    int components = 0;
+    uchar componentIds[4] = {};
+    // Per component and coefficient, the point transform of the last scan
+    // that carried it: -1 none yet, 0 complete.
+    signed char precision[4][64];
+    std::memset(precision, -1, sizeof precision);
     int scans = 0;
+    bool ended = false;
     qint64 at = 2;
     while (at + 1 < size) {
         if (p[at] != 0xFF)
@@ -63,8 +85,10 @@ Header jpegHeader(const uchar* p, qint64 size)
             continue;
         }
         at += 2;
-        if (marker == 0xD9) // EOI
+        if (marker == 0xD9) { // EOI
+            ended = true;
             break;
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue; // no length
         if (at + 2 > size)
@@ -77,25 +101,50 @@ Header jpegHeader(const uchar* p, qint64 size)
                 return {};
             const int height = bigEndian16(p + at + 3);
             const int width = bigEndian16(p + at + 5);
-            const int components = p[at + 7];
+            components = p[at + 7];
             // A height of 0 is given later by a DNL marker: not known here.
-            if (width == 0 || height == 0 || components < 1 || components > 4)
+            if (width == 0 || height == 0 || components < 1 || components > 4 || length < 8 + 3 * components)
                 return {};
+            for (int i = 0; i < components; ++i)
+                componentIds[i] = p[at + 8 + 3 * i];
+            progressive = isProgressive(marker);
             frame = QSize(width, height);
             if (width > MaxSide || height > MaxSide)
                 return { Format::None, frame };
         }
+        if (marker == 0xDA) { // SOS
+            if (!frame.isValid() || ++scans > MaxJpegScans)
+                return {};
+            const int inScan = length >= 3 ? p[at + 2] : 0;
+            if (inScan < 1 || inScan > 4 || length != 6 + 2 * inScan)
+                return {};
+            const uchar* tail = p + at + 3 + 2 * inScan;
+            const int first = progressive ? tail[0] : 0;
+            const int last = progressive ? tail[1] : 63;
+            const int point = progressive ? (tail[2] & 0x0F) : 0;
+            if (first > last || last > 63)
+                return {};
+            for (int i = 0; i < inScan; ++i) {
+                const uchar* found = std::find(componentIds, componentIds + components, p[at + 3 + 2 * i]);
+                if (found == componentIds + components)
+                    return {};
+                signed char* coefficients = precision[found - componentIds];
+                std::fill(coefficients + first, coefficients + last + 1, static_cast<signed char>(point));
+            }
+        }
         at += length;
-        if (marker != 0xDA) // SOS
+        if (marker != 0xDA)
             continue;
-        if (!frame.isValid() || ++scans > MaxJpegScans)
-            return {};
         while (at + 1 < size
                && !(p[at] == 0xFF && p[at + 1] != 0x00 && !(p[at + 1] >= 0xD0 && p[at + 1] <= 0xD7)))
             ++at;
     }
-    if (!frame.isValid() || scans == 0)
+    if (!frame.isValid() || scans == 0 || !ended)
         return {};
+    for (int c = 0; c < components; ++c) {
+        if (std::any_of(precision[c], precision[c] + 64, [](signed char point) { return point != 0; }))
+            return {};
+    }
     return { Format::Jpeg, frame };
 }
 
@@ -124,6 +173,114 @@ protected:
 private:
     const std::atomic<bool>* mCancelled;
 };
+
+// The entropy-coded data of every scan decoded by libjpeg, without the
+// inverse transform: a scan cut short and closed with an end-of-image
+// marker, a restart missing or a bad code show up only there, as warnings
+// that Qt's decoder lets pass and paints grey. Any such warning refuses the
+// picture; so does running out of bytes before the end-of-image marker.
+namespace jpegcheck {
+
+struct Errors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+struct Source
+{
+    jpeg_source_mgr manager;
+    const JOCTET* data;
+    size_t size;
+    size_t offset;
+    const std::atomic<bool>* cancelled;
+};
+
+[[noreturn]] void fail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<Errors*>(info->err)->jump, 1);
+}
+
+void emitMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return; // trace
+    switch (info->err->msg_code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+        return; // about markers nothing here reads
+    default:
+        fail(info);
+    }
+}
+
+void outputMessage(j_common_ptr) { }
+
+void initSource(j_decompress_ptr) { }
+
+boolean fillInput(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<Source*>(info->src);
+    if (isCancelled(source->cancelled) || source->offset >= source->size)
+        fail(reinterpret_cast<j_common_ptr>(info));
+    // In pieces, so that a picture no longer wanted stops soon.
+    const size_t piece = qMin<size_t>(16 * 1024, source->size - source->offset);
+    source->manager.next_input_byte = source->data + source->offset;
+    source->manager.bytes_in_buffer = piece;
+    source->offset += piece;
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    auto* source = reinterpret_cast<Source*>(info->src);
+    size_t left = size_t(count);
+    while (left > source->manager.bytes_in_buffer) {
+        left -= source->manager.bytes_in_buffer;
+        source->manager.bytes_in_buffer = 0;
+        fillInput(info);
+    }
+    source->manager.next_input_byte += left;
+    source->manager.bytes_in_buffer -= left;
+}
+
+void termSource(j_decompress_ptr) { }
+
+// No object with a destructor lives in this frame: longjmp leaves it.
+bool scansDecode(const QByteArray& bytes, const std::atomic<bool>* cancelled)
+{
+    jpeg_decompress_struct info;
+    Errors errors;
+    Source source;
+    std::memset(&info, 0, sizeof info);
+    std::memset(&source, 0, sizeof source);
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = fail;
+    errors.manager.emit_message = emitMessage;
+    errors.manager.output_message = outputMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    source.manager.init_source = initSource;
+    source.manager.fill_input_buffer = fillInput;
+    source.manager.skip_input_data = skipInput;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = termSource;
+    source.data = reinterpret_cast<const JOCTET*>(bytes.constData());
+    source.size = size_t(bytes.size());
+    source.cancelled = cancelled;
+    info.src = &source.manager;
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK && jpeg_read_coefficients(&info);
+    jpeg_destroy_decompress(&info);
+    return read;
+}
+
+} // namespace jpegcheck
 
 struct PngLayout
 {
@@ -374,6 +531,10 @@ QImage read(const QByteArray& bytes, const std::atomic<bool>* cancelled)
         return QImage();
     }
     QByteArray decoded = bytes;
+    if (header.format == Format::Jpeg && !jpegcheck::scansDecode(bytes, cancelled)) {
+        qDebug() << "QR code: a JPEG whose scans are cut short or broken";
+        return QImage();
+    }
     if (header.format == Format::Png) {
         decoded = pngEssentials(bytes, cancelled);
         if (decoded.isEmpty()) {

@@ -26,7 +26,9 @@ struct Header
 
 // The format by the signature bytes and the pixel size from that format's
 // own header (PNG: IHDR; JPEG: the frame header), without decoding anything.
-// Format::None for anything else, a broken header, or a JPEG of too many scans.
+// Format::None for anything else, a broken header, a JPEG of too many scans,
+// or one that does not end with its end-of-image marker after scans that
+// carry every coefficient of every component in full.
 Header readHeader(const QByteArray& bytes);
 
 // The bytes of filtered rows that a PNG of this layout inflates to: what
@@ -42,7 +44,8 @@ QByteArray pngEssentials(const QByteArray& bytes, const std::atomic<bool>* cance
 // The picture, or a null image when the bytes are no PNG or JPEG or declare a
 // size no QR code needs. Only the decoder of the format found is used, after
 // its header was checked, so a few bytes cannot make the program allocate
-// gigabytes or decode for seconds; a PNG reaches it as its essentials only.
+// gigabytes or decode for seconds; a PNG reaches it as its essentials only,
+// a JPEG only once libjpeg has read every scan's data without a fault.
 // Once *cancelled is set the decoder's reads fail and the result is null.
 QImage read(const QByteArray& bytes, const std::atomic<bool>* cancelled = nullptr);
 

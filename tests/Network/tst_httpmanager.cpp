@@ -1,8 +1,12 @@
+#include "DeadAddress.h"
 #include "HostileHttpServer.h"
 #include "HttpBase.h"
 #include "HttpManager.h"
 #include "LocalHttpServer.h"
 #include "LoopWatch.h"
+#include "PngBytes.h"
+#include "SelfSignedCertificate.h"
+#include "WebLimits.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -656,8 +660,11 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(int, answer);
-        HttpBase::setStallTimeoutMs(1000);
-        const auto restore = qScopeGuard([] { HttpBase::setStallTimeoutMs(30000); });
+        // A trickle keeps the stall limit from ever firing: the time limit of
+        // the small answers, or the low-speed limit of the upload and the
+        // installer, ends it.
+        WebLimits limits;
+        limits.stallMs(1000).answerTimeMs(3000).lowSpeed(1024, 1);
         HostileHttpServer server { HostileHttpServer::Answer(answer) };
         QVERIFY(server.start());
         qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
@@ -713,6 +720,7 @@ private slots:
                                  .arg(loop.longestGapMs());
         QVERIFY(ended);
         QVERIFY(closed);
+        QCOMPARE(server.connectionsOutlived(), 0); // the client gave up, not the server
         QVERIFY(held->error != QNetworkReply::NoError);
         QVERIFY2(*buffered <= heldCap + 1, qPrintable(QString::number(*buffered)));
         QVERIFY(held->most <= cap + 1); // in all
@@ -810,6 +818,271 @@ private slots:
         const LocalHttpServer::Request request = onlyRequest();
         QCOMPARE(request.target, QByteArray("http://web.invalid/Tavik/ver/findById/6"));
         QCOMPARE(request.header("Host"), QByteArray("web.invalid"));
+    }
+
+    // An answer that keeps coming for longer than the stall limit, in
+    // pieces closer together than it, is no stall: it is read whole.
+    void steadyAnswersOutlastTheStallLimit_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("pieceBytes");
+        QTest::newRow("version record") << QByteArray("/Tavik/ver/findById/3") << 100;
+        QTest::newRow("installer") << QByteArray("/Tavik/ver/downloadById/3") << 16 * 1024;
+    }
+    void steadyAnswersOutlastTheStallLimit()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, pieceBytes);
+        WebLimits limits;
+        limits.stallMs(800).lowSpeed(1024, 1);
+        QByteArray body;
+        for (int i = 0; i < 30; ++i) // 3 s at a piece every 100 ms
+            body += QByteArray(pieceBytes, char('a' + i % 26));
+        ThreadedServer server;
+        QVERIFY(server.listen(path, LocalHttpServer::Response::drip(body, pieceBytes, 100)));
+        QNetworkReply* reply = path.contains("download") ? HttpManager::instance()->downloadById(3)
+                                                         : HttpManager::instance()->findById(3);
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = waitFinished(reply, 60000);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(outcome.body.size(), body.size());
+        QVERIFY(outcome.body == body);
+        // It did last longer than the stall limit.
+        QVERIFY2(clock.elapsed() > 800, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Only a 2xx answer is an answer: a redirect, a client or a server error
+    // is that request's failure, whatever its body holds, and none of the
+    // body reaches the caller.
+    void onlyASuccessIsAnAnswer_data()
+    {
+        using R = LocalHttpServer::Response;
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<R>("response");
+        QTest::addColumn<bool>("answer");
+        const QByteArray record = R"({"errCode":0,"data":{"id":3,"updateId":3,"number":"9.9.9"}})";
+        const QList<QPair<const char*, QString>> operations { { "version record", "findById" },
+                                                              { "upload answer", "uploadFile" },
+                                                              { "QR picture", "downloadQrCode" },
+                                                              { "installer", "download" } };
+        for (const auto& operation : operations) {
+            const QByteArray body = operation.second == "downloadQrCode" ? pngBytes(33) : record;
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(operation.first, what)))
+                    << operation.second;
+            };
+            row("200") << R::bytes(body) << true;
+            R moved = R::bytes(body);
+            moved.status = 302;
+            moved.reason = "Found";
+            moved.header("Location", "/Tavik/elsewhere");
+            row("302 carrying an answer") << moved << false;
+            R temporary = R::bytes(body);
+            temporary.status = 307;
+            temporary.reason = "Temporary Redirect";
+            temporary.header("Location", "/Tavik/elsewhere");
+            row("307 carrying an answer") << temporary << false;
+            row("404 carrying an answer") << R::withStatus(404, body) << false;
+            row("500 carrying an answer") << R::withStatus(500, body) << false;
+            row("503 carrying an answer") << R::withStatus(503, body) << false;
+        }
+    }
+    void onlyASuccessIsAnAnswer()
+    {
+        QFETCH(QString, operation);
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(bool, answer);
+        mServer->setRoute("/Tavik/elsewhere", LocalHttpServer::Response::json("{}"));
+        const Outcome outcome = waitFinished(answeredBy(operation, response), 15000);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.status, response.status);
+        if (answer) {
+            QCOMPARE(outcome.error, QNetworkReply::NoError);
+            QCOMPARE(outcome.body, response.body);
+            return;
+        }
+        QVERIFY(outcome.error != QNetworkReply::NoError);
+        QCOMPARE(outcome.body, QByteArray());
+        QCOMPARE(mServer->requestCount(), 1); // not followed
+    }
+
+    // A name whose first address is dead (an IPv6 path that drops
+    // connection attempts, as on many guest networks) and whose second
+    // answers: the request gets its answer, long before the stall limit
+    // would have ended it.
+    void deadFirstAddress_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("version record") << "findById";
+        QTest::newRow("upload answer") << "uploadFile";
+        QTest::newRow("QR picture") << "downloadQrCode";
+        QTest::newRow("installer") << "download";
+    }
+    void deadFirstAddress()
+    {
+        QFETCH(QString, operation);
+        const DeadAddress dead(mServer->port());
+        QVERIFY2(dead.isDead(), "no IPv6 loopback to listen on");
+        const QString host = QStringLiteral("web.test:%1").arg(mServer->port());
+        WebLimits limits;
+        limits.stallMs(30000).resolve({ host + QStringLiteral(":[::1],127.0.0.1") });
+        qputenv("SLIDEWAND_WEB_BASE", QStringLiteral("http://%1/Tavik/").arg(host).toUtf8());
+        const QByteArray body = "{\"errCode\":0}";
+        QNetworkReply* reply = nullptr;
+        if (operation == "download") {
+            mServer->setRoute("/setup.bin", LocalHttpServer::Response::bytes(body));
+            reply = HttpManager::instance()->download(QStringLiteral("http://%1/setup.bin").arg(host));
+        } else {
+            reply = answeredBy(operation, LocalHttpServer::Response::bytes(body));
+        }
+        // Ended by the stall limit, it would end in a timeout error.
+        const Outcome outcome = waitFinished(reply, 60000);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.error, QNetworkReply::NoError);
+        QCOMPARE(outcome.body, body);
+        QCOMPARE(onlyRequest().header("Host"), host.toUtf8());
+    }
+
+    // https through a proxy whose answer to CONNECT is hostile: the request
+    // ends with an error, the proxy gets out no more than the header limit
+    // and what the sockets hold, and the process does not grow with it.
+    void hostileConnectProxy_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("way"); // environment, application
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("canned");
+        const QByteArray authRequired = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                        "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
+        const QByteArray withBody = authRequired
+            + "Content-Type: text/html\r\nContent-Length: 36\r\n\r\n"
+              "<html>log in to the proxy</html>\r\n\r\n";
+        const QByteArray withoutBody = authRequired + "Content-Length: 0\r\n\r\n";
+        const QList<QPair<const char*, int>> answers {
+            { "endless status line", HostileHttpServer::EndlessStatusLine },
+            { "endless header line", HostileHttpServer::EndlessHeaderLine },
+            { "endless header lines", HostileHttpServer::EndlessHeaderLines },
+            { "trickle", HostileHttpServer::TrickleHead },
+            { "407 without end", HostileHttpServer::AuthRequiredEndless },
+            { "407 with a body", HostileHttpServer::Canned },
+            { "407 without a body", HostileHttpServer::Canned },
+        };
+        const QList<QPair<const char*, QString>> operations { { "version record", "findById" },
+                                                              { "installer", "downloadById" } };
+        for (const auto& operation : operations) {
+            for (const QString way : { "environment", "application" }) {
+                if (way == "application" && operation.second != "findById")
+                    continue;
+                for (const auto& answer : answers) {
+                    const QByteArray name = answer.first;
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, proxy from the %2: %3").arg(operation.first, way, answer.first)))
+                        << operation.second << way << answer.second
+                        << (name == "407 with a body" ? withBody : withoutBody);
+                }
+            }
+        }
+    }
+    void hostileConnectProxy()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, canned);
+        WebLimits limits;
+        limits.stallMs(1000).answerTimeMs(3000).lowSpeed(1024, 1);
+        // Bounded, should the client take all it is given.
+        std::unique_ptr<HostileHttpServer> proxy = answer == HostileHttpServer::Canned
+            ? std::make_unique<HostileHttpServer>(canned)
+            : std::make_unique<HostileHttpServer>(HostileHttpServer::Answer(answer), qint64(32) << 20, 30000);
+        QVERIFY(proxy->start());
+        const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy->port());
+        const QByteArray names[] = { "https_proxy", "HTTPS_PROXY", "http_proxy", "no_proxy", "NO_PROXY" };
+        QList<QPair<QByteArray, QByteArray>> saved;
+        for (const QByteArray& name : names) {
+            if (qEnvironmentVariableIsSet(name.constData()))
+                saved.append({ name, qgetenv(name.constData()) });
+            qunsetenv(name.constData());
+        }
+        const auto restore = qScopeGuard([&saved, &names] {
+            for (const QByteArray& name : names)
+                qunsetenv(name.constData());
+            for (const auto& variable : saved)
+                qputenv(variable.first.constData(), variable.second);
+            QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        });
+        if (way == "environment")
+            qputenv("https_proxy", proxyAddress);
+        else
+            QNetworkProxy::setApplicationProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy->port()));
+        qputenv("SLIDEWAND_WEB_BASE", "https://web.test/Tavik/");
+
+        const qint64 peakBefore = peakResidentKiB();
+        LoopWatch loop;
+        QNetworkReply* reply = operation == "findById" ? HttpManager::instance()->findById(3)
+                                                       : HttpManager::instance()->downloadById(3);
+        const auto held = watchHeld(reply);
+        QEventLoop wait;
+        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+        wait.exec();
+        const bool ended = held->finished;
+        const bool closed = QTest::qWaitFor([&] { return proxy->openConnectionCount() == 0; }, 30000);
+        const qint64 peakGrowthKiB = peakResidentKiB() - peakBefore;
+        qInfo().noquote() << QStringLiteral("%1 (error %2), proxy sent %3 B, peak +%4 KiB, asked \"%5\"")
+                                 .arg(ended ? "ended" : "still open")
+                                 .arg(int(held->error))
+                                 .arg(proxy->bytesSent())
+                                 .arg(peakGrowthKiB)
+                                 .arg(QString::fromUtf8(proxy->firstRequestLine()));
+        QVERIFY(ended);
+        QVERIFY(closed);
+        QCOMPARE(proxy->connectionsOutlived(), 0);
+        QVERIFY(proxy->firstRequestLine().startsWith("CONNECT web.test:443 "));
+        QVERIFY(held->error != QNetworkReply::NoError);
+        QCOMPARE(held->most, qint64(0));
+        QVERIFY2(proxy->bytesSent() <= 16 * 1024 * 1024, qPrintable(QString::number(proxy->bytesSent())));
+        QVERIFY2(peakGrowthKiB < 64 * 1024, qPrintable(QString::number(peakGrowthKiB)));
+        QVERIFY2(loop.longestGapMs() < 2000, qPrintable(QString::number(loop.longestGapMs())));
+        QTRY_VERIFY(held->reply.isNull());
+    }
+
+    // https to a server whose certificate no store trusts: refused before
+    // any request is sent; the same server with its certificate trusted
+    // answers, so the refusal is the certificate's.
+    void untrustedCertificate_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("self-signed, system store") << false;
+        QTest::newRow("self-signed, its own certificate trusted") << true;
+    }
+    void untrustedCertificate()
+    {
+        QFETCH(bool, trusted);
+        const SelfSignedCertificate certificate;
+        QVERIFY2(certificate.isValid(), certificate.error().constData());
+        LocalHttpServer server;
+        QVERIFY(server.listenTls(certificate.certificateFile(), certificate.keyFile()));
+        server.setRoute("/Tavik/ver/findById/3", LocalHttpServer::Response::json("{\"errCode\":0}"));
+        qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
+        WebLimits limits;
+        if (trusted)
+            limits.caFile(certificate.certificateFile());
+        const Outcome outcome = waitFinished(HttpManager::instance()->findById(3), 30000);
+        QVERIFY(outcome.finished);
+        if (trusted) {
+            QCOMPARE(outcome.error, QNetworkReply::NoError);
+            QCOMPARE(outcome.body, QByteArray("{\"errCode\":0}"));
+            QCOMPARE(server.requestCount(), 1);
+            return;
+        }
+        QCOMPARE(outcome.error, QNetworkReply::SslHandshakeFailedError);
+        QVERIFY(outcome.body.isEmpty());
+        QCOMPARE(server.requestCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server.tlsFailureCount(), 1, 10000);
     }
 
     // A configured proxy must not carry requests meant for this machine.

@@ -8,6 +8,8 @@
 #include "PresenterRig.h"
 #include "QrCodeDecoder.h"
 #include "QrCodePicture.h"
+#include "SelfSignedCertificate.h"
+#include "WebLimits.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -68,9 +70,20 @@ bool logHasLineStarting(const QString& start)
                        [&](const QString& line) { return line.startsWith(start); });
 }
 
-// "500", "err", "junk" or a JSON body.
+// "500", "err", "junk", a JSON body, or "<status>:<JSON body>" for that
+// body under another status.
 LocalHttpServer::Response answer(const QString& kind)
 {
+    bool isStatus = false;
+    const int status = kind.left(3).toInt(&isStatus);
+    if (isStatus && kind.size() > 3 && kind.at(3) == QLatin1Char(':')) {
+        LocalHttpServer::Response response = LocalHttpServer::Response::json(kind.mid(4).toUtf8());
+        response.status = status;
+        response.reason = status < 400 ? "Found" : "Error";
+        if (status < 400)
+            response.header("Location", "/Tavik/elsewhere");
+        return response;
+    }
     if (kind == "500")
         return LocalHttpServer::Response::withStatus(500, "boom");
     if (kind == "err")
@@ -93,6 +106,22 @@ const QString kFileRecord
     = QStringLiteral(
           R"({"errCode":0,"data":{"id":"f42","filename":"notes.txt","filepath":"/x","qrcPath":"/q","md5":"m","pwd":"pw-%1"}})")
           .arg(QLatin1String(kSecret));
+
+// A QR code's picture as a JPEG of 400 a side; cut: its first 60 %.
+QByteArray qrJpeg(bool cut)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 400; y += 16) {
+        for (int x = (y / 16 % 2) * 16; x < 400; x += 32)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return cut ? bytes.left(bytes.size() * 6 / 10) : bytes;
+}
 
 } // namespace
 
@@ -128,6 +157,10 @@ private slots:
     void quitEndsTheDecode();
     void hostileAnswers_data();
     void hostileAnswers();
+    void repeatedPressesKeepOneConnection_data();
+    void repeatedPressesKeepOneConnection();
+    void untrustedCertificateShowsTheFailure_data();
+    void untrustedCertificateShowsTheFailure();
 
 private:
     QStringList paths() const;
@@ -199,6 +232,15 @@ void TestPresenterWeb::versionCheck_data()
     QTest::newRow("failed id queries count and start again from the number")
         << QStringList { newer } << QStringList { "err" } << QStringList { "showUpdateDialog(3)" } << 10
         << 10;
+    // Only a 2xx answer is one, whatever the body of another holds.
+    for (const QString status : { "302", "404", "503" }) {
+        QTest::newRow(qPrintable(status + " carrying the record: the check failed"))
+            << QStringList { status + ":" + same } << QStringList() << QStringList { "showUpdateDialog(3)" }
+            << 10 << 0;
+    }
+    QTest::newRow("an id query answered by a 302 carrying the record")
+        << QStringList { newer } << QStringList { "302:" + record9 } << QStringList { "showUpdateDialog(3)" }
+        << 10 << 10;
     QTest::newRow("an id query failing once, then found")
         << QStringList { newer } << QStringList { "500", record9 }
         << QStringList { "setVersionInfo(VersionInfo(9, 2.1.0))", "showUpdateDialog(1)" } << 2 << 2;
@@ -270,6 +312,10 @@ void TestPresenterWeb::upload_data()
                                   << "500" << failed;
     QTest::newRow("cancelled") << QByteArray("hello") << "file"
                                << "never" << failed;
+    for (const QString status : { "302", "404", "503" }) {
+        QTest::newRow(qPrintable(status + " carrying a record"))
+            << QByteArray("hello") << "file" << status + ":" + kFileRecord << failed;
+    }
     QTest::newRow("missing file") << QByteArray() << "missing" << kFileRecord << notSent;
     QTest::newRow("a folder") << QByteArray() << "folder" << kFileRecord << notSent;
     QTest::newRow("unreadable file") << QByteArray("hello") << "unreadable" << kFileRecord << notSent;
@@ -333,7 +379,7 @@ void TestPresenterWeb::upload()
 void TestPresenterWeb::share_data()
 {
     QTest::addColumn<QStringList>("uploads"); // answers of earlier uploads
-    QTest::addColumn<QString>("qrAnswer"); // "png", "404", "junk"
+    QTest::addColumn<QString>("qrAnswer"); // "png", "404", "junk", "jpeg", "cut jpeg"
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("journal");
 
@@ -354,6 +400,17 @@ void TestPresenterWeb::share_data()
     QTest::newRow("an answer that is no picture shows an empty one")
         << QStringList { kFileRecord } << "junk" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
         << QStringList { "showQRCode(QPixmap(0x0))" };
+    QTest::newRow("a jpeg that stops at 60 %, without a length, shows an empty one")
+        << QStringList { kFileRecord } << "cut jpeg" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(0x0))" };
+    for (const QString status : { "302", "404", "500" }) {
+        QTest::newRow(qPrintable(status + " carrying a picture shows nothing"))
+            << QStringList { kFileRecord } << status + " png"
+            << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" } << QStringList();
+    }
+    QTest::newRow("the whole jpeg, without a length")
+        << QStringList { kFileRecord } << "jpeg" << QStringList { "/Tavik/f/upload", "/Tavik/f/dqrc/f42" }
+        << QStringList { "showQRCode(QPixmap(400x400))" };
 }
 
 void TestPresenterWeb::share()
@@ -372,6 +429,17 @@ void TestPresenterWeb::share()
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
     else if (qrAnswer == "404")
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::withStatus(404));
+    else if (qrAnswer.endsWith(" png")) {
+        LocalHttpServer::Response response = LocalHttpServer::Response::bytes(pngBytes(33), "image/png");
+        response.status = qrAnswer.left(3).toInt();
+        response.reason = "Not an answer";
+        if (response.status < 400)
+            response.header("Location", "/Tavik/f/dqrc/f43");
+        mServer.setRoute("/Tavik/f/dqrc/f42", response);
+        mServer.setRoute("/Tavik/f/dqrc/f43", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
+    } else if (qrAnswer == "jpeg" || qrAnswer == "cut jpeg")
+        mServer.setRoute("/Tavik/f/dqrc/f42",
+                         LocalHttpServer::Response::noLength(qrJpeg(qrAnswer == "cut jpeg")));
     else
         mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::html("<p>no</p>"));
 
@@ -387,6 +455,9 @@ void TestPresenterWeb::share()
     rig.presenter->onButtonShareFile();
     if (paths.contains("/Tavik/f/dqrc/f42"))
         QVERIFY(mServer.waitForRequests(paths.size()));
+    // A download that shows nothing has failed by the time it says so.
+    if (paths.contains("/Tavik/f/dqrc/f42") && journal.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(logHasLineStarting("downloadQrCode failed:"), 10000);
     QTest::qWait(150);
     QCOMPARE(this->paths(), paths);
     QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 10000); // the answer shown
@@ -921,11 +992,12 @@ void TestPresenterWeb::hostileAnswers()
 {
     QFETCH(QString, flow);
     QFETCH(int, answer);
-    HttpBase::setStallTimeoutMs(500);
-    const auto restore = qScopeGuard([this] {
-        HttpBase::setStallTimeoutMs(30000);
-        qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8());
-    });
+    // A trickle is ended by the time limit of the small answers, or by the
+    // upload's low-speed limit.
+    WebLimits limits;
+    limits.stallMs(500).answerTimeMs(2000).lowSpeed(1024, 1);
+    const auto restore
+        = qScopeGuard([this] { qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8()); });
     const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -963,6 +1035,7 @@ void TestPresenterWeb::hostileAnswers()
         QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), journal, 60000);
     }
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, 30000);
+    QCOMPARE(server.connectionsOutlived(), 0); // each ended by the client
     QCOMPARE(server.connectionCount(), requests);
     QCOMPARE(rig.view.journal(), journal);
     qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")
@@ -977,6 +1050,95 @@ void TestPresenterWeb::hostileAnswers()
         rig.presenter->onButtonShareFile();
         QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { "showQRCode(QPixmap(33x33))" }, 30000);
     }
+}
+
+// Share pressed again and again while its picture does not come, or "Check
+// for updates" while the version answer does not: each press ends the
+// request of its kind still in flight, so at most one connection of that
+// kind stays open at the server.
+void TestPresenterWeb::repeatedPressesKeepOneConnection_data()
+{
+    QTest::addColumn<QString>("button"); // share, check
+    QTest::addColumn<int>("presses");
+    QTest::newRow("40 Share presses") << "share" << 40;
+    QTest::newRow("20 Check for updates presses") << "check" << 20;
+}
+
+void TestPresenterWeb::repeatedPressesKeepOneConnection()
+{
+    QFETCH(QString, button);
+    QFETCH(int, presses);
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    if (button == "share")
+        uploadForSharing(rig);
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::never());
+    mServer.setRoute("/Tavik/ver/findByNumber/2.0.4", LocalHttpServer::Response::never());
+    mServer.clearRequests();
+    const int openBefore = mServer.openConnectionCount();
+    for (int press = 1; press <= presses; ++press) {
+        if (button == "share")
+            rig.presenter->onButtonShareFile();
+        else
+            rig.presenter->onCheckAppVersionUpdate();
+        // Its request out before the next press, when the press sends one.
+        (void)mServer.waitForRequests(press, 5000);
+    }
+    QVERIFY(mServer.requestCount() >= 1);
+    qInfo("%d requests, %d connections open", mServer.requestCount(),
+          mServer.openConnectionCount() - openBefore);
+    QTRY_VERIFY2_WITH_TIMEOUT(mServer.openConnectionCount() - openBefore <= 1,
+                              qPrintable(QString::number(mServer.openConnectionCount() - openBefore)), 15000);
+}
+
+// https to a server whose certificate no store trusts: each request shows
+// the failure it shows today.
+void TestPresenterWeb::untrustedCertificateShowsTheFailure_data()
+{
+    QTest::addColumn<QString>("flow"); // number, upload, share
+    QTest::newRow("version check") << "number";
+    QTest::newRow("upload") << "upload";
+    QTest::newRow("share") << "share";
+}
+
+void TestPresenterWeb::untrustedCertificateShowsTheFailure()
+{
+    QFETCH(QString, flow);
+    const SelfSignedCertificate certificate;
+    QVERIFY2(certificate.isValid(), certificate.error().constData());
+    LocalHttpServer secure;
+    QVERIFY(secure.listenTls(certificate.certificateFile(), certificate.keyFile()));
+    secure.setRoute("/Tavik/ver/findByNumber/2.0.4", answer(QString::fromUtf8(versionJson(7, 7, "2.0.4"))));
+    secure.setRoute("/Tavik/f/upload", answer(kFileRecord));
+    secure.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(33), "image/png"));
+    const auto restore
+        = qScopeGuard([this] { qputenv("SLIDEWAND_WEB_BASE", mServer.baseAddress().toUtf8()); });
+
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    if (flow == "share")
+        uploadForSharing(rig); // over plain http, so that there is a file to share
+    rig.view.clear();
+    qputenv("SLIDEWAND_WEB_BASE", secure.baseAddress().toUtf8());
+    if (flow == "number") {
+        rig.presenter->onCheckAppVersionUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.journal(), QStringList { "showUpdateDialog(3)" }, 60000);
+    } else if (flow == "upload") {
+        const QString path = mFiles.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("slides");
+        file.close();
+        rig.presenter->uploadLocalFile(path);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.view.journal(),
+            (QStringList { "setUploadButtonState(1)", "setUploadButtonState(0)", "showUploadFileStatus(1)" }),
+            30000);
+    } else {
+        rig.presenter->onButtonShareFile();
+        QTRY_VERIFY_WITH_TIMEOUT(logHasLineStarting("downloadQrCode failed:"), 30000);
+        QCOMPARE(rig.view.journal(), QStringList());
+    }
+    QCOMPARE(secure.requestCount(), 0);
+    QVERIFY(secure.tlsFailureCount() >= 1);
 }
 
 QTEST_MAIN(TestPresenterWeb)

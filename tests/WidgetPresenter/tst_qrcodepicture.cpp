@@ -112,6 +112,8 @@ private slots:
     void decodedBesideTheWindow();
     void imageDataMatchesTheRows_data();
     void imageDataMatchesTheRows();
+    void jpegEndsAfterItsScans_data();
+    void jpegEndsAfterItsScans();
     void newerPictureWins();
     void droppedPictureIsNotDelivered();
     void queuedPictureOfAnOldTicketIsNotDelivered_data();
@@ -323,6 +325,106 @@ void TestQrCodePicture::imageDataMatchesTheRows()
     QCOMPARE(qAlpha(seen), qAlpha(light));
     if (qAlpha(light) == 255)
         QCOMPARE(seen, light);
+}
+
+namespace {
+
+const QByteArray kEndOfImage("\xff\xd9", 2);
+
+// Where each marker of these bytes (0xFF, then anything but a stuffed 0 or a
+// fill byte) starts, after the start of image.
+QList<int> markersAt(const QByteArray& jpeg, uchar first, uchar last)
+{
+    QList<int> at;
+    for (int i = 2; i + 1 < jpeg.size(); ++i) {
+        const uchar marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && marker >= first && marker <= last)
+            at.append(i);
+    }
+    return at;
+}
+
+} // namespace
+
+// A JPEG is shown only when it ends with its end-of-image marker after
+// scans whose data is whole: an answer without a length that stops early
+// must not be shown with its lower part grey, whether it is cut in a scan,
+// between scans or at a restart, and whether or not something closed it
+// with an end-of-image marker.
+void TestQrCodePicture::jpegEndsAfterItsScans_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<bool>("shown");
+
+    struct Kind
+    {
+        const char* name;
+        bool progressive;
+        unsigned restartInterval;
+    };
+    const Kind kinds[] = { { "baseline", false, 0 },
+                           { "progressive", true, 0 },
+                           { "restart markers", false, 1 },
+                           { "progressive, restart markers", true, 3 } };
+    for (const Kind& kind : kinds) {
+        const QByteArray whole = jpeg(400, 400, kind.progressive, kind.restartInterval);
+        QVERIFY(whole.endsWith(kEndOfImage));
+        const auto row = [&kind](const QString& what) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind.name, what)));
+        };
+        row("whole") << whole << true;
+        row("without its end marker") << whole.chopped(2) << false;
+        for (const int percent : { 10, 30, 60, 90, 99 }) {
+            const QByteArray cut = whole.left(int(qint64(whole.size()) * percent / 100));
+            row(QStringLiteral("cut at %1 %").arg(percent)) << cut << false;
+            row(QStringLiteral("cut at %1 %, end marker added").arg(percent)) << cut + kEndOfImage << false;
+        }
+        const QList<int> scans = markersAt(whole, 0xDA, 0xDA);
+        QVERIFY(!scans.isEmpty());
+        if (kind.progressive) {
+            // Between scans: every scan there is whole, the later ones missing.
+            QVERIFY(scans.size() >= 4);
+            for (const int next : { 1, 3, int(scans.size()) - 1 }) {
+                const QByteArray cut = whole.left(scans.at(next));
+                row(QStringLiteral("after %1 of %2 scans").arg(next).arg(scans.size())) << cut << false;
+                row(QStringLiteral("after %1 of %2 scans, end marker added").arg(next).arg(scans.size()))
+                    << cut + kEndOfImage << false;
+            }
+        }
+        if (kind.restartInterval > 0) {
+            // Just before a restart in the middle of the last scan.
+            QList<int> restarts = markersAt(whole, 0xD0, 0xD7);
+            restarts.erase(
+                std::remove_if(restarts.begin(), restarts.end(), [&](int at) { return at < scans.last(); }),
+                restarts.end());
+            QVERIFY(restarts.size() > 4);
+            const QByteArray cut = whole.left(restarts.at(restarts.size() / 2));
+            row("before a restart") << cut << false;
+            row("before a restart, end marker added") << cut + kEndOfImage << false;
+            // A restart interval missing from the middle.
+            QByteArray gap = whole;
+            gap.remove(restarts.at(restarts.size() / 2),
+                       restarts.at(restarts.size() / 2 + 1) - restarts.at(restarts.size() / 2));
+            row("a restart interval missing") << gap << false;
+        }
+        row("whole, bytes after its end marker") << whole + QByteArray(64, '\0') << true;
+    }
+}
+
+void TestQrCodePicture::jpegEndsAfterItsScans()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(bool, shown);
+    const QImage image = QrCodePicture::read(picture);
+    QCOMPARE(!image.isNull(), shown);
+    if (!shown)
+        return;
+    QCOMPARE(image.size(), QSize(400, 400));
+    // The pattern to the last row: nothing painted grey.
+    QVERIFY(grey(image, 3, 3) < 64);
+    QVERIFY(grey(image, 11, 3) > 192);
+    QVERIFY(grey(image, 3, 395) > 192);
+    QVERIFY(grey(image, 11, 395) < 64);
 }
 
 // An older decode still running when a newer picture comes gives up, and

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "LoopWatch.h"
 #include "UpdatePresenter.h"
+#include "WebLimits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -304,6 +305,15 @@ private slots:
         serverError.reason = "Internal Server Error";
         QTest::newRow("500 carrying a signed file") << serverError << QByteArray() << int(Updatable) << QString() << 1;
         QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
+        R movedWithFile = R::bytes(good);
+        movedWithFile.status = 302;
+        movedWithFile.reason = "Found";
+        movedWithFile.header("Location", "/Tavik/elsewhere");
+        QTest::newRow("302 carrying a signed file") << movedWithFile << QByteArray() << int(Updatable) << QString() << 1;
+        R notFoundWithFile = R::bytes(good);
+        notFoundWithFile.status = 404;
+        notFoundWithFile.reason = "Not Found";
+        QTest::newRow("404 carrying a signed file") << notFoundWithFile << QByteArray() << int(Updatable) << QString() << 1;
         QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         QTest::newRow("no key file") << R::bytes(good) << QByteArray("-") << int(UpdateFailed) << noKey << 0;
         QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
@@ -355,8 +365,9 @@ private slots:
     void hostileDownloads()
     {
         QFETCH(int, answer);
-        HttpBase::setStallTimeoutMs(500);
-        const auto restore = qScopeGuard([] { HttpBase::setStallTimeoutMs(30000); });
+        // A trickle never stalls: the low-speed limit ends it.
+        WebLimits limits;
+        limits.stallMs(500).lowSpeed(1024, 1);
         HostileHttpServer server { HostileHttpServer::Answer(answer) };
         QVERIFY(server.start());
         qputenv("SLIDEWAND_WEB_BASE", server.baseAddress().toUtf8());
@@ -367,6 +378,7 @@ private slots:
         QTest::qWait(50);
         expectRejected();
         QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(server.connectionsOutlived(), 0); // ended by the client
         qInfo().noquote() << QStringLiteral("sent %1 B, longest loop gap %2 ms")
                                  .arg(server.bytesSent())
                                  .arg(loop.longestGapMs());

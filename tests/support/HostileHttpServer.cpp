@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -34,6 +35,14 @@ QByteArray headFor(HostileHttpServer::Answer answer)
         return status + "Content-Length: 100\r\n\r\n";
     case HostileHttpServer::StallMidBody:
         return status + "Content-Length: 100\r\n\r\n" + QByteArray(40, '{');
+    case HostileHttpServer::EndlessStatusLine:
+        return "HTTP/1.1 200 ";
+    case HostileHttpServer::Trickle:
+    case HostileHttpServer::TrickleHead:
+        return status + "Content-Length: 60000\r\n\r\n"; // under every cap
+    case HostileHttpServer::AuthRequiredEndless:
+        return "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+               "Content-Length: 4294967296\r\n\r\n";
     case HostileHttpServer::Canned:
         break;
     }
@@ -47,7 +56,13 @@ QByteArray pieceFor(HostileHttpServer::Answer answer)
     case HostileHttpServer::LengthPastCap:
     case HostileHttpServer::HugeChunk:
     case HostileHttpServer::NoLengthEndless:
+    case HostileHttpServer::AuthRequiredEndless:
         return QByteArray(64 * 1024, '[');
+    case HostileHttpServer::EndlessStatusLine:
+        return QByteArray(64 * 1024, 'K');
+    case HostileHttpServer::Trickle:
+    case HostileHttpServer::TrickleHead:
+        return QByteArray(1, '[');
     case HostileHttpServer::SmallChunks: {
         QByteArray piece;
         for (int i = 0; i < 16; ++i)
@@ -139,6 +154,10 @@ void HostileHttpServer::serve(QTcpSocket* socket)
     const auto going = [&] {
         return !mStop && life.elapsed() < mLifetimeMs && socket->state() == QAbstractSocket::ConnectedState;
     };
+    const auto noteEnd = qScopeGuard([&] {
+        if (!mStop && life.elapsed() >= mLifetimeMs && socket->state() == QAbstractSocket::ConnectedState)
+            ++mOutlived;
+    });
 
     // The whole request first: the head, then a body of its Content-Length.
     QByteArray request;
@@ -163,11 +182,39 @@ void HostileHttpServer::serve(QTcpSocket* socket)
     }
     if (!going())
         return;
-    ++mRequests;
+    if (mRequests++ == 0) {
+        std::lock_guard<std::mutex> lock(mLineMutex);
+        mFirstLine = request.left(request.indexOf("\r\n"));
+    }
 
     QByteArray out = mAnswer == Canned ? mCanned : headFor(mAnswer);
     const QByteArray piece = pieceFor(mAnswer);
     qint64 sent = 0;
+    if (mAnswer == Trickle || mAnswer == TrickleHead) {
+        if (mAnswer == Trickle) {
+            socket->write(out);
+            socket->flush();
+            sent += out.size();
+            mSent += out.size();
+            out.clear();
+        }
+        // A byte, then a pause in which whatever comes is dropped and a
+        // close is seen.
+        for (int at = 0; going() && sent < mBudget; ++at) {
+            const char byte = at < out.size() ? out.at(at) : piece.at(0);
+            socket->write(&byte, 1);
+            socket->flush();
+            ++sent;
+            ++mSent;
+            QElapsedTimer pause;
+            pause.start();
+            while (going() && pause.elapsed() < TrickleIntervalMs) {
+                if (socket->waitForReadyRead(int(qMax<qint64>(1, TrickleIntervalMs - pause.elapsed()))))
+                    socket->readAll();
+            }
+        }
+        return;
+    }
     for (;;) {
         if (!going())
             return;
@@ -192,4 +239,10 @@ void HostileHttpServer::serve(QTcpSocket* socket)
         else
             socket->readAll(); // a stall: whatever comes is dropped
     }
+}
+
+QByteArray HostileHttpServer::firstRequestLine() const
+{
+    std::lock_guard<std::mutex> lock(mLineMutex);
+    return mFirstLine;
 }

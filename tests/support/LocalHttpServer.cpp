@@ -2,12 +2,63 @@
 
 #include "PngBytes.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+// Hands out sockets that speak TLS with one certificate; a connection is
+// handed out once its handshake is over, so the rest of the server reads
+// plain bytes as from any socket.
+class TlsTcpServer : public QTcpServer
+{
+public:
+    TlsTcpServer(const QSslCertificate& certificate, const QSslKey& key, int* failures, QObject* parent)
+        : QTcpServer(parent)
+        , mCertificate(certificate)
+        , mKey(key)
+        , mFailures(failures)
+    { }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(mCertificate);
+        socket->setPrivateKey(mKey);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+            addPendingConnection(socket);
+            emit newConnection();
+        });
+        const auto failed = [this, socket] {
+            if (socket->isEncrypted() || socket->property("failed").toBool())
+                return;
+            socket->setProperty("failed", true);
+            ++*mFailures;
+            socket->abort();
+            socket->deleteLater();
+        };
+        connect(socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this, failed);
+        connect(socket, &QAbstractSocket::errorOccurred, this, failed);
+        socket->startServerEncryption();
+    }
+
+private:
+    const QSslCertificate mCertificate;
+    const QSslKey mKey;
+    int* mFailures;
+};
 
 // One accepted connection: reads requests one after the other and answers
 // each before reading the next.
@@ -355,6 +406,23 @@ bool LocalHttpServer::listen()
     return mServer->listen(QHostAddress::LocalHost, 0);
 }
 
+bool LocalHttpServer::listenTls(const QString& certificateFile, const QString& keyFile)
+{
+    QFile certificate(certificateFile);
+    QFile key(keyFile);
+    if (mServer->isListening() || !certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    const QSslCertificate parsed(&certificate, QSsl::Pem);
+    const QSslKey parsedKey(&key, QSsl::Ec, QSsl::Pem);
+    if (parsed.isNull() || parsedKey.isNull())
+        return false;
+    delete mServer;
+    mServer = new TlsTcpServer(parsed, parsedKey, &mTlsFailures, this);
+    connect(mServer, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    mTls = true;
+    return mServer->listen(QHostAddress::LocalHost, 0);
+}
+
 quint16 LocalHttpServer::port() const
 {
     return mServer->serverPort();
@@ -362,12 +430,12 @@ quint16 LocalHttpServer::port() const
 
 QUrl LocalHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme()).arg(port()).arg(path));
 }
 
 QString LocalHttpServer::baseAddress() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/Tavik/").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2/Tavik/").arg(scheme()).arg(port());
 }
 
 void LocalHttpServer::setRoute(const QByteArray& path, const Response& response)

@@ -98,11 +98,16 @@ public:
     ~LocalHttpServer() override;
 
     bool listen();
+    // https: every connection is TLS with this certificate and key (PEM
+    // files), and the addresses below say https.
+    bool listenTls(const QString& certificateFile, const QString& keyFile);
     quint16 port() const;
     // http://127.0.0.1:<port><path>
     QUrl url(const QString& path = QStringLiteral("/")) const;
     // http://127.0.0.1:<port>/Tavik/, the form SLIDEWAND_WEB_BASE takes.
     QString baseAddress() const;
+    // Connections whose TLS handshake failed (the client refused the certificate).
+    int tlsFailureCount() const { return mTlsFailures; }
 
     void setRoute(const QByteArray& path, const Response& response);
     void setRoute(const QByteArray& path, Handler handler);
@@ -129,8 +134,11 @@ private:
     void record(const Request& request);
     void connectionClosed() { --mOpenConnections; }
     void onNewConnection();
+    QString scheme() const { return mTls ? QStringLiteral("https") : QStringLiteral("http"); }
 
     QTcpServer* mServer;
+    bool mTls = false;
+    int mTlsFailures = 0;
     QMap<QByteArray, Handler> mRoutes;
     Response mDefault;
     QList<Request> mRequests;
