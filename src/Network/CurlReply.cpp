@@ -626,6 +626,17 @@ bool CurlReply::checkHeaderBlock()
         else if (name == "content-length")
             length = header.second;
     }
+    if (mBlockStatus == 407) {
+        bool ok = false;
+        const qint64 announced = length.toLongLong(&ok);
+        if (!transferCoding.isEmpty() || !ok || announced < 0 || announced > MaxProxyRefusalBody) {
+            mRefusal = Refusal::ProxyRefusal;
+            mRefusalText = QStringLiteral("proxy's refusal (407) without a body of at most %1 bytes: aborted")
+                               .arg(MaxProxyRefusalBody);
+            return false;
+        }
+        return true;
+    }
     for (const QByteArray& coding : codings(contentCoding)) {
         if (coding != "identity") {
             mRefusal = Refusal::Coding;
@@ -803,7 +814,10 @@ void CurlReply::onDone(int code)
                 : QStringLiteral("web answer with an unknown coding: aborted");
         qWarning().noquote() << text;
         mBody.clear();
-        fail(mRefusal == Refusal::Framing ? ProtocolFailure : OperationCanceledError, text);
+        fail(mRefusal == Refusal::Framing    ? ProtocolFailure
+                 : mRefusal == Refusal::ProxyRefusal ? ProxyAuthenticationRequiredError
+                                                     : OperationCanceledError,
+             text);
         return;
     }
     if (result != CURLE_OK) {

@@ -40,6 +40,9 @@ class CurlReply : public QNetworkReply
 public:
     static constexpr int MaxHeaderBytes = 64 * 1024;
     static constexpr int MaxHeaderLines = 256;
+    // The most of a proxy's refusal (407) that is read: curl reads all of it
+    // before it tries again or gives up, and none of it is the answer.
+    static constexpr qint64 MaxProxyRefusalBody = 64 * 1024;
 
     enum class Pace {
         Answer, // a small answer: limited in total time
@@ -76,7 +79,7 @@ protected:
 
 private:
     friend class CurlMulti;
-    enum class Refusal { None, TooLong, Headers, Coding, Framing };
+    enum class Refusal { None, TooLong, Headers, Coding, Framing, ProxyRefusal };
 
     void start();
     bool configure();
