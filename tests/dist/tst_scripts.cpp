@@ -134,9 +134,10 @@ public:
             return false;
         const QByteArray log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"";
         const QByteArray answers = "state=gone; xset q >/dev/null 2>&1 && state=answering";
-        bool ok = QFile::copy(SW_SOURCE "/scripts/run.sh", mDir.filePath("scripts/run.sh"))
-            && QFile::copy(SW_SOURCE "/scripts/install-deps.sh", mDir.filePath("scripts/install-deps.sh"))
-            && writeTool(bin + "/dpkg-query", "printf installed") && writeTool(bin + "/id", "echo 1000")
+        bool ok = true;
+        for (const char* name : { "run.sh", "install-deps.sh", "wayland-notes.sh" })
+            ok = ok && QFile::copy(QStringLiteral(SW_SOURCE "/scripts/") + name, mDir.filePath("scripts/") + name);
+        ok = ok && writeTool(bin + "/dpkg-query", "printf installed") && writeTool(bin + "/id", "echo 1000")
             && writeTool(bin + "/cmake", log) && writeTool(bin + "/nproc", "echo 1")
             && writeTool(program + "/Slidewand",
                          answers + "\necho \"Slidewand on $DISPLAY ($state)\" >>\"$CALLS\"\ntrap '" + answers
