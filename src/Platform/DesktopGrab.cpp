@@ -82,7 +82,7 @@ constexpr size_t kStripBytes = 120 * 1024;
 // copied into large pages as they come, with the top byte set on the way.
 // Shared memory has no large pages on most systems and takes each fault
 // twice, once in the server and once here.
-QImage grabStreamed(const QRect& native)
+QImage grabStreamed(const QRect& native, bool* refused)
 {
     X11Connection* x = X11Connection::instance();
     Display* display = x->display();
@@ -145,6 +145,7 @@ QImage grabStreamed(const QRect& native)
     if (!ok) {
         munmap(base, length);
         qDebug() << "DesktopGrab: the server did not send the picture of" << native;
+        *refused = true;
         return QImage();
     }
     return QImage(bits, native.width(), native.height(), int(bytesPerLine), QImage::Format_RGB32, unmapRun,
@@ -154,7 +155,7 @@ QImage grabStreamed(const QRect& native)
 // The segment's pixels in the toolkit's opaque 32-bit format, which the
 // paint uses as it is: the image keeps the segment until its last user.
 // Null where the server cannot do it, and the caller asks the plain way.
-QImage grabShared(const QRect& native)
+QImage grabShared(const QRect& native, bool* refused)
 {
     X11Connection* x = X11Connection::instance();
     Display* display = x->display();
@@ -196,6 +197,7 @@ QImage grabShared(const QRect& native)
     if (ok) {
         ok = XShmGetImage(display, RootWindow(display, screen), image, native.x(), native.y(), AllPlanes)
             && x->syncErrors() == 0;
+        *refused = !ok;
         XShmDetach(display, &segment);
         x->syncErrors();
     }
@@ -239,13 +241,23 @@ QPixmap grab(const QRect& area)
     const QRect native((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
     const QByteArray choice = grabChoice();
     QImage image;
+    // A server that answers the root's image request with an error has no
+    // picture to give (Xwayland keeps none of the desktop): the toolkit's
+    // request would copy the root's undefined, black pixels instead.
+    bool refused = false;
     if (choice.isEmpty() && largePagesOnRequest()) {
-        image = grabStreamed(native);
+        image = grabStreamed(native, &refused);
         gLastMethod = Method::Streamed;
     }
-    if (image.isNull() && choice != "plain") {
-        image = grabShared(native);
+    if (image.isNull() && !refused && choice != "plain") {
+        image = grabShared(native, &refused);
         gLastMethod = Method::SharedMemory;
+        if (refused)
+            qDebug() << "DesktopGrab: the server did not send the picture of" << native << "(shared memory)";
+    }
+    if (refused) {
+        gLastMethod = Method::Refused;
+        return QPixmap();
     }
     if (!image.isNull()) {
         // Moved in, the pixmap takes the image as it is, without a copy.
