@@ -22,8 +22,9 @@ XVFB_PACKAGES="xvfb"
 
 # What only the tests, the benchmarks and the fuzz targets use: X servers,
 # window managers, a compositor and a tray host to run the program under,
-# the checkers of the installed files and of the package. Packages that a
-# test needs go here.
+# the checkers of the installed files and of the package, a headless Wayland
+# session (sway, Xwayland, Qt's Wayland platform, the desktop portals, a
+# native key logger). Packages that a test needs go here.
 TEST_PACKAGES="
 libbenchmark-dev libjpeg-dev
 clang-14 libclang-rt-14-dev
@@ -34,6 +35,7 @@ mutter kwin-x11 xfwm4 dbus
 kwin-style-breeze
 desktop-file-utils appstream
 dpkg-dev file lintian
+sway xwayland qtwayland5 wev xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
 "
 
 # cpack's Debian generator reads the program's libraries with file and

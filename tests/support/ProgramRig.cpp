@@ -36,6 +36,10 @@ ProgramRig::ProgramRig()
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     mEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // In a Wayland session the test talks to Xwayland itself; the program
+    // chooses its platform as it does for a user.
+    if (qEnvironmentVariableIsSet("SW_WAYLAND_SESSION"))
+        mEnv.remove(QStringLiteral("QT_QPA_PLATFORM"));
     mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
     mRemote.setSender([this](const unsigned char* data, int len) { sendToBridge(data, len); });
 }

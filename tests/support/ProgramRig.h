@@ -50,6 +50,9 @@ public:
     QString programPath() const;
     QString home() const;
     QProcessEnvironment environment() const { return mEnv; }
+    // Changes what the program is started with (before start()).
+    void setEnvironmentValue(const QString& name, const QString& value) { mEnv.insert(name, value); }
+    void unsetEnvironmentValue(const QString& name) { mEnv.remove(name); }
     QProcess& process() { return mProgram; }
     SimulatedRemote& remote() { return mRemote; }
     // The bridge's connection once the program has opened it.

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs one test executable in a fresh private environment: its own home,
-# settings, temporary folder and, for X tests, its own Xvfb server.
+# settings, temporary folder and, for X tests, its own Xvfb server; for
+# Wayland tests, a headless Wayland session of its own (wayland-session.sh),
+# where the test itself talks to Xwayland.
 set -u
 mode=$1; shift
 . "$(dirname "$0")/xvfb.sh"
@@ -23,6 +25,8 @@ unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
 if [ "$mode" = --x11 ]; then
     sw_start_xvfb "$tmp" run-test || exit 1
+elif [ "$mode" = --wayland ]; then
+    set -- sh "$(dirname "$0")/wayland-session.sh" env QT_QPA_PLATFORM=xcb "$@"
 else
     unset DISPLAY WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=offscreen
