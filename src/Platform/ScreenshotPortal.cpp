@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QScreen>
 #include <QUrl>
 
 #include <X11/Xlib.h>
@@ -26,9 +27,15 @@ namespace {
 ScreenshotPortal* sTestPortal = nullptr;
 
 // Xwayland's root window holds no pixels of the desktop: GetImage on it
-// fails or gives black. Its own extension names it.
+// fails or gives black. It names its outputs XWAYLAND0, XWAYLAND1, ...;
+// since version 23 it also has an extension of that name.
 bool serverIsXwayland()
 {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->name().startsWith(QLatin1String("XWAYLAND")))
+            return true;
+    }
     Display* display = X11Connection::instance()->display();
     if (!display)
         return false;

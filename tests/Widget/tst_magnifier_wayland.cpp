@@ -1,0 +1,189 @@
+// The program in a Wayland session (sway, Xwayland, xdg-desktop-portal with
+// its wlr backend): the remote's magnifier key shows a lens with the pixels
+// of a native Wayland client beneath, which Xwayland itself cannot see. What
+// the output shows is taken with grim, as a presenter would see it.
+
+#include "ProgramRig.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QSize kOutput(1920, 1080);
+
+// Each pixel tells where it is: red and green the low bytes of x and y, blue
+// their high nibbles.
+QRgb placeColor(int x, int y)
+{
+    return qRgb(x & 0xff, y & 0xff, ((x >> 8) & 0xf) << 4 | ((y >> 8) & 0xf));
+}
+
+QPoint placeOf(QRgb c)
+{
+    return QPoint((qBlue(c) >> 4) << 8 | qRed(c), (qBlue(c) & 0xf) << 8 | qGreen(c));
+}
+
+} // namespace
+
+class TstMagnifierWayland : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QProcess mBackground;
+    std::unique_ptr<ProgramRig> mRig;
+
+    // The output as it is shown now; kept in SW_TEST_SHOTS when that names
+    // a folder, for a look.
+    QImage shot(const QString& name)
+    {
+        const QString kept = qEnvironmentVariable("SW_TEST_SHOTS");
+        const QString file = (kept.isEmpty() ? mDir.path() : kept) + QLatin1Char('/') + name
+            + QStringLiteral(".png");
+        QProcess grim;
+        grim.start(QStringLiteral("grim"), { file });
+        if (!grim.waitForFinished(30000) || grim.exitCode() != 0)
+            return QImage();
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QString log() const
+    {
+        QFile file(mRig->home() + QStringLiteral("/Log/SlidewandLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("SW_WAYLAND_SESSION"))
+            QSKIP("needs the Wayland session of tests/support/wayland-session.sh");
+        for (const char* tool : { "grim", "swaybg" }) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh test)").arg(tool)));
+        }
+        QVERIFY(mDir.isValid());
+        // The native client: a wallpaper whose every pixel tells its place.
+        QImage wallpaper(kOutput, QImage::Format_RGB32);
+        for (int y = 0; y < kOutput.height(); ++y)
+            for (int x = 0; x < kOutput.width(); ++x)
+                wallpaper.setPixel(x, y, placeColor(x, y));
+        const QString file = mDir.filePath(QStringLiteral("wallpaper.png"));
+        QVERIFY(wallpaper.save(file));
+        mBackground.start(QStringLiteral("swaybg"), { QStringLiteral("-i"), file, QStringLiteral("-m"),
+                                                      QStringLiteral("center") });
+        QVERIFY(mBackground.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(placeOf(shot(QStringLiteral("wallpaper")).pixel(1700, 1000))
+                                     == QPoint(1700, 1000),
+                                 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        mRig.reset();
+        mBackground.terminate();
+        mBackground.waitForFinished(10000);
+    }
+
+    void lensShowsTheNativeClient()
+    {
+        mRig = std::make_unique<ProgramRig>();
+        QVERIFY(mRig->prepare(QStringLiteral(SW_SLIDEWAND)));
+        mRig->writeSettings({ { QStringLiteral("IsAppFirstStart"), false },
+                              { QStringLiteral("IsAutoStart"), false },
+                              { QStringLiteral("ViewLanguage"), 1 },
+                              { QStringLiteral("SelectDeviceType"), 3 },
+                              { QStringLiteral("MagnifierMutli"), 2.0 },
+                              { QStringLiteral("MagnifierRegionSize"), 120 },
+                              { QStringLiteral("MagnifierTranspa"), 160 } });
+        // On Xwayland, where the tools are windows above everything.
+        mRig->setEnvironmentValue(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QVERIFY(mRig->listenForRemote());
+        QVERIFY(mRig->start());
+        QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
+                                 30000);
+        // Xwayland's pointer away from the edges, where the lens would be cut.
+        QCursor::setPos(1300, 700);
+        QTRY_COMPARE(QCursor::pos(), QPoint(1300, 700));
+        // Settled: the output as it is before the lens.
+        QTest::qWait(500);
+        const QImage before = shot(QStringLiteral("before"));
+        QVERIFY(!before.isNull());
+
+        mRig->remote().sendKey(138, 1);
+        mRig->remote().sendKey(138, 0);
+        const QRegularExpression shown(QStringLiteral("ZoomView show QRect\\([^)]*\\) (-?\\d+) (-?\\d+)"));
+        QRegularExpressionMatch at;
+        QTRY_VERIFY_WITH_TIMEOUT((at = shown.match(log())).hasMatch(), 30000);
+        QVERIFY2(log().contains(QLatin1String("the desktop's picture comes from the desktop portal ( Xwayland )")),
+                 qPrintable(log().right(3000)));
+        const QPoint lens(at.captured(1).toInt(), at.captured(2).toInt());
+        QVERIFY2(QRect(QPoint(130, 130), kOutput - QSize(260, 260)).contains(lens),
+                 qPrintable(QStringLiteral("lens at %1,%2").arg(lens.x()).arg(lens.y())));
+
+        // Window point p of the lens shows desktop point lens + (p - lens) / 2.
+        const int radius = 120;
+        int checked = 0, native = 0;
+        QString mismatches;
+        QImage after;
+        const auto lensMatches = [&] {
+            after = shot(QStringLiteral("after"));
+            checked = native = 0;
+            mismatches.clear();
+            for (int dy = -radius + 10; dy <= radius - 10; dy += 17) {
+                for (int dx = -radius + 10; dx <= radius - 10; dx += 17) {
+                    if (dx * dx + dy * dy > (radius - 10) * (radius - 10))
+                        continue;
+                    const QPoint p = lens + QPoint(dx, dy);
+                    const QPoint source = lens + QPoint(dx / 2, dy / 2);
+                    if (!after.rect().contains(p) || !before.rect().contains(source))
+                        continue;
+                    const QRgb want = before.pixel(source);
+                    const QRgb got = after.pixel(p);
+                    ++checked;
+                    const bool wallpaper = placeOf(want) == source; // not an X window
+                    native += wallpaper;
+                    // A lens point may fall a pixel beside its source.
+                    const bool near = wallpaper ? (placeOf(got) - source).manhattanLength() <= 2
+                                                : qAbs(qRed(got) - qRed(want)) <= 3
+                            && qAbs(qGreen(got) - qGreen(want)) <= 3 && qAbs(qBlue(got) - qBlue(want)) <= 3;
+                    if (!near)
+                        mismatches += QStringLiteral(" %1,%2: %3 not %4")
+                                          .arg(p.x())
+                                          .arg(p.y())
+                                          .arg(got, 6, 16)
+                                          .arg(want, 6, 16);
+                }
+            }
+            return mismatches.isEmpty();
+        };
+        if (!QTest::qWaitFor(lensMatches, 20000))
+            QFAIL(qPrintable(QStringLiteral("%1 of %2 points differ:").arg(mismatches.count(QLatin1Char(':')))
+                                 .arg(checked)
+                             + mismatches.left(600)));
+        QVERIFY(checked > 100);
+        QVERIFY2(native > checked / 2, qPrintable(QStringLiteral("%1 of %2").arg(native).arg(checked)));
+        // Beyond the lens the veil darkens the desktop, which shows through.
+        const QPoint beyond = lens + QPoint(lens.x() < kOutput.width() / 2 ? radius + 60 : -radius - 60, 0);
+        QVERIFY(qRed(after.pixel(beyond)) < qRed(before.pixel(beyond)) || qRed(before.pixel(beyond)) < 40);
+        QVERIFY(!log().contains(QLatin1String("not available in this session")));
+        // The portal's file is gone.
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/out.png")));
+
+        mRig->remote().sendKey(139, 1);
+        mRig->remote().sendKey(139, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QLatin1String("ZoomView hide")), 20000);
+    }
+};
+
+QTEST_MAIN(TstMagnifierWayland)
+#include "tst_magnifier_wayland.moc"
