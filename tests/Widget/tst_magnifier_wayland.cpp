@@ -3,6 +3,7 @@
 // of a native Wayland client beneath, which Xwayland itself cannot see. What
 // the output shows is taken with grim, as a presenter would see it.
 
+#include "PrivateSessionBus.h"
 #include "ProgramRig.h"
 
 #include <QCursor>
@@ -55,6 +56,21 @@ class TstMagnifierWayland : public QObject
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
+    // The output once two pictures in a row are the same (the program's
+    // start drawn).
+    QImage settledShot(const QString& name)
+    {
+        QImage last = shot(name);
+        QImage now;
+        QTest::qWaitFor([&] {
+            now = shot(name);
+            const bool same = !now.isNull() && now == last;
+            last = now;
+            return same;
+        }, 20000);
+        return now;
+    }
+
     QString log() const
     {
         QFile file(mRig->home() + QStringLiteral("/Log/SlidewandLog.txt"));
@@ -93,7 +109,10 @@ private slots:
         mBackground.waitForFinished(10000);
     }
 
-    void lensShowsTheNativeClient()
+private:
+    // The program on Xwayland with the remote's start done; the session bus
+    // is the session's unless one is given.
+    void startProgram(const QString& busAddress = QString())
     {
         mRig = std::make_unique<ProgramRig>();
         QVERIFY(mRig->prepare(QStringLiteral(SW_SLIDEWAND)));
@@ -106,17 +125,25 @@ private slots:
                               { QStringLiteral("MagnifierTranspa"), 160 } });
         // On Xwayland, where the tools are windows above everything.
         mRig->setEnvironmentValue(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!busAddress.isEmpty())
+            mRig->setEnvironmentValue(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         QVERIFY(mRig->listenForRemote());
         QVERIFY(mRig->start());
         QTRY_VERIFY_WITH_TIMEOUT(mRig->bridge(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(mRig->remote().requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0,
                                  30000);
+    }
+
+private slots:
+    void lensShowsTheNativeClient()
+    {
+        startProgram();
+        if (QTest::currentTestFailed())
+            return;
         // Xwayland's pointer away from the edges, where the lens would be cut.
         QCursor::setPos(1300, 700);
         QTRY_COMPARE(QCursor::pos(), QPoint(1300, 700));
-        // Settled: the output as it is before the lens.
-        QTest::qWait(500);
-        const QImage before = shot(QStringLiteral("before"));
+        const QImage before = settledShot(QStringLiteral("before"));
         QVERIFY(!before.isNull());
 
         mRig->remote().sendKey(138, 1);
@@ -182,6 +209,44 @@ private slots:
         mRig->remote().sendKey(139, 1);
         mRig->remote().sendKey(139, 0);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QLatin1String("ZoomView hide")), 20000);
+        mRig.reset();
+    }
+
+    // No portal on the program's bus: no lens, black or otherwise, and a
+    // notice on the screen, once for two presses.
+    void noPortalNoLensButANotice()
+    {
+        PrivateSessionBus bus;
+        QVERIFY2(bus.start(), qPrintable(bus.error()));
+        startProgram(bus.address());
+        if (QTest::currentTestFailed())
+            return;
+        const QImage before = settledShot(QStringLiteral("before-noportal"));
+        const QString said = QStringLiteral("The desktop's picture is not available in this session");
+        for (int press = 0; press < 2; ++press) {
+            mRig->remote().sendKey(138, 1);
+            mRig->remote().sendKey(138, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(log().count(QLatin1String("ZoomView: not shown")), press + 1, 30000);
+            mRig->remote().sendKey(139, 1);
+            mRig->remote().sendKey(139, 0);
+        }
+        QCOMPARE(log().count(said), 1);
+        QVERIFY(!log().contains(QLatin1String("ZoomView show")));
+        // The badge in the middle of the screen: dark, with white text.
+        const QRect middle(QPoint(kOutput.width() / 2 - 300, kOutput.height() / 2 - 25), QSize(600, 50));
+        int dark = 0, white = 0, changed = 0;
+        const QImage after = shot(QStringLiteral("after-noportal"));
+        for (int y = middle.top(); y <= middle.bottom(); y += 2) {
+            for (int x = middle.left(); x <= middle.right(); x += 2) {
+                const QRgb c = after.pixel(x, y);
+                dark += qGray(c) < 40;
+                white += qGray(c) > 200;
+                changed += c != before.pixel(x, y);
+            }
+        }
+        QVERIFY2(dark > 3000 && white > 50 && changed > 3000,
+                 qPrintable(QStringLiteral("dark %1, white %2, changed %3").arg(dark).arg(white).arg(changed)));
+        mRig.reset();
     }
 };
 
