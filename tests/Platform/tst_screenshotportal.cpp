@@ -2,7 +2,7 @@
 // bus: what it asks, which answers it takes, which files it reads and
 // removes, and that an answer no longer wanted shows nothing.
 #include "PortalRequest.h"
-#include "PrivateSessionBus.h"
+#include "PortalTestBus.h"
 #include "ScreenshotPortal.h"
 #include "StandInScreenshotPortal.h"
 
@@ -53,7 +53,7 @@ class TstScreenshotPortal : public QObject
 {
     Q_OBJECT
 
-    PrivateSessionBus mBus;
+    PortalTestBus mBus;
     std::unique_ptr<QTemporaryDir> mDir;
     std::unique_ptr<StandInScreenshotPortal> mPortal;
     std::unique_ptr<ScreenshotPortal> mClient;

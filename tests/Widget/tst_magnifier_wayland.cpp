@@ -3,7 +3,7 @@
 // of a native Wayland client beneath, which Xwayland itself cannot see. What
 // the output shows is taken with grim, as a presenter would see it.
 
-#include "PrivateSessionBus.h"
+#include "PortalTestBus.h"
 #include "ProgramRig.h"
 
 #include <QCursor>
@@ -216,7 +216,7 @@ private slots:
     // notice on the screen, once for two presses.
     void noPortalNoLensButANotice()
     {
-        PrivateSessionBus bus;
+        PortalTestBus bus;
         QVERIFY2(bus.start(), qPrintable(bus.error()));
         startProgram(bus.address());
         if (QTest::currentTestFailed())

@@ -12,7 +12,7 @@
 #include "DataManager.h"
 #include "FakeMainWindowView.h"
 #include "MainWindowPresenter.h"
-#include "PrivateSessionBus.h"
+#include "PortalTestBus.h"
 #include "ScreenshotPortal.h"
 #include "SimulatedReceiver.h"
 #include "SimulatedRemote.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         row("x11", x11);
         ok &= x11 >= 0;
 
-        PrivateSessionBus bus;
+        PortalTestBus bus;
         QTemporaryDir dir;
         if (!bus.start() || !dir.isValid()) {
             std::fprintf(stderr, "bench_magnifier_portal: no private bus: %s\n", qPrintable(bus.error()));

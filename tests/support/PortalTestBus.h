@@ -9,20 +9,21 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A session bus of the test's own: a dbus-daemon that lives as long as this
-// object and activates nothing (its configuration names no service folders,
-// so a portal installed on the machine never starts on it).
+// A session bus of the test's own for stand-in portals: a dbus-daemon that
+// lives as long as this object and activates nothing (its configuration
+// names no service folders, so a portal installed on the machine never
+// starts on it), with named connections of the test's own on it.
 //
-//   PrivateSessionBus bus;
+//   PortalTestBus bus;
 //   QVERIFY2(bus.start(), qPrintable(bus.error()));
 //   QDBusConnection client = bus.connect("client");
-class PrivateSessionBus
+class PortalTestBus
 {
 public:
-    PrivateSessionBus() = default;
-    ~PrivateSessionBus() { stop(); }
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+    PortalTestBus() = default;
+    ~PortalTestBus() { stop(); }
+    PortalTestBus(const PortalTestBus&) = delete;
+    PortalTestBus& operator=(const PortalTestBus&) = delete;
 
     bool start()
     {
