@@ -51,8 +51,12 @@ class TstMagnifierWayland : public QObject
             + QStringLiteral(".png");
         QProcess grim;
         grim.start(QStringLiteral("grim"), { file });
-        if (!grim.waitForFinished(30000) || grim.exitCode() != 0)
+        if (!grim.waitForFinished(15000) || grim.exitCode() != 0) {
+            qWarning() << "grim:" << grim.errorString() << grim.readAllStandardError();
+            grim.kill();
+            grim.waitForFinished(5000);
             return QImage();
+        }
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
@@ -94,12 +98,25 @@ private slots:
                 wallpaper.setPixel(x, y, placeColor(x, y));
         const QString file = mDir.filePath(QStringLiteral("wallpaper.png"));
         QVERIFY(wallpaper.save(file));
-        mBackground.start(QStringLiteral("swaybg"), { QStringLiteral("-i"), file, QStringLiteral("-m"),
-                                                      QStringLiteral("center") });
-        QVERIFY(mBackground.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(placeOf(shot(QStringLiteral("wallpaper")).pixel(1700, 1000))
-                                     == QPoint(1700, 1000),
-                                 30000);
+        // Bounded in time: each picture may take a while on a busy machine.
+        // A wallpaper started while the output is still being set up may
+        // find none and end: it is started again then.
+        int starts = 0;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                if (mBackground.state() == QProcess::NotRunning) {
+                    ++starts;
+                    mBackground.start(QStringLiteral("swaybg"),
+                                      { QStringLiteral("-i"), file, QStringLiteral("-m"), QStringLiteral("center") });
+                    mBackground.waitForStarted();
+                }
+                const QImage now = shot(QStringLiteral("start"));
+                return !now.isNull() && placeOf(now.pixel(1700, 1000)) == QPoint(1700, 1000);
+            },
+            60000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("swaybg started %1 times: %2")
+                                       .arg(starts)
+                                       .arg(QString::fromLocal8Bit(mBackground.readAllStandardError()))));
     }
 
     void cleanupTestCase()
