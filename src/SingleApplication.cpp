@@ -197,7 +197,8 @@ bool SingleApplication::connectToRunningInstance(int timeoutMs)
     socket.waitForBytesWritten(30000);
     // A stopped or hung copy's socket still takes the message: the kernel
     // queues it. Only the copy's reading it shows that it is alive.
-    if (!InstancePeer::waitUntilRead(socket.socketDescriptor(), 3000, InstanceLock::holder(mLockFile)))
+    if (!InstancePeer::waitUntilRead(socket.socketDescriptor(), 3000,
+                                     [this] { return InstanceLock::holder(mLockFile); }))
         noteNotAnswering();
     return true;
 }

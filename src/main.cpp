@@ -8,8 +8,9 @@
 #include "MainWindow1920.h"
 #include "MainWindow2k.h"
 #include "MessageHandler.h"
-#include "ScreenLayout.h"
+#include "SessionPlatform.h"
 #include "SingleApplication.h"
+#include "WindowKeeper.h"
 #include "WindowLayout.h"
 
 #include <QDebug>
@@ -18,19 +19,62 @@
 #include <QScreen>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A launch that handed over holds nothing to give back. The toolkit's own
+// shutdown would load the whole font configuration only to drop it, which
+// costs the launch about as long again as the hand-over itself.
+[[noreturn]] void endHandedOverLaunch()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Whatever is said before the log opens reaches it then.
     holdEarlyMessages();
     HeapTuning::returnLargeBlocks();
     GlIntegration::skipUnlessChosen();
-    auto* app = new SingleApplication(argc, argv);
+    // The windows' class (WM_CLASS), which the launcher's StartupWMClass names:
+    // Qt would take it from the name the program was started by, such as
+    // the lower-case link.
+    QCoreApplication::setApplicationName(QStringLiteral("Slidewand"));
+    // Chosen before Qt would pick its Wayland platform by itself.
+    const SessionPlatform::Choice session = SessionPlatform::choose(QProcessEnvironment::systemEnvironment());
+    QString cannotStart = session.error;
+    QString why;
+    if (cannotStart.isEmpty() && session.platform == QLatin1String("xcb")
+        && !SessionPlatform::xDisplayAnswers(&why))
+        cannotStart
+            = QStringLiteral("Slidewand needs Xwayland: the X display %1 of this Wayland session cannot "
+                             "be used (%2).")
+                  .arg(session.display, why);
+    if (!cannotStart.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(cannotStart));
+        return 1;
+    }
+    // An option rather than QT_QPA_PLATFORM, which programs started from
+    // here would inherit; one the user gives after it still wins.
+    static char platformOption[] = "-platform";
+    static char xcb[] = "xcb";
+    std::vector<char*> args(argv, argv + argc);
+    if (!session.platform.isEmpty())
+        args.insert(args.begin() + (argc > 0 ? 1 : 0), { platformOption, xcb });
+    int count = int(args.size());
+    args.push_back(nullptr);
+    auto* app = new SingleApplication(count, args.data());
     if (app->isRunning()) {
         // Silent when the running copy took the hand-over as it should.
         if (!app->copyAnswered())
             appendHeldMessages();
-        delete app;
-        return 0;
+        endHandedOverLaunch();
     }
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -45,8 +89,7 @@ int main(int argc, char** argv)
     if (!app->claimInstance()) {
         if (!app->copyAnswered())
             appendHeldMessages();
-        delete app;
-        return 0;
+        endHandedOverLaunch();
     }
 
     QThreadPool::globalInstance()->setMaxThreadCount(50);
@@ -61,8 +104,9 @@ int main(int argc, char** argv)
     });
     registerApplicationFont();
     // A window left on a screen that went away comes back onto one that is there.
-    ScreenLayout::keepWindowsOnScreens();
+    WindowKeeper::keepWindowsOnScreens();
 
+    qDebug().noquote() << SessionPlatform::describe(session, QGuiApplication::platformName());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect deskRect = screen ? screen->geometry() : QRect();
     qDebug() << "current deskRect: " << deskRect.width() << deskRect.height();

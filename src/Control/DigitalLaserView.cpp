@@ -40,7 +40,7 @@ void DigitalLaserView::show()
     }
     mCoveredArea = area;
     OverlayFrame::place(this, mCoveredArea);
-    mPosition = OverlayFrame::cursorPosition();
+    mPosition = OverlayFrame::startPosition(this, mPosition);
     mUseMask = OverlayWindow::cutUnlessComposited(this, dotRegion());
     QWidget::show();
     OverlayFrame::toolShown(this);
@@ -51,11 +51,11 @@ void DigitalLaserView::show()
 
 void DigitalLaserView::hide()
 {
-    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    const QPoint left = mPosition;
     qDebug() << "DigitalLaserView hide";
     clearPos();
     update();
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     QWidget::hide();
     OverlayFrame::toolHidden(this);
 }

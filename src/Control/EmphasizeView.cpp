@@ -44,7 +44,7 @@ void EmphasizeView::show()
     if (isHidden() && OverlayWindow::matchCompositor(this, composited))
         destroy();
     OverlayFrame::place(this, mCoveredArea);
-    mPosition = OverlayFrame::cursorPosition();
+    mPosition = OverlayFrame::startPosition(this, mPosition);
     if (composited) {
         mDesktopBrush = QBrush();
     } else if (isHidden() || mDesktopBrush.style() == Qt::NoBrush) {
@@ -62,11 +62,11 @@ void EmphasizeView::show()
 
 void EmphasizeView::hide()
 {
-    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    const QPoint left = mPosition;
     qDebug() << "EmphasizeView hide";
     clearPos();
     update();
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     QWidget::hide();
     // The picture is as large as the desktop; the next show takes a new one.
     // The paint engine of the window's buffer still holds on to it, so the

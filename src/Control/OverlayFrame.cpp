@@ -2,8 +2,11 @@
 
 #include "CursorPosition.h"
 #include "ScreenLayout.h"
+#include "SessionPlatform.h"
 
 #include <QBackingStore>
+#include <QDebug>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -50,6 +53,78 @@ QPoint cursorTarget(const QPoint& position)
 void putCursor(const QPoint& nativeTarget)
 {
     CursorPosition::set(nativeTarget);
+}
+
+namespace {
+QHash<const QWidget*, QPoint> sLeftAt;
+std::optional<QPoint> sLastUsed;
+
+const QRect* screenOf(const QPoint& position, const QList<QRect>& screens)
+{
+    for (const QRect& screen : screens) {
+        if (screen.contains(position))
+            return &screen;
+    }
+    return nullptr;
+}
+
+QPoint logical(const QPoint& native)
+{
+    const qreal ratio = ScreenLayout::devicePixelRatio();
+    return QPoint(int(std::trunc(native.x() / ratio)), int(std::trunc(native.y() / ratio)));
+}
+} // namespace
+
+QPoint startPosition(bool waylandSession, const QPoint& pointer, bool pointerOverXWindow,
+                     const std::optional<QPoint>& toolLeftAt, const std::optional<QPoint>& lastUsed,
+                     const QList<QRect>& screens)
+{
+    if (!waylandSession || pointerOverXWindow || screens.isEmpty())
+        return pointer;
+    if (toolLeftAt && screenOf(*toolLeftAt, screens))
+        return *toolLeftAt;
+    const QRect* used = lastUsed ? screenOf(*lastUsed, screens) : nullptr;
+    const QRect& screen = used ? *used : screens.first();
+    return QPoint(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2);
+}
+
+QPoint startPosition(const QWidget* tool, const QPoint& position)
+{
+    QPoint native;
+    bool overXWindow = false;
+    const bool known = CursorPosition::get(&native, &overXWindow);
+    const bool wayland = SessionPlatform::inWaylandSession();
+    const auto left = sLeftAt.constFind(tool);
+    std::optional<QPoint> from;
+    if (tool->isVisible())
+        from = position;
+    else if (left != sLeftAt.cend())
+        from = *left;
+    const QPoint start = startPosition(wayland, logical(native), known && overXWindow, from, sLastUsed,
+                                       ScreenLayout::screenGeometries());
+    if (wayland && !(known && overXWindow))
+        qDebug() << "tool starts at" << start << "(the pointer is over no X window)";
+    sLastUsed = start;
+    return start;
+}
+
+void leftAt(const QWidget* tool, const QPoint& position)
+{
+    if (!SessionPlatform::inWaylandSession()) {
+        putCursor(cursorTarget(position));
+        return;
+    }
+    // A hide of a tool hidden already passes its parked place.
+    if (!screenOf(position, ScreenLayout::screenGeometries()))
+        return;
+    sLeftAt.insert(tool, position);
+    sLastUsed = position;
+}
+
+void forgetPlaces()
+{
+    sLeftAt.clear();
+    sLastUsed.reset();
 }
 
 QPoint parkedPosition(int radius, const QRect& area)

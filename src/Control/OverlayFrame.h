@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QBrush>
+#include <QList>
 #include <QPoint>
 #include <QRect>
+
+#include <optional>
 
 class QPixmap;
 class QTimer;
@@ -25,6 +28,26 @@ QPoint cursorPosition();
 // A tool position times the device pixel ratio, truncated toward zero.
 QPoint cursorTarget(const QPoint& position);
 void putCursor(const QPoint& nativeTarget);
+
+// Where a tool starts. In an X11 session, at the pointer. In a Wayland
+// session the X server knows the pointer only while it is over one of the X
+// server's windows: then at the pointer too; else where this tool was last
+// left, or for a tool not left yet, in the middle of the screen last used
+// (a tool started or left there), else of the primary (first) screen. A place
+// that is on no screen any more counts as none. Positions as cursorPosition().
+QPoint startPosition(bool waylandSession, const QPoint& pointer, bool pointerOverXWindow,
+                     const std::optional<QPoint>& toolLeftAt, const std::optional<QPoint>& lastUsed,
+                     const QList<QRect>& screens);
+// The same for that tool now: from the session, the pointer and the places
+// the tools were started and left at. A tool shown again while it shows
+// stays at its position (Wayland) where the pointer is over no X window.
+QPoint startPosition(const QWidget* tool, const QPoint& position);
+// The tool put away at its position: an X11 session gets the pointer there
+// (the tool moved on from where the pointer was); a Wayland one moves
+// nothing, since Xwayland cannot move the pointer the user sees.
+void leftAt(const QWidget* tool, const QPoint& position);
+// Forgets every place (tests).
+void forgetPlaces();
 
 // Where a tool's drawing of that radius is parked on hide, well outside the
 // covered area of that size.

@@ -10,15 +10,74 @@
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPathStroker>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+#include <QTransform>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 const int kPenSize = 32;
 // The pen picture stands this far above the pen position.
 const int kPenLift = 34;
+// Pixels at least this opaque show; the pen picture's fainter edge would
+// show dark without compositing.
+const int kShownAlpha = 128;
+
+// The pixels of the area at least kShownAlpha opaque, in bands of rows
+// with the same runs, as a region holds them.
+QRegion opaquePixels(const QImage& image, const QRect& area)
+{
+    std::vector<QRect> done;
+    std::vector<QRect> band; // the runs of the rows so far that match
+    std::vector<QRect> row;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        row.clear();
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(line[x]) < kShownAlpha)
+                continue;
+            const int from = x;
+            while (x + 1 <= area.right() && qAlpha(line[x + 1]) >= kShownAlpha)
+                ++x;
+            row.emplace_back(from, y, x - from + 1, 1);
+        }
+        const bool same = row.size() == band.size()
+            && std::equal(row.begin(), row.end(), band.begin(), [](const QRect& a, const QRect& b) {
+                   return a.left() == b.left() && a.right() == b.right();
+               });
+        if (same && !band.empty()) {
+            for (QRect& r : band)
+                r.setBottom(y);
+            continue;
+        }
+        done.insert(done.end(), band.begin(), band.end());
+        band = row;
+    }
+    done.insert(done.end(), band.begin(), band.end());
+    QRegion region;
+    if (!done.empty())
+        region.setRects(done.data(), int(done.size()));
+    return region;
+}
+
+QRegion scaled(const QRegion& region, qreal ratio)
+{
+    return ratio == 1.0 ? region : QTransform::fromScale(ratio, ratio).map(region);
+}
+
+// The window pixels that hold any of the native pixels.
+QRegion covering(const QRegion& native, qreal ratio)
+{
+    if (ratio == 1.0)
+        return native;
+    QRegion cover;
+    for (const QRect& r : native)
+        cover += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    return cover;
+}
 } // namespace
 
 ScreenAnnotation::ScreenAnnotation(QWidget* parent)
@@ -62,10 +121,9 @@ void ScreenAnnotation::toShow(bool drawing)
     // next paint there.
     mStale += inkedRegion() & rect();
     mStrokes = QPainterPath();
-    mStrokeRegion = QRegion();
     mMode = drawing ? 1 : 0;
     mNewStroke = true;
-    mPenPosition = OverlayFrame::cursorPosition();
+    mPenPosition = OverlayFrame::startPosition(this, mPenPosition);
     mDirty = QRegion();
     mStale += penBounds(mPenPosition) & rect();
     mServerClears = OverlayWindow::clearsItself(this);
@@ -74,10 +132,14 @@ void ScreenAnnotation::toShow(bool drawing)
         mExposeSource->installEventFilter(this);
     }
     mUseMask = !OverlayWindow::hasCompositor();
-    if (mUseMask)
-        updateMask();
-    else
-        clearMask();
+    if (mUseMask) {
+        // Maps with the pen picture as it will be painted; the first paint
+        // takes the shape from the pixels themselves.
+        mShown = mPenShape.translated(penBounds(mPenPosition).topLeft()) & rect();
+        OverlayWindow::setNativeShape(this, scaled(mShown, devicePixelRatioF()));
+    } else {
+        OverlayWindow::clearNativeShape(this);
+    }
     QWidget::show();
     OverlayFrame::toolShown(this);
     startRepaintTimer();
@@ -88,18 +150,17 @@ void ScreenAnnotation::toShow(bool drawing)
 
 void ScreenAnnotation::toHide()
 {
-    const QPoint target = OverlayFrame::cursorTarget(mPenPosition);
+    const QPoint left = mPenPosition;
     // The last picture holds neither strokes nor pen; only where they were
     // has anything to wipe.
     const QRegion ink = inkedRegion();
     mStrokes = QPainterPath();
-    mStrokeRegion = QRegion();
     mPenPosition = QPoint(mLimitWidth + 100, mLimitHeight + 100);
     mDirty = QRegion();
     mStale += ink & rect();
     mRequested += ink;
     repaint(ink);
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     qDebug() << "ScreenAnnotation::toHide";
     QWidget::hide();
     OverlayFrame::toolHidden(this);
@@ -138,15 +199,6 @@ void ScreenAnnotation::moveBy(int dx, int dy)
     const QPointF last = mStrokes.currentPosition();
     mStrokes.lineTo(mPenPosition);
     markDirty(segmentBounds(last, QPointF(mPenPosition)));
-    if (mUseMask && last != QPointF(mPenPosition)) {
-        QPainterPath piece(last);
-        piece.lineTo(mPenPosition);
-        QPainterPathStroker stroker;
-        stroker.setWidth(2);
-        stroker.setCapStyle(Qt::SquareCap);
-        mStrokeRegion += QRegion(stroker.createStroke(piece).toFillPolygon().toPolygon());
-        mMaskStale = true;
-    }
 }
 
 void ScreenAnnotation::clear()
@@ -158,7 +210,6 @@ void ScreenAnnotation::clear()
     if (!mStrokes.isEmpty())
         markDirty(mStrokes.boundingRect().toAlignedRect().adjusted(-3, -3, 3, 3));
     mStrokes = QPainterPath();
-    mStrokeRegion = QRegion();
 }
 
 QRect ScreenAnnotation::penBounds(const QPoint& position) const
@@ -188,8 +239,6 @@ void ScreenAnnotation::markDirty(const QRect& rect)
 {
     mDirty += rect;
     mStale += rect & this->rect();
-    if (mUseMask)
-        mMaskStale = true;
     if (isVisible())
         startRepaintTimer();
 }
@@ -200,12 +249,41 @@ void ScreenAnnotation::startRepaintTimer()
         mRepaintTimer = startTimer(20, Qt::PreciseTimer);
 }
 
-void ScreenAnnotation::updateMask()
+void ScreenAnnotation::reshape(const QImage* buffer, const QRegion& painted)
 {
-    // Without compositing only the pen and the strokes may cover the desktop.
-    QRegion shown = mStrokeRegion + mPenShape.translated(penBounds(mPenPosition).topLeft());
-    OverlayWindow::cutTo(this, shown);
-    mMaskStale = false;
+    // Without compositing, what shows of the window is its shape: within
+    // what was just painted it becomes the pixels painted opaque there, so
+    // that the shape never lets through a pixel that the pen left
+    // transparent (black on the screen).
+    const qreal ratio = buffer ? buffer->devicePixelRatio() : devicePixelRatioF();
+    const QRect pixels = buffer ? buffer->rect() : QRect(QPoint(), size() * ratio);
+    QRegion area;
+    QRegion shown;
+    for (const QRect& r : painted) {
+        const QRect native = QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect() & pixels;
+        if (native.isEmpty())
+            continue;
+        area += native;
+        if (buffer && buffer->hasAlphaChannel()
+            && (buffer->format() == QImage::Format_ARGB32_Premultiplied
+                || buffer->format() == QImage::Format_ARGB32)) {
+            shown += opaquePixels(*buffer, native);
+            continue;
+        }
+        // A buffer without alpha: the same drawing on a picture of its own.
+        QImage ink(native.size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        QPainter painter(&ink);
+        painter.translate(-native.topLeft());
+        painter.scale(ratio, ratio);
+        drawInk(&painter);
+        painter.end();
+        shown += opaquePixels(ink, ink.rect()).translated(native.topLeft());
+    }
+    if (area.isEmpty())
+        return;
+    OverlayWindow::reshapeNative(this, area, shown);
+    mShown = (mShown - covering(area, ratio)) + covering(shown, ratio);
 }
 
 void ScreenAnnotation::timerEvent(QTimerEvent* event)
@@ -216,17 +294,11 @@ void ScreenAnnotation::timerEvent(QTimerEvent* event)
     }
     // Hidden or still, the window costs nothing: the next move or clear
     // starts the timer again.
-    if (isHidden() || (mDirty.isEmpty() && !(mUseMask && mMaskStale))) {
+    if (isHidden() || mDirty.isEmpty()) {
         killTimer(mRepaintTimer);
         mRepaintTimer = 0;
         return;
     }
-    // The toolkit sends the cut to the X server only when it next flushes its
-    // connection, which a repaint does and a timer event does not: a cut
-    // without a repaint would wait there while the event loop sleeps. So every
-    // cut comes with the repaint of what it changed.
-    if (mUseMask && mMaskStale)
-        updateMask();
     // Repaint what the moves and clears changed; the rest of the window holds
     // the same pixels already.
     mRequested += mDirty;
@@ -303,14 +375,10 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
         const QRegion rest = requested - painted;
         sent = rest.isEmpty() ? painted : painted + (rest & inkedRegion());
     }
-    // Without compositing the toolkit cuts each request to the window mask,
-    // which holds just the ink.
-    sent &= rect();
-    if (sent.isEmpty())
-        return;
     if (!painted.isEmpty()) {
         store->beginPaint(painted);
-        QPainter painter(store->paintDevice());
+        QPaintDevice* device = store->paintDevice();
+        QPainter painter(device);
         // Rectangle by rectangle: a fill through a clip of many pieces costs
         // more than all of the drawing.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -320,8 +388,17 @@ void ScreenAnnotation::paintBuffer(const QRegion& requested)
         painter.setClipRegion(painted);
         drawInk(&painter);
         painter.end();
+        if (mUseMask)
+            reshape(device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr, painted);
         store->endPaint();
     }
+    // Without compositing only what the shape lets through needs sending:
+    // the ink.
+    if (mUseMask)
+        sent &= mShown;
+    sent &= rect();
+    if (sent.isEmpty())
+        return;
     store->flush(sent, window);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
@@ -50,7 +51,7 @@ private:
     void paintBuffer(const QRegion& requested);
     void markDirty(const QRect& rect);
     void startRepaintTimer();
-    void updateMask();
+    void reshape(const QImage* buffer, const QRegion& painted);
 
     int mMode = 0;
     QPixmap mPenPicture;
@@ -62,10 +63,11 @@ private:
     QRect mCoveredArea;
     int mRepaintTimer = 0;
     QRegion mDirty;
+    // Without compositing the window's shape lets through the pixels that
+    // it paints opaque, and only those.
     bool mUseMask = false;
-    QRegion mStrokeRegion; // covered by strokes, for the window mask
+    QRegion mShown; // the shape, widened to whole pixels of the window
     QRegion mPenShape; // the pen picture's opaque pixels
-    bool mMaskStale = false;
     // The server fills the window transparent wherever it maps or exposes
     // it, so those parts need painting only where the pen or a stroke is.
     bool mServerClears = false;

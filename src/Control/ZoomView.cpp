@@ -81,7 +81,7 @@ void ZoomView::appear(const QRect& area, int screenCount)
         destroy();
     setGeometry(mCoveredArea);
     OverlayFrame::place(this, mCoveredArea);
-    mPosition = OverlayFrame::cursorPosition();
+    mPosition = OverlayFrame::startPosition(this, mPosition);
     mDesktopBrush = composited ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
     QWidget::show();
     OverlayFrame::toolShown(this);
@@ -149,11 +149,11 @@ void ZoomView::hide()
             qDebug() << "ZoomView hide: pending show cancelled";
         return;
     }
-    const QPoint target = OverlayFrame::cursorTarget(mPosition);
+    const QPoint left = mPosition;
     qDebug() << "ZoomView hide";
     clearPos();
     update();
-    OverlayFrame::putCursor(target);
+    OverlayFrame::leftAt(this, left);
     QWidget::hide();
     // The picture is as large as the desktop; the next show takes a new one.
     // The paint engine of the window's buffer may still hold on to it, so the

@@ -1,6 +1,6 @@
 #include "HttpBase.h"
 
-#include "WebReply.h"
+#include "CurlReply.h"
 
 #include <QMimeDatabase>
 #include <QNetworkRequest>
@@ -51,15 +51,17 @@ QNetworkReply* HttpBase::get(const QUrl& url, qint64 maxReplySize, qint64 readBu
 {
     QNetworkRequest request = newRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return new WebReply(QNetworkAccessManager::GetOperation, request, QByteArray(), maxReplySize,
-                        readBufferSize);
+    return new CurlReply(QNetworkAccessManager::GetOperation, request, QByteArray(), maxReplySize,
+                         readBufferSize,
+                         readBufferSize > 0 ? CurlReply::Pace::Transfer : CurlReply::Pace::Answer);
 }
 
 QNetworkReply* HttpBase::post(const QString& url, const QByteArray& body, qint64 maxReplySize)
 {
     QNetworkRequest request = newRequest(QUrl(url, QUrl::TolerantMode));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return new WebReply(QNetworkAccessManager::PostOperation, request, body, maxReplySize, 0);
+    return new CurlReply(QNetworkAccessManager::PostOperation, request, body, maxReplySize, 0,
+                         CurlReply::Pace::Answer);
 }
 
 QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, FilePart> files,
@@ -91,10 +93,37 @@ QNetworkReply* HttpBase::postMultipart(const QUrl& url, QMap<QString, FilePart> 
 
     QNetworkRequest request = newRequest(url);
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
-    return new WebReply(QNetworkAccessManager::PostOperation, request, body, maxReplySize, 0);
+    return new CurlReply(QNetworkAccessManager::PostOperation, request, body, maxReplySize, 0,
+                         CurlReply::Pace::Upload);
 }
 
 void HttpBase::setStallTimeoutMs(int ms)
 {
-    WebReply::setStallTimeoutMs(ms);
+    CurlReply::settings().stallTimeoutMs = qMax(1, ms);
+}
+
+void HttpBase::setLowSpeedLimit(int bytesPerSecond, int seconds)
+{
+    CurlReply::settings().lowSpeedBytesPerSecond = qMax(1, bytesPerSecond);
+    CurlReply::settings().lowSpeedSeconds = qMax(1, seconds);
+}
+
+void HttpBase::setAnswerTimeLimitMs(int ms)
+{
+    CurlReply::settings().answerTimeLimitMs = qMax(1, ms);
+}
+
+void HttpBase::setResolveOverrides(const QStringList& entries)
+{
+    CurlReply::settings().resolveOverrides = entries;
+}
+
+void HttpBase::setCaFile(const QString& path)
+{
+    CurlReply::settings().caFile = path;
+}
+
+int HttpBase::transfersInFlight()
+{
+    return CurlReply::transfersInFlight();
 }

@@ -4,20 +4,28 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
 class QNetworkReply;
 
-// Builds and starts one request. Each request gets a connection of its own,
-// so no connection, cookie or cache state is shared; the reply deletes itself
-// once the request has finished.
+// Builds and starts one request (carried by CurlReply). Each request gets a
+// connection of its own, so no connection, cookie or cache state is shared;
+// the reply deletes itself once the request has finished.
 //
 // Every request names the most bytes its answer may have: an answer that
 // announces or delivers more is aborted, so it finishes with an error like any
 // failed request. The reply buffers at most that much, or readBufferSize when
-// the caller reads the answer as it arrives. A request that sees no byte for
-// the stall timeout (30 s) ends in a timeout error.
+// the caller reads the answer as it arrives. Only a 2xx answer is one: any
+// other status finishes with an error and nothing to read.
+//
+// Time limits, each ending the request with a timeout error:
+// - any request: no byte in either direction for 30 s;
+// - a download read as it arrives (readBufferSize > 0) and a multipart
+//   upload: under 1 KiB/s over 60 s;
+// - any other answer: 60 s for the whole request; an upload's answer: 60 s
+//   from the moment its body has been sent.
 class HttpBase : public QObject
 {
     Q_OBJECT
@@ -39,6 +47,16 @@ public:
     QNetworkReply* postMultipart(const QUrl& url, QMap<QString, FilePart> files,
                                  QMap<QString, QVariant> texts, qint64 maxReplySize);
 
-    // For tests that must not wait half a minute for a stall to count.
+    // For tests, which must not wait for the limits above; read when a
+    // request starts.
     static void setStallTimeoutMs(int ms);
+    static void setLowSpeedLimit(int bytesPerSecond, int seconds);
+    static void setAnswerTimeLimitMs(int ms);
+    // curl's resolve entries ("name:port:[::1],127.0.0.1"), in place of the
+    // system's resolver for those names.
+    static void setResolveOverrides(const QStringList& entries);
+    // Certificates trusted in place of the system's store; empty for the store.
+    static void setCaFile(const QString& path);
+    // Requests under way in this process, each on a connection of its own.
+    static int transfersInFlight();
 };

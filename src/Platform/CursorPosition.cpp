@@ -8,10 +8,12 @@
 #include <cmath>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 bool sTestActive = false;
 QPoint sTestPos;
+bool sTestOverWindow = true;
 
 // A connection of our own, so that the cursor can be read and moved without
 // reaching into the toolkit's connection.
@@ -28,16 +30,40 @@ Display* display()
     }
     return dpy;
 }
-} // namespace
 
-namespace CursorPosition {
+// Whether a window of some X program is under the pointer, down from that
+// child of the root: a program's window carries its class (a frame holds the
+// program's window). The compositor's own helpers carry none; mutter keeps
+// one over the whole screen under every window.
+bool programWindowUnderPointer(Display* dpy, Window window)
+{
+    for (int depth = 0; window && depth < 8; ++depth) {
+        XClassHint hint { nullptr, nullptr };
+        if (XGetClassHint(dpy, window, &hint)) {
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            return true;
+        }
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, winX = 0, winY = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(dpy, window, &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+            return false;
+        window = child;
+    }
+    return false;
+}
 
-bool get(QPoint* nativePos)
+bool read(QPoint* nativePos, bool* overXWindow)
 {
     if (!nativePos)
         return false;
+    if (overXWindow)
+        *overXWindow = false;
     if (sTestActive) {
         *nativePos = sTestPos;
+        if (overXWindow)
+            *overXWindow = sTestOverWindow;
         return true;
     }
     if (Display* dpy = display()) {
@@ -46,6 +72,8 @@ bool get(QPoint* nativePos)
         unsigned int mask = 0;
         if (XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
             *nativePos = QPoint(rootX, rootY);
+            if (overXWindow)
+                *overXWindow = programWindowUnderPointer(dpy, child);
             return true;
         }
         qDebug() << "CursorPosition::get: the pointer is on another screen";
@@ -57,6 +85,20 @@ bool get(QPoint* nativePos)
     const qreal ratio = ScreenLayout::devicePixelRatio();
     *nativePos = QPoint(int(std::trunc(logical.x() * ratio)), int(std::trunc(logical.y() * ratio)));
     return true;
+}
+
+} // namespace
+
+namespace CursorPosition {
+
+bool get(QPoint* nativePos)
+{
+    return read(nativePos, nullptr);
+}
+
+bool get(QPoint* nativePos, bool* overXWindow)
+{
+    return overXWindow && read(nativePos, overXWindow);
 }
 
 bool set(const QPoint& nativePos)
@@ -77,10 +119,11 @@ bool set(const QPoint& nativePos)
     return true;
 }
 
-void setTestCursor(const QPoint& nativePos)
+void setTestCursor(const QPoint& nativePos, bool overXWindow)
 {
     sTestActive = true;
     sTestPos = nativePos;
+    sTestOverWindow = overXWindow;
 }
 
 QPoint testCursor()
@@ -92,6 +135,7 @@ void clearTestCursor()
 {
     sTestActive = false;
     sTestPos = QPoint();
+    sTestOverWindow = true;
 }
 
 } // namespace CursorPosition

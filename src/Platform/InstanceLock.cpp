@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -127,11 +128,17 @@ bool isStopped(qint64 pid)
     return state == 'T' || state == 't';
 }
 
-bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
+bool waitUntilRead(qintptr socket, int timeoutMs, const std::function<qint64()>& holder)
 {
     const int fd = int(socket);
+    // The end of the message, said at once: the copy takes the hand-over and
+    // closes without waiting for this end to go.
+    ::shutdown(fd, SHUT_WR);
     QElapsedTimer waited;
     waited.start();
+    // Looked up only when the copy is slow to read: finding the holder
+    // reads the system's whole lock table.
+    qint64 pid = -1;
     for (;;) {
         // What the peer has not read yet is still charged to this end.
         int unread = 0;
@@ -142,6 +149,8 @@ bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid)
         pollfd watch { fd, POLLRDHUP, 0 };
         if (::poll(&watch, 1, 20) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
             return true;
+        if (pid < 0)
+            pid = holder ? holder() : 0;
         if (isStopped(pid) || waited.elapsed() >= timeoutMs)
             return false;
     }

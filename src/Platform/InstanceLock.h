@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -31,11 +33,12 @@ bool isOwnSocket(const QString& path);
 // What a launch can learn of the copy it hands over to.
 namespace InstancePeer {
 
-// Waits until the other end of the connected local socket has read all that
-// was written to it, or has closed it. False when it has not within
-// timeoutMs, or at once when process pid (when above 0) is stopped. True as
-// well when the system cannot tell.
-bool waitUntilRead(qintptr socket, int timeoutMs, qint64 pid);
+// Ends the writing on the connected local socket, so the other end knows the
+// message is whole, then waits until that end has read all that was written
+// to it, or has closed it. False when it has not within timeoutMs, or at
+// once when the process that holder() names (when above 0; asked only once
+// the wait goes on) is stopped. True as well when the system cannot tell.
+bool waitUntilRead(qintptr socket, int timeoutMs, const std::function<qint64()>& holder);
 
 // True when the process is stopped (a job-control stop or a debugger's).
 bool isStopped(qint64 pid);

@@ -1,6 +1,9 @@
 #include "KeyInjector.h"
 
 #include "KeyboardLayout.h"
+#include "PortalKeyInjector.h"
+#include "RemoteDesktopPortal.h"
+#include "SessionPlatform.h"
 #include "VirtualKeys.h"
 #include "X11Connection.h"
 
@@ -54,6 +57,17 @@ private:
 
 KeyInjector* gInstalled = nullptr;
 
+KeyInjector* makeRealInjector()
+{
+    auto* xtest = new XTestKeyInjector;
+    // XTest reaches only the X server's own clients, which in a Wayland
+    // session are Xwayland's and not the native programs.
+    if (!SessionPlatform::inWaylandSession())
+        return xtest;
+    qDebug() << "KeyInjector: Wayland session, shortcuts go through the remote-desktop portal once granted";
+    return new PortalKeyInjector(RemoteDesktopPortal::create(), xtest);
+}
+
 } // namespace
 
 quint32 KeyInjector::keycodeFor(int vk)
@@ -82,7 +96,7 @@ KeyInjector* KeyInjector::instance()
 {
     if (gInstalled)
         return gInstalled;
-    static KeyInjector* real = new XTestKeyInjector;
+    static KeyInjector* real = makeRealInjector();
     return real;
 }
 

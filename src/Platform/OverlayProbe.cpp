@@ -2,9 +2,11 @@
 
 #include <QDebug>
 #include <QRect>
+#include <QRegion>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <sys/socket.h>
 
@@ -115,6 +117,38 @@ bool exposeArea(unsigned long window, const QRect& area)
     XSync(dpy, False);
     XSetErrorHandler(previous);
     return sProbeErrors == 0;
+}
+
+bool windowShape(unsigned long window, QRegion* shape)
+{
+    Connection c;
+    Display* dpy = c.get();
+    int event = 0, error = 0;
+    if (!dpy || window == 0 || !XShapeQueryExtension(dpy, &event, &error))
+        return false;
+    sProbeErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(countError);
+    Bool bounding = False, clip = False;
+    int bx = 0, by = 0, cx = 0, cy = 0;
+    unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+    const Status ok = XShapeQueryExtents(dpy, Window(window), &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy,
+                                         &cw, &ch);
+    QRegion found;
+    if (ok && bounding) {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(dpy, Window(window), ShapeBounding, &count, &ordering);
+        for (int i = 0; i < count; ++i)
+            found += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        if (rects)
+            XFree(rects);
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    if (!ok || !bounding || sProbeErrors)
+        return false;
+    if (shape)
+        *shape = found;
+    return true;
 }
 
 long serverPid()

@@ -3,6 +3,7 @@
 #include <QPoint>
 
 class QRect;
+class QRegion;
 
 // What another X client sees of the tools: used by the X tests and the
 // screenshot helper to click as a user would and to check that the program
@@ -27,6 +28,11 @@ int rootDepth();
 // sends its owner an expose. False when the window or the display is not
 // there.
 bool exposeArea(unsigned long window, const QRect& area);
+
+// Whether the server cuts the window to a shape, and which, in the
+// window's native pixels. False when the window shows whole, or when the
+// window or the display is not there.
+bool windowShape(unsigned long window, QRegion* shape);
 
 // The process id of the X server, as the kernel names the other end of a
 // local connection; 0 when it cannot tell (a display over the network).

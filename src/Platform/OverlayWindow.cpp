@@ -12,7 +12,10 @@
 #include <QX11Info>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
+
+#include <vector>
 
 namespace {
 int sTestState = -1;
@@ -41,6 +44,34 @@ bool detect()
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
     const Atom selection = XInternAtom(dpy, name.constData(), False);
     return XGetSelectionOwner(dpy, selection) != None;
+}
+
+// The toolkit's own display, so that shape requests keep their place among
+// the toolkit's drawing requests.
+Display* toolkitDisplay(QWidget* window, const char* what)
+{
+    static bool logged = false;
+    Display* dpy = QX11Info::isPlatformX11() ? QX11Info::display() : nullptr;
+    int event = 0, error = 0;
+    if (!dpy || !XShapeQueryExtension(dpy, &event, &error)) {
+        if (!logged) {
+            logged = true;
+            qDebug() << "OverlayWindow:" << what << "needs the X SHAPE extension, which this session lacks";
+        }
+        return nullptr;
+    }
+    // Creates the native window if there is none yet.
+    return window->winId() ? dpy : nullptr;
+}
+
+void combine(Display* dpy, QWidget* window, int op, const QRegion& region)
+{
+    std::vector<XRectangle> rects;
+    rects.reserve(size_t(region.rectCount()));
+    for (const QRect& r : region)
+        rects.push_back(XRectangle { short(r.x()), short(r.y()), ushort(r.width()), ushort(r.height()) });
+    XShapeCombineRectangles(dpy, Window(window->winId()), ShapeBounding, 0, 0, rects.data(),
+                            int(rects.size()), op, Unsorted);
 }
 
 // Cuts its window again whenever the window shows or changes size.
@@ -190,6 +221,44 @@ QRegion drawnRegion(QWidget* window)
         }
     }
     return QRegion(QBitmap::fromImage(bits));
+}
+
+bool setNativeShape(QWidget* window, const QRegion& shown)
+{
+    Display* dpy = toolkitDisplay(window, "a window shape");
+    if (!dpy)
+        return false;
+    combine(dpy, window, ShapeSet, shown);
+    // Hands the request to the connection before the toolkit's next ones.
+    XFlush(dpy);
+    return true;
+}
+
+bool reshapeNative(QWidget* window, const QRegion& area, const QRegion& shown)
+{
+    Display* dpy = toolkitDisplay(window, "a window shape");
+    if (!dpy)
+        return false;
+    // Adding first: a pixel cut away and shown again would let the windows
+    // below repaint there, then show the window's background until its
+    // drawing arrives.
+    if (!shown.isEmpty())
+        combine(dpy, window, ShapeUnion, shown);
+    const QRegion hidden = area - shown;
+    if (!hidden.isEmpty())
+        combine(dpy, window, ShapeSubtract, hidden);
+    XFlush(dpy);
+    return true;
+}
+
+bool clearNativeShape(QWidget* window)
+{
+    Display* dpy = toolkitDisplay(window, "a window shape");
+    if (!dpy)
+        return false;
+    XShapeCombineMask(dpy, Window(window->winId()), ShapeBounding, 0, 0, None, ShapeSet);
+    XFlush(dpy);
+    return true;
 }
 
 bool clearsItself(QWidget* window)

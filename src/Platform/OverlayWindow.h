@@ -32,6 +32,20 @@ bool cutUnlessComposited(QWidget* window, const QRegion& shown);
 // The same cut without asking again, for a window already known to need it.
 void cutTo(QWidget* window, const QRegion& shown);
 
+// The window's shape in the window's native pixels. The toolkit's mask is
+// in device-independent pixels and, at a scale factor above 1, cuts only
+// whole blocks of native pixels; a window that knows which native pixels it
+// paints opaque shapes itself with these, and then never sets a mask. The
+// requests go out in order with the window's own drawing. False (and one
+// log line) where the window system has no shapes (not X11).
+// Sets the shape to `shown`; an empty `shown` hides all.
+bool setNativeShape(QWidget* window, const QRegion& shown);
+// Within `area`, makes the shape `shown` (a part of `area`); the shape
+// elsewhere stays. Pixels that stay shown are never cut away meanwhile.
+bool reshapeNative(QWidget* window, const QRegion& area, const QRegion& shown);
+// Shows the whole window again.
+bool clearNativeShape(QWidget* window);
+
 // For a window whose own painting leaves parts of it see-through (rounded
 // corners, the room around a speech bubble's arrow): from now on each show
 // and each resize cuts it to drawnRegion() unless a compositing manager runs,

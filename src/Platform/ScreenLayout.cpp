@@ -1,17 +1,13 @@
 #include "ScreenLayout.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QDebug>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
-#include <QWidget>
 #include <QX11Info>
 
 #include <cmath>
+#include <functional>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -63,35 +59,29 @@ bool liveMonitors(QList<QRect>* monitors)
     return !monitors->isEmpty();
 }
 
-// Moves the program's windows back onto the screens after each change.
-class WindowKeeper : public QObject, public QAbstractNativeEventFilter
+// Tells its owner of every change of the screens that Qt or the X server
+// reports.
+class ChangeWatcher : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    WindowKeeper()
-        : QObject(qApp)
+    ChangeWatcher(QObject* owner, std::function<void()> changed)
+        : QObject(owner)
+        , mChanged(std::move(changed))
     {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        connect(app, &QGuiApplication::screenAdded, this, &WindowKeeper::schedule);
-        connect(app, &QGuiApplication::screenRemoved, this, &WindowKeeper::schedule);
-        connect(app, &QGuiApplication::primaryScreenChanged, this, &WindowKeeper::schedule);
+        connect(app, &QGuiApplication::screenAdded, this, [this] { mChanged(); });
+        connect(app, &QGuiApplication::screenRemoved, this, [this] { mChanged(); });
+        connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { mChanged(); });
         // Qt does not always take in a change of monitors: the server's own
         // notices say when to look again.
         if (xcb_connection_t* connection = randrConnection())
             mRandrBase = xcb_get_extension_data(connection, &xcb_randr_id)->first_event;
         app->installNativeEventFilter(this);
-        // A window shown soon after a change can be mapped where its screen
-        // was before this program has looked again, and a window manager
-        // then keeps only a corner of it on the screens: each show is looked
-        // at too.
-        app->installEventFilter(this);
     }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
+    ~ChangeWatcher() override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()
-            && keptOnScreens(static_cast<QWidget*>(watched)))
-            schedule();
-        return false;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, long* result) override
@@ -101,58 +91,13 @@ public:
             return false;
         const int kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
         if (kind == mRandrBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || kind == mRandrBase + XCB_RANDR_NOTIFY)
-            schedule();
+            mChanged();
         return false;
     }
 
 private:
-    // The tools and popups place themselves at each show.
-    static bool keptOnScreens(const QWidget* window)
-    {
-        if (!window->isWindow())
-            return false;
-        const Qt::WindowType type = window->windowType();
-        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
-            && !(window->windowFlags() & Qt::X11BypassWindowManagerHint);
-    }
-
-    void schedule()
-    {
-        if (mPending)
-            return;
-        mPending = true;
-        // Once the server has sent all notices of this change.
-        QTimer::singleShot(100, this, [this] {
-            mPending = false;
-            bringBack();
-        });
-    }
-
-    void bringBack()
-    {
-        const QList<QRect> screens = ScreenLayout::screenGeometries();
-        if (screens.isEmpty())
-            return;
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows) {
-            if (!keptOnScreens(window))
-                continue;
-            // A hidden window that does not keep its place is placed afresh
-            // at its next show.
-            if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
-                continue;
-            const QRect frame = window->frameGeometry();
-            const QPoint to = ScreenLayout::placeOnScreens(frame, screens);
-            if (to == frame.topLeft())
-                continue;
-            qDebug() << "ScreenLayout:" << window->metaObject()->className() << "was off the screens at"
-                     << frame << "and moves to" << to;
-            window->move(to);
-        }
-    }
-
+    std::function<void()> mChanged;
     int mRandrBase = -1;
-    bool mPending = false;
 };
 } // namespace
 
@@ -199,34 +144,12 @@ void clearTestLayout()
     sTestRatio = 1.0;
 }
 
-QPoint placeOnScreens(const QRect& frame, const QList<QRect>& screens)
+bool watchChanges(QObject* owner, std::function<void()> changed)
 {
-    const QPoint middle = frame.center();
-    const QRect* nearest = nullptr;
-    qint64 nearestDistance = 0;
-    for (const QRect& screen : screens) {
-        if (screen.contains(middle))
-            return frame.topLeft();
-        const qint64 dx = qMax(0, qMax(screen.left() - middle.x(), middle.x() - screen.right()));
-        const qint64 dy = qMax(0, qMax(screen.top() - middle.y(), middle.y() - screen.bottom()));
-        const qint64 distance = dx * dx + dy * dy;
-        if (!nearest || distance < nearestDistance) {
-            nearest = &screen;
-            nearestDistance = distance;
-        }
-    }
-    if (!nearest)
-        return frame.topLeft();
-    const int x = qMax(nearest->left(), qMin(frame.x(), nearest->right() + 1 - frame.width()));
-    const int y = qMax(nearest->top(), qMin(frame.y(), nearest->bottom() + 1 - frame.height()));
-    return QPoint(x, y);
-}
-
-void keepWindowsOnScreens()
-{
-    static QPointer<QObject> sKeeper;
-    if (!sKeeper && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        sKeeper = new WindowKeeper;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    new ChangeWatcher(owner, std::move(changed));
+    return true;
 }
 
 } // namespace ScreenLayout

@@ -4,6 +4,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
+class QObject;
+
 // Where the screens are, in Qt's device-independent pixels, and the ratio
 // between native (X server) pixels and those. Tests replace both with a
 // table, since a virtual X server cannot show Qt several screens side by side.
@@ -19,17 +23,9 @@ qreal devicePixelRatio();
 void setTestLayout(const QList<QRect>& screens, qreal devicePixelRatio = 1.0);
 void clearTestLayout();
 
-// Where a window with that frame goes so that a presenter can reach it: where
-// it is while its middle is on a screen; otherwise moved into the screen
-// nearest to its middle, its top-left corner there when it does not fit.
-QPoint placeOnScreens(const QRect& frame, const QList<QRect>& screens);
-
-// From now on, whenever the screens change or a window shows, every window
-// of the program whose middle is on no screen any more (because its screen
-// went away or shrank) comes back onto one that is there; a hidden one that
-// keeps its place moves too, so that it shows there. The tools and popups,
-// which take their place at each show, are left alone. Call once, after the
-// application object exists.
-void keepWindowsOnScreens();
+// From now on calls `changed` whenever the screens may have changed, as Qt
+// or the X server (its RandR notices) tells, until `owner` goes. A change
+// can come as several calls. False without an application object.
+bool watchChanges(QObject* owner, std::function<void()> changed);
 
 } // namespace ScreenLayout

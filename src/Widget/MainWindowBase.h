@@ -99,6 +99,7 @@ public:
     bool isBlackFullScreenHidden() override;
     void setDebugText(const QString& text) override;
     void setDevicePenType(int penType) override;
+    void showSessionNotice(int notice) override;
 
 public slots:
     void onButtonShowBlackScreen();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -68,6 +69,23 @@ void MainWindowBase::initSystemTray()
         sNoTrayLogged = true;
         qDebug() << "no system tray: the window opens on a second launch of the program";
     }
+}
+
+void MainWindowBase::showSessionNotice(int notice)
+{
+    if (notice != ShortcutsReachOnlyX11Programs)
+        return;
+    const QString text = familyText("在此 Wayland 会话中，自定义快捷键只能送达 X11 程序：桌面未允许向其他程序输入按键。");
+    if (mSystemTrayIcon && mSystemTrayIcon->isVisible() && SystemTray::available()
+        && QSystemTrayIcon::supportsMessages()) {
+        mSystemTrayIcon->showMessage(QStringLiteral("Slidewand"), text, QSystemTrayIcon::Information, 15000);
+        return;
+    }
+    // Without a tray to speak from: a box that holds up nothing else.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Slidewand"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void MainWindowBase::onQuitAction()

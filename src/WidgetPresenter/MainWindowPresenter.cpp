@@ -9,6 +9,7 @@
 #include "HookManager.h"
 #include "IDeviceManager.h"
 #include "KDeviceManager.h"
+#include "KeyInjector.h"
 #include "MainWindowView.h"
 #include "QrCodeDecoder.h"
 #include "ScreenAnnotation.h"
@@ -125,6 +126,10 @@ void MainWindowPresenter::initDatas()
     mVersionQueryPending = false;
     mVersionQueryRetries = 0;
     mClickKeyFlag = false;
+
+    // Asked at start, not at the first press in the middle of a talk; once
+    // the window has settled the button functions it reads.
+    QTimer::singleShot(0, this, &MainWindowPresenter::prepareShortcutTyping);
 }
 
 void MainWindowPresenter::initConfigs()
@@ -287,6 +292,7 @@ int MainWindowPresenter::productType()
 void MainWindowPresenter::setS5Click(int index)
 {
     mDataManager->setValue(QStringLiteral("S5Click"), index);
+    prepareShortcutTyping();
     if (mDeviceManager)
         mDeviceManager->enableKeyS5OpenMouse(index == 0);
 }
@@ -299,6 +305,7 @@ int MainWindowPresenter::s5Click()
 void MainWindowPresenter::setS5LongPress(int index)
 {
     mDataManager->setValue(QStringLiteral("S5LongPress"), index);
+    prepareShortcutTyping();
 }
 
 int MainWindowPresenter::s5LongPress()
@@ -309,6 +316,7 @@ int MainWindowPresenter::s5LongPress()
 void MainWindowPresenter::setS6Click(int index)
 {
     mDataManager->setValue(QStringLiteral("S6Click"), index);
+    prepareShortcutTyping();
 }
 
 int MainWindowPresenter::s6Click()
@@ -319,6 +327,7 @@ int MainWindowPresenter::s6Click()
 void MainWindowPresenter::setS6LongPress(int index)
 {
     mDataManager->setValue(QStringLiteral("S6LongPress"), index);
+    prepareShortcutTyping();
     if (mDeviceManager)
         mDeviceManager->enableKeyS6LongPress(index == 0);
 }
@@ -331,21 +340,25 @@ int MainWindowPresenter::s6LongPress()
 void MainWindowPresenter::setShortcutKeyS5Click(const QString& keys)
 {
     mDataManager->setValue(QStringLiteral("ShortcutKeyS5Click"), keys);
+    prepareShortcutTyping();
 }
 
 void MainWindowPresenter::setShortcutKeyS5LongPress(const QString& keys)
 {
     mDataManager->setValue(QStringLiteral("ShortcutKeyS5LongPress"), keys);
+    prepareShortcutTyping();
 }
 
 void MainWindowPresenter::setShortcutKeyS6Click(const QString& keys)
 {
     mDataManager->setValue(QStringLiteral("ShortcutKeyS6Click"), keys);
+    prepareShortcutTyping();
 }
 
 void MainWindowPresenter::setShortcutKeyS6LongPress(const QString& keys)
 {
     mDataManager->setValue(QStringLiteral("ShortcutKeyS6LongPress"), keys);
+    prepareShortcutTyping();
 }
 
 // ---- settings kept in the remote -------------------------------------------

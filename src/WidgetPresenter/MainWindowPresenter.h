@@ -3,6 +3,7 @@
 #include "HttpReply.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +13,7 @@ class DataManager;
 class DigitalLaserView;
 class EmphasizeView;
 class IDeviceManager;
+class KeyInjectorEvents;
 class MainWindowView;
 class QNetworkReply;
 class QrCodeDecoder;
@@ -154,6 +156,7 @@ private:
     void closeTools();
     void moveVisibleTools(int dx, int dy);
     void playShortcut(const QString& keys);
+    void prepareShortcutTyping();
     void openAnnotationPen();
     void closeAnnotationPen();
     void onQuitCursorView(int key);
@@ -166,6 +169,7 @@ private:
     void onVersionNumberAnswer(QNetworkReply* reply);
     void onVersionIdAnswer(QNetworkReply* reply);
     void onUploadAnswer(QNetworkReply* reply);
+    void dropRequest(QPointer<QNetworkReply>& reply);
 
     MainWindowView* mView = nullptr;
     DataManager* mDataManager = nullptr;
@@ -185,8 +189,12 @@ private:
     FileInfo mFileInfo;
     bool mPlayingShortcut = false;
     bool mPictureNoticeGiven = false;
+    QPointer<KeyInjectorEvents> mKeyInjectorEvents;
 
     QrCodeDecoder* mQrCodeDecoder = nullptr;
+    // At most one request of each kind under way: a new press ends the last.
+    QPointer<QNetworkReply> mVersionReply;
+    QPointer<QNetworkReply> mQrCodeReply;
 
     QTimer* mTimerLongPressAdjust = nullptr;
     QTimer* mTimerLongPressDelay = nullptr;

@@ -6,6 +6,7 @@
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
 #include "IDeviceManager.h"
+#include "KeyInjector.h"
 #include "MainWindowView.h"
 #include "ScreenAnnotation.h"
 #include "ScreenNotice.h"
@@ -146,6 +147,33 @@ void MainWindowPresenter::playShortcut(const QString& keys)
         pauseBetweenKeys();
     }
     mPlayingShortcut = false;
+}
+
+void MainWindowPresenter::prepareShortcutTyping()
+{
+    static const char* const kButtons[] = { "S5Click", "S5LongPress", "S6Click", "S6LongPress" };
+    bool anySet = false;
+    for (const char* button : kButtons) {
+        const QString name = QLatin1String(button);
+        if (intValue(name, 0) == 2
+            && !mDataManager->value(QStringLiteral("ShortcutKey") + name, QString()).toString().isEmpty())
+            anySet = true;
+    }
+    if (!anySet)
+        return;
+
+    KeyInjector* injector = KeyInjector::instance();
+    if (mKeyInjectorEvents != injector->events()) {
+        if (mKeyInjectorEvents)
+            disconnect(mKeyInjectorEvents, nullptr, this, nullptr);
+        mKeyInjectorEvents = injector->events();
+        connect(mKeyInjectorEvents, &KeyInjectorEvents::restoreTokenChanged, this, [this](const QString& token) {
+            mDataManager->setValue(QStringLiteral("RemoteDesktopRestoreToken"), token);
+        });
+        connect(mKeyInjectorEvents, &KeyInjectorEvents::reachesOnlyX11Programs, this,
+                [this] { mView->showSessionNotice(ShortcutsReachOnlyX11Programs); });
+    }
+    injector->prepare(mDataManager->value(QStringLiteral("RemoteDesktopRestoreToken"), QString()).toString());
 }
 
 void MainWindowPresenter::onKeyEvent(int key, int status)

@@ -19,8 +19,20 @@
 // anything the service sends, and an upload record carries the file's
 // password.
 
+// Ended without a word: its handler would count a failure or show a notice
+// for a request the user replaced.
+void MainWindowPresenter::dropRequest(QPointer<QNetworkReply>& reply)
+{
+    if (reply && !reply->isFinished()) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+    }
+    reply = nullptr;
+}
+
 void MainWindowPresenter::onCheckAppVersionUpdate()
 {
+    dropRequest(mVersionReply);
     mTimerHttpController->stop();
     mVersionQueryRetries = 0;
     mVersionQueryPending = true;
@@ -35,7 +47,9 @@ void MainWindowPresenter::onTimerHttpController()
     HttpManager* http = HttpManager::instance();
     if (!http)
         return;
+    dropRequest(mVersionReply);
     QNetworkReply* reply = http->findByNumber(QString::fromLatin1(kAppVersion));
+    mVersionReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onVersionNumberAnswer(reply); });
 }
 
@@ -69,7 +83,9 @@ void MainWindowPresenter::queryVersionById(int updateId)
     HttpManager* http = HttpManager::instance();
     if (!http)
         return;
+    dropRequest(mVersionReply);
     QNetworkReply* reply = http->findById(updateId);
+    mVersionReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onVersionIdAnswer(reply); });
 }
 
@@ -211,7 +227,9 @@ void MainWindowPresenter::onButtonShareFile()
         return;
     // A picture asked for earlier is no longer shown.
     const quint64 ticket = mQrCodeDecoder->newTicket();
+    dropRequest(mQrCodeReply);
     QNetworkReply* reply = http->downloadQrCode(mFileInfo.id);
+    mQrCodeReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, ticket] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

@@ -15,6 +15,14 @@ enum UploadStatus {
     FileIsTooBig = 4,
 };
 
+// What this desktop session keeps from the program, told to the user once
+// through MainWindowView::showSessionNotice.
+enum SessionNotice {
+    // Custom shortcuts are typed through XTest: native Wayland programs do
+    // not get them.
+    ShortcutsReachOnlyX11Programs = 0,
+};
+
 // What the main window presenter drives; both main-window layouts implement
 // it as their second base. The presenter calls it from its own constructor
 // on, so a window builds its form before it creates the presenter. Nothing is
@@ -96,6 +104,8 @@ public:
     virtual bool isBlackFullScreenHidden() = 0;
     virtual void setDebugText(const QString& text) = 0;
     virtual void setDevicePenType(int penType) = 0;
+    // A SessionNotice.
+    virtual void showSessionNotice(int notice) = 0;
 
 protected:
     ~MainWindowView() = default;

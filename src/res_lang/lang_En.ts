@@ -528,6 +528,10 @@ p, li { white-space: pre-wrap; }
         <translation>Disable button function</translation>
     </message>
     <message>
+        <source>在此 Wayland 会话中，自定义快捷键只能送达 X11 程序：桌面未允许向其他程序输入按键。</source>
+        <translation>In this Wayland session, custom shortcuts reach only X11 programs: the desktop did not allow typing into the others.</translation>
+    </message>
+    <message>
         <source>接收器未连接，请插入接收器</source>
         <translation>Receiver disconnected. Please plug in the receiver</translation>
     </message>
@@ -902,6 +906,10 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>关闭按键功能</source>
         <translation>Disable button function</translation>
+    </message>
+    <message>
+        <source>在此 Wayland 会话中，自定义快捷键只能送达 X11 程序：桌面未允许向其他程序输入按键。</source>
+        <translation>In this Wayland session, custom shortcuts reach only X11 programs: the desktop did not allow typing into the others.</translation>
     </message>
     <message>
         <source>接收器未连接，请插入接收器</source>

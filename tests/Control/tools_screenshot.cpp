@@ -9,6 +9,7 @@
 // without GL integration, and fails if the GL libraries got loaded anyway.
 
 #include "GlIntegration.h"
+#include "OverlayProbe.h"
 #include "OverlayTestKit.h"
 #include "ToolScreenshotSetup.h"
 
@@ -71,10 +72,13 @@ QImage expectedScreen(const QImage& picture, QWidget* tool, bool compositor)
     tool->render(&drawn, QPoint(), QRegion(), QWidget::IgnoreMask);
     QImage cut(drawn.size(), QImage::Format_ARGB32_Premultiplied);
     cut.fill(Qt::white);
-    if (!tool->mask().isEmpty()) {
+    // The shape as the X server has it, in native pixels: the pictures are
+    // taken at a scale factor of 1.
+    QRegion shape;
+    if (OverlayProbe::windowShape(tool->winId(), &shape)) {
         cut.fill(Qt::transparent);
         QPainter p(&cut);
-        p.setClipRegion(tool->mask());
+        p.setClipRegion(shape);
         p.fillRect(cut.rect(), Qt::white);
     }
     const QPoint offset = tool->geometry().topLeft();
@@ -167,7 +171,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o == mWidget && e->type() == QEvent::Paint) {
-            const QRegion shown = mWidget->mask().isEmpty() ? QRegion(mWidget->rect()) : mWidget->mask();
+            QRegion shown;
+            if (!OverlayProbe::windowShape(mWidget->winId(), &shown))
+                shown = mWidget->rect();
             seen = seen || (shown - static_cast<QPaintEvent*>(e)->region()).isEmpty();
         }
         return false;

@@ -1,4 +1,6 @@
-// Placement, clamping, parking and cursor hand-back shared by the four tools.
+// Placement, clamping, parking and cursor hand-back shared by the four tools,
+// and where they start in a Wayland session, whose pointer Xwayland sees only
+// over its own windows.
 
 #include "OverlayTestKit.h"
 
@@ -6,7 +8,10 @@
 #include <QBackingStore>
 #include <QtTest>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(QList<QRect>)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 class TstOverlayFrame : public QObject
 {
@@ -32,6 +37,10 @@ private slots:
     void hiddenToolKeepsBufferAWhile();
     void desktopPaintingToolsReleaseAtOnce_data();
     void desktopPaintingToolsReleaseAtOnce();
+    void startPosition_data();
+    void startPosition();
+    void waylandToolStartsWhereItWasLeft_data();
+    void waylandToolStartsWhereItWasLeft();
 };
 
 void TstOverlayFrame::layout_data()
@@ -297,6 +306,134 @@ void TstOverlayFrame::desktopPaintingToolsReleaseAtOnce()
     if (zoom)
         QVERIFY(zoom->desktopPicture().isNull());
     QVERIFY(bufferSize(t.widget.get()).isEmpty());
+}
+
+void TstOverlayFrame::startPosition_data()
+{
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<bool>("overXWindow");
+    QTest::addColumn<std::optional<QPoint>>("leftAt");
+    QTest::addColumn<std::optional<QPoint>>("lastUsed");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("start");
+
+    const QList<QRect> two { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    const QList<QRect> one { two.first() };
+    const QPoint pointer(480, 540);
+    const std::optional<QPoint> none;
+    const std::optional<QPoint> left(QPoint(300, 200));
+    const std::optional<QPoint> onSecond(QPoint(2500, 300));
+
+    QTest::newRow("X11: the pointer") << false << pointer << false << left << onSecond << two << pointer;
+    QTest::newRow("X11, nothing left yet") << false << pointer << true << none << none << two << pointer;
+    QTest::newRow("Wayland, pointer over an X window")
+        << true << pointer << true << left << onSecond << two << pointer;
+    QTest::newRow("Wayland, pointer elsewhere: where left")
+        << true << pointer << false << left << onSecond << two << *left;
+    QTest::newRow("left on the second screen")
+        << true << pointer << false << onSecond << left << two << *onSecond;
+    QTest::newRow("first time: middle of the screen last used")
+        << true << pointer << false << none << onSecond << two << QPoint(2560, 512);
+    QTest::newRow("first time, nothing used: middle of the primary")
+        << true << pointer << false << none << none << two << QPoint(960, 540);
+    QTest::newRow("left on a screen gone, last used too: primary")
+        << true << pointer << false << onSecond << onSecond << one << QPoint(960, 540);
+    QTest::newRow("left on a screen gone, last used here")
+        << true << pointer << false << onSecond << left << one << QPoint(960, 540);
+    QTest::newRow("screen edge counts as on it")
+        << true << pointer << false << std::optional<QPoint>(QPoint(1919, 1079)) << none << one
+        << QPoint(1919, 1079);
+    QTest::newRow("no screen: the pointer as it is")
+        << true << pointer << false << left << none << QList<QRect>() << pointer;
+}
+
+void TstOverlayFrame::startPosition()
+{
+    QFETCH(bool, wayland);
+    QFETCH(QPoint, pointer);
+    QFETCH(bool, overXWindow);
+    QFETCH(std::optional<QPoint>, leftAt);
+    QFETCH(std::optional<QPoint>, lastUsed);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, start);
+    QCOMPARE(OverlayFrame::startPosition(wayland, pointer, overXWindow, leftAt, lastUsed, screens), start);
+}
+
+namespace {
+// This process as one in a Wayland session, for one case.
+struct WaylandSession
+{
+    WaylandSession()
+        : saved(qgetenv("XDG_SESSION_TYPE"))
+        , wasSet(qEnvironmentVariableIsSet("XDG_SESSION_TYPE"))
+    {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        OverlayFrame::forgetPlaces();
+    }
+    ~WaylandSession()
+    {
+        if (wasSet)
+            qputenv("XDG_SESSION_TYPE", saved);
+        else
+            qunsetenv("XDG_SESSION_TYPE");
+        OverlayFrame::forgetPlaces();
+    }
+    QByteArray saved;
+    bool wasSet;
+};
+} // namespace
+
+void TstOverlayFrame::waylandToolStartsWhereItWasLeft_data()
+{
+    QTest::addColumn<QString>("tool");
+    for (const char* name : { "laser", "spotlight", "magnifier", "annotation" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TstOverlayFrame::waylandToolStartsWhereItWasLeft()
+{
+    QFETCH(QString, tool);
+    const QList<QRect> screens { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    // The pointer Xwayland last saw, over a native window now.
+    const QPoint stale(100, 100);
+    TestDesk desk(screens, 1.0, stale);
+    CursorPosition::setTestCursor(stale, false);
+    WaylandSession session;
+    AnyTool t = AnyTool::make(tool);
+
+    // First time: the middle of the primary screen.
+    t.show();
+    QCOMPARE(t.position(), QPoint(960, 540));
+    t.moveBy(40, -20);
+    // Shown again while it shows: it stays.
+    t.show();
+    QCOMPARE(t.position(), QPoint(1000, 520));
+    t.hide();
+    // No warp: the pointer Xwayland has stays where it was.
+    QCOMPARE(CursorPosition::testCursor(), stale);
+    t.show();
+    QCOMPARE(t.position(), QPoint(1000, 520));
+    t.hide();
+
+    // Over one of Xwayland's windows the pointer is known.
+    CursorPosition::setTestCursor(QPoint(2500, 300), true);
+    t.show();
+    QCOMPARE(t.position(), QPoint(2500, 300));
+    t.hide();
+    QCOMPARE(CursorPosition::testCursor(), QPoint(2500, 300));
+
+    // Another tool's first show: the middle of the screen used last.
+    CursorPosition::setTestCursor(stale, false);
+    AnyTool other = AnyTool::make(tool == QLatin1String("laser") ? QStringLiteral("spotlight")
+                                                                 : QStringLiteral("laser"));
+    other.show();
+    QCOMPARE(other.position(), QPoint(2560, 512));
+    other.hide();
+    // And this one where it was left, on the second screen.
+    t.show();
+    QCOMPARE(t.position(), QPoint(2500, 300));
+    t.hide();
 }
 
 QTEST_MAIN(TstOverlayFrame)

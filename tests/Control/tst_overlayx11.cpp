@@ -24,6 +24,7 @@
 
 // Xlib's macros clash with Qt's headers: last.
 #include "../Platform/TestWindowManager.h"
+#include "CursorPosition.h"
 
 class TstOverlayX11 : public QObject
 {
@@ -43,6 +44,8 @@ private slots:
     void annotationBufferHoldsOnlyItsInk();
     void annotationLeavesNoTraceBehind_data();
     void annotationLeavesNoTraceBehind();
+    void pointerOverAProgramsWindow_data();
+    void pointerOverAProgramsWindow();
     void cleanupTestCase();
 
 private:
@@ -119,7 +122,8 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(QTest::qWaitForWindowExposed(w.get(), 20000));
     QTest::qWait(100); // time for a grab or a focus change, which must not come
 
-    QCOMPARE(!w->mask().isEmpty(), masked);
+    // The X server cuts the window to what it draws.
+    QCOMPARE(OverlayProbe::windowShape(w->winId(), nullptr), masked);
     // Nobody holds a grab, and the slideshow keeps the keyboard focus.
     QVERIFY(OverlayProbe::canGrabKeyboard());
     QVERIFY(OverlayProbe::canGrabPointer());
@@ -145,16 +149,9 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
 }
 
 namespace {
-QRgb screenPixel(const QPoint& p)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
-        && std::abs(qBlue(a) - qBlue(b)) <= 3;
-}
+using ScreenPixels::near;
+using ScreenPixels::screenPixel;
+using ScreenPixels::veiled;
 
 // A window over the whole screen in one colour, as a desktop to veil.
 class PlainDesktop : public QWidget
@@ -236,13 +233,6 @@ QString bufferMostlyUntouched(QWidget* w)
     return QString();
 }
 
-QRgb veiled(QRgb c, int alpha)
-{
-    const auto f = [alpha](int v) {
-        return v * (255 - alpha) / 255;
-    };
-    return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
-}
 } // namespace
 
 void TstOverlayX11::showAfterBufferGivenBackPaintsAfresh_data()
@@ -426,7 +416,7 @@ void TstOverlayX11::stillAnnotationShowsTheNextChange()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
     // A line to the right.
     pen.moveBy(0, 0);
     pen.moveBy(60, 0);
@@ -583,7 +573,7 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
     ScreenAnnotation pen;
     pen.toShow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&pen, 20000));
-    QCOMPARE(pen.mask().isEmpty(), composited);
+    QCOMPARE(OverlayProbe::windowShape(pen.winId(), nullptr), !composited);
 
     // The pen draws at window coordinates; its picture, 32 pixels square,
     // stands above and right of its place.
@@ -658,6 +648,48 @@ void TstOverlayX11::annotationLeavesNoTraceBehind()
                               20000);
     QVERIFY(marked(penPicture(away + QPoint(300, 0))) > 50);
     QVERIFY(traces(penPicture(away), "").isEmpty());
+}
+
+// What a tool's start in a Wayland session goes by: whether the X server has
+// the pointer over a window of some program (it carries a class, or a frame
+// holds one that does), not over the bare root or a compositor's classless
+// helper such as mutter's screen-sized guard window.
+void TstOverlayX11::pointerOverAProgramsWindow_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("a program's window") << QPoint(150, 150) << true;
+    QTest::newRow("a helper without a class") << QPoint(650, 150) << false;
+    QTest::newRow("the bare root") << QPoint(1500, 900) << false;
+}
+
+void TstOverlayX11::pointerOverAProgramsWindow()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, over);
+    QWidget program;
+    program.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    program.setGeometry(100, 100, 300, 200);
+    program.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+
+    Display* dpy = XOpenDisplay(nullptr);
+    QVERIFY(dpy);
+    auto closeDisplay = qScopeGuard([dpy] { XCloseDisplay(dpy); });
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    const Window helper = XCreateWindow(dpy, DefaultRootWindow(dpy), 600, 100, 300, 200, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(dpy, helper);
+    XSync(dpy, False);
+
+    QVERIFY(CursorPosition::set(at));
+    QPoint pos;
+    bool overWindow = !over;
+    QTRY_VERIFY_WITH_TIMEOUT(CursorPosition::get(&pos, &overWindow) && pos == at, 5000);
+    QCOMPARE(overWindow, over);
+    XDestroyWindow(dpy, helper);
+    XSync(dpy, False);
 }
 
 QTEST_MAIN(TstOverlayX11)

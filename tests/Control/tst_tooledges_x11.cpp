@@ -10,15 +10,19 @@
 #include "ScreenAnnotation.h"
 #include "ScreenCases.h"
 #include "ScreenLayout.h"
+#include "ScreenPixels.h"
 #include "Slideshow.h"
 #include "ZoomView.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPolygon>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // Xlib's macros clash with Qt's headers: last.
@@ -27,41 +31,24 @@
 
 namespace {
 
-const QRgb kSlide = qRgb(0x30, 0x60, 0xc0);
 const int kVeil = 155;
 const int kWait = 30000;
 
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-bool isSlide(QRgb c)
-{
-    return near(c, kSlide, 12);
-}
+using ScreenPixels::isRed;
+using ScreenPixels::isSlide;
 
 // The slide under the tools' black veil.
 bool isVeiled(QRgb c)
 {
-    const auto f = [](int v) {
-        return v * (255 - kVeil) / 255;
-    };
-    return near(c, qRgb(f(qRed(kSlide)), f(qGreen(kSlide)), f(qBlue(kSlide))), 12);
+    return ScreenPixels::near(c, ScreenPixels::veiled(ScreenPixels::kSlide, kVeil), 12);
 }
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
-
-void keepShot()
+void keepShot(const QString& suffix = QString())
 {
     const QString shots = qEnvironmentVariable("SW_TOOL_SHOTS");
     if (!shots.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(shots).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(
+            QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + suffix + ".png"));
 }
 
 } // namespace
@@ -74,6 +61,8 @@ private slots:
     void cleanup();
     void everyEdgePixel_data();
     void everyEdgePixel();
+    void strokesShowOnlyInk_data();
+    void strokesShowOnlyInk();
 };
 
 void TstToolEdgesX11::initTestCase()
@@ -228,6 +217,146 @@ void TstToolEdgesX11::everyEdgePixel()
 
     hide();
     QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isSlide, &where) == 0, qPrintable(where), kWait);
+}
+
+void TstToolEdgesX11::strokesShowOnlyInk_data()
+{
+    // Strokes as points relative to where the pen starts, each drawn as one
+    // move after another.
+    QTest::addColumn<QList<QPolygon>>("strokes");
+    QTest::newRow("square") << QList<QPolygon> { QPolygon(
+        QVector<QPoint> { { 0, 0 }, { 200, 0 }, { 200, 200 }, { 0, 200 }, { 0, 0 } }) };
+    QTest::newRow("V") << QList<QPolygon> { QPolygon(
+        QVector<QPoint> { { 0, 0 }, { 100, 200 }, { 200, 0 } }) };
+    QList<QPolygon> star;
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * M_PI / 8 + 0.1;
+        star << QPolygon(
+            QVector<QPoint> { { 0, 0 }, { qRound(150 * std::cos(a)), qRound(150 * std::sin(a)) } });
+    }
+    QTest::newRow("every direction") << star;
+    // The remote moves the pen a few pixels at a time.
+    QPolygon circle;
+    for (int k = 0; k <= 90; ++k) {
+        const double a = k * 2 * M_PI / 90;
+        circle << QPoint(qRound(120 * std::cos(a)), qRound(120 * std::sin(a)));
+    }
+    QTest::newRow("circle in small steps") << QList<QPolygon> { circle };
+}
+
+// Without a compositing manager the window's shape decides what shows: it
+// lets through exactly the pixels that the pen painted, so the strokes look
+// as they do with one, at any scale, with nothing of the window's
+// see-through rest (black) beside them.
+void TstToolEdgesX11::strokesShowOnlyInk()
+{
+    QFETCH(QList<QPolygon>, strokes);
+    ScreenEdges edges;
+    QVERIFY(edges.ok());
+    const QRect root = edges.root();
+    const qreal ratio = qApp->devicePixelRatio();
+
+    Slideshow slides;
+    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
+    slides.setAttribute(Qt::WA_StyledBackground);
+    slides.setGeometry(root);
+    slides.show();
+    QString where;
+    QTRY_VERIFY2_WITH_TIMEOUT(edges.wrong(isSlide, &where) == 0, qPrintable(where), kWait);
+
+    for (bool composited : { false, true }) {
+        TestCompositor compositor;
+        if (composited)
+            QVERIFY(compositor.start());
+        else
+            QVERIFY(!OverlayWindow::hasCompositor());
+        const char* how = composited ? "xcompmgr" : "plain";
+        QVERIFY(ScreenCases::moveCursorTo(QPoint(root.width() / 3, root.height() / 3)));
+        ScreenAnnotation pen;
+        pen.toShow(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&pen, kWait));
+        const QPoint start = pen.penPosition();
+        QRect figure(start, QSize(1, 1));
+        for (const QPolygon& stroke : strokes) {
+            pen.setMode(0);
+            QPoint at = start + stroke.first();
+            pen.moveBy(at.x() - pen.penPosition().x(), at.y() - pen.penPosition().y());
+            pen.setMode(1);
+            pen.moveBy(0, 0);
+            for (const QPoint& p : stroke) {
+                pen.moveBy(start.x() + p.x() - at.x(), start.y() + p.y() - at.y());
+                at = start + p;
+                figure |= QRect(at, QSize(1, 1));
+            }
+        }
+        // The pen picture goes off the figure, out of the window.
+        pen.setMode(0);
+        pen.moveBy(4 * root.width(), 4 * root.height());
+        QVERIFY(!pen.strokes().isEmpty());
+
+        // What the pen paints there, in native pixels of the screen.
+        const QPoint origin = pen.mapToGlobal(QPoint(0, 0)) * ratio;
+        const QRectF around(figure.adjusted(-6, -6, 6, 6));
+        const QRect area = QRectF(around.topLeft() * ratio, around.size() * ratio)
+                               .toAlignedRect()
+                               .translated(origin)
+                               .intersected(root);
+        QImage ink(area.size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        {
+            QPainter p(&ink);
+            p.translate(origin - area.topLeft());
+            p.scale(ratio, ratio);
+            p.setPen(QPen(QBrush(Qt::red), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.drawPath(pen.strokes());
+        }
+        // Kept also when the check fails, as the screen showed it then.
+        auto shot = qScopeGuard([how] { keepShot(QLatin1Char('_') + QLatin1String(how)); });
+        int foreign = 0, black = 0, missing = 0, inked = 0;
+        const auto showsInk = [&] {
+            const QImage shot = edges.area(area);
+            if (shot.size() != area.size())
+                return false;
+            foreign = black = missing = inked = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb c = shot.pixel(x, y);
+                    const bool painted = qAlpha(ink.pixel(x, y)) == 255;
+                    inked += painted;
+                    if (isRed(c) ? !painted : (painted || !isSlide(c)))
+                        ++missing;
+                    if (!isRed(c) && !isSlide(c)) {
+                        ++foreign;
+                        black += qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+                    }
+                }
+            }
+            return foreign == 0 && missing == 0;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showsInk(),
+                                  qPrintable(QStringLiteral("%1: of %2 pixels of ink, %3 pixels differ, %4 "
+                                                            "show neither slide nor ink, %5 of them black")
+                                                 .arg(QLatin1String(how))
+                                                 .arg(inked)
+                                                 .arg(missing)
+                                                 .arg(foreign)
+                                                 .arg(black)),
+                                  kWait);
+        QVERIFY(inked > 200 * ratio * ratio);
+        shot.dismiss();
+        keepShot(QLatin1Char('_') + QLatin1String(how));
+        pen.toHide();
+        const auto bare = [&] {
+            const QImage shot = edges.area(area);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (!isSlide(shot.pixel(x, y)))
+                        return false;
+            return !shot.isNull();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bare(), kWait);
+    }
 }
 
 QTEST_MAIN(TstToolEdgesX11)

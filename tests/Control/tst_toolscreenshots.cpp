@@ -4,6 +4,7 @@
 
 #include "OverlayTestKit.h"
 #include "ToolScreenshotSetup.h"
+#include "../support/ScreenPixels.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <cmath>
 
 using namespace ToolShot;
+using ScreenPixels::near;
+using ScreenPixels::veiled;
 
 class TstToolScreenshots : public QObject
 {
@@ -38,19 +41,6 @@ private:
     // desktop's origin.
     static QPoint onScreen(const QPoint& windowPoint) { return windowPoint; }
 
-    static bool near(QRgb a, QRgb b, int tolerance)
-    {
-        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-    }
-    // The picture under a black veil of the given alpha.
-    static QRgb veiled(QRgb c, int alpha)
-    {
-        const auto f = [alpha](int v) {
-            return v * (255 - alpha) / 255;
-        };
-        return qRgb(f(qRed(c)), f(qGreen(c)), f(qBlue(c)));
-    }
     static QString hex(QRgb c) { return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); }
 
 private slots:

@@ -411,7 +411,8 @@ private slots:
         QFile::remove(path);
     }
 
-    // The client hands every answer to the caller as it came.
+    // The client hands every 2xx answer to the caller as it came; any other
+    // status is a failure whose body is never data.
     void answers_data()
     {
         using R = LocalHttpServer::Response;
@@ -424,7 +425,7 @@ private slots:
                               << QByteArray(R"({"errCode":0})");
         QTest::newRow("html with 200")
             << R::html("<html>hi</html>") << false << 200 << QByteArray("<html>hi</html>");
-        QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray("boom");
+        QTest::newRow("500") << R::withStatus(500, "boom") << true << 500 << QByteArray();
         QTest::newRow("404") << R::withStatus(404) << true << 404 << QByteArray();
         QTest::newRow("no length") << R::noLength(big) << false << 200 << big;
         QTest::newRow("slow drip") << R::drip("abcdefghij", 3, 20) << false << 200
@@ -608,6 +609,13 @@ private slots:
             << canceled << QByteArray();
         QTest::newRow("no status line")
             << QByteArray("hello\r\n\r\n") << int(QNetworkReply::ProtocolFailure) << QByteArray();
+        // Folded lines are taken as one value; an HTTP/1.0 answer has no
+        // transfer codings, so one that names them is broken, not chunked.
+        QTest::newRow("a folded header line")
+            << ok + "X-Note: a\r\n  b\r\nContent-Length: 2\r\n\r\nok" << none << QByteArray("ok");
+        QTest::newRow("HTTP/1.0 with Transfer-Encoding")
+            << QByteArray("HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << int(QNetworkReply::ProtocolFailure) << QByteArray();
     }
     void framings()
     {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QtGlobal>
 
+#include "../support/PrivateSessionBus.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -19,10 +21,7 @@ public:
     {
         stop();
         // The bus goes last, after the manager that uses it.
-        if (mBus.state() != QProcess::NotRunning) {
-            mBus.kill();
-            mBus.waitForFinished(10000);
-        }
+        mBus.stop();
     }
 
     // True once openbox has announced itself on the root window.
@@ -52,7 +51,7 @@ public:
         } else {
             if (!startBus(why))
                 return false;
-            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBusAddress);
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBus.address());
             args << QStringLiteral("--replace");
             if (name == QLatin1String("mutter"))
                 args << QStringLiteral("--x11") << QStringLiteral("--sm-disable");
@@ -155,27 +154,14 @@ public:
 private:
     bool startBus(QString* why)
     {
-        if (mBus.state() == QProcess::Running)
+        if (mBus.start(why))
             return true;
-        const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (bus.isEmpty()) {
-            *why = QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh)");
-            return false;
-        }
-        mBus.start(
-            bus,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        if (!mBus.waitForStarted(10000) || !mBus.waitForReadyRead(30000)) {
-            *why = QStringLiteral("no session bus for the window manager");
-            return false;
-        }
-        mBusAddress = QString::fromLatin1(mBus.readLine()).trimmed();
-        return true;
+        *why = QStringLiteral("no session bus for the window manager: ") + *why;
+        return false;
     }
 
 private:
-    QProcess mBus;
-    QString mBusAddress;
+    PrivateSessionBus mBus;
     QProcess mProcess;
     QByteArray mLog;
     QString mName;

@@ -1,6 +1,6 @@
 // Where a window goes when the screens under it change.
 
-#include "ScreenLayout.h"
+#include "WindowKeeper.h"
 
 #include <QtTest>
 
@@ -32,6 +32,20 @@ void TstScreenLayout::placeOnScreens_data()
     QTest::newRow("nearest is the second") << QRect(3300, 1200, 400, 300) << two << QPoint(2800, 724);
     QTest::newRow("screen left of the origin")
         << QRect(100, 100, 800, 600) << QList<QRect> { QRect(-1280, 0, 1280, 1024) } << QPoint(-800, 100);
+    // A projector above the laptop.
+    const QList<QRect> stacked { QRect(0, -1080, 1920, 1080), full };
+    QTest::newRow("stacked: left below both") << QRect(300, 1500, 800, 600) << stacked << QPoint(300, 480);
+    QTest::newRow("stacked: middle just below the lower")
+        << QRect(100, 800, 800, 600) << stacked << QPoint(100, 480);
+    QTest::newRow("stacked: left above both") << QRect(300, -2500, 800, 600) << stacked << QPoint(300, -1080);
+    QTest::newRow("stacked: off to the right of the upper")
+        << QRect(1700, -400, 800, 600) << stacked << QPoint(1120, -600);
+    // A narrower projector in the middle above the laptop.
+    const QList<QRect> narrowAbove { QRect(320, -1024, 1280, 1024), full };
+    QTest::newRow("narrow above: off to the upper left")
+        << QRect(-900, -1500, 800, 600) << narrowAbove << QPoint(320, -1024);
+    QTest::newRow("narrow above: off to the lower left")
+        << QRect(-900, 300, 800, 600) << narrowAbove << QPoint(0, 300);
     QTest::newRow("no screen at all") << QRect(5000, 100, 800, 600) << QList<QRect>() << QPoint(5000, 100);
 }
 
@@ -40,7 +54,7 @@ void TstScreenLayout::placeOnScreens()
     QFETCH(QRect, frame);
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, expected);
-    QCOMPARE(ScreenLayout::placeOnScreens(frame, screens), expected);
+    QCOMPARE(WindowKeeper::placeOnScreens(frame, screens), expected);
 }
 
 QTEST_GUILESS_MAIN(TstScreenLayout)

@@ -1,3 +1,4 @@
+#include "PrivateSessionBus.h"
 #include "ProgramRig.h"
 #include "TopWindows.h"
 #include "XTestDriver.h"
@@ -108,8 +109,7 @@ class TestActivation : public QObject
     Q_OBJECT
 
 private:
-    QProcess mBus;
-    QString mBusAddress;
+    PrivateSessionBus mBus;
     QProcess mWindowManager;
     QString mRunning;
     QByteArray mWindowManagerLog;
@@ -127,7 +127,7 @@ private:
             return false;
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBusAddress);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mBus.address());
         // The test's X server has no GL for a compositor.
         environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
         mWindowManager.setProcessEnvironment(environment);
@@ -179,22 +179,15 @@ private slots:
         connect(&mWindowManager, &QProcess::readyRead, this,
                 [this] { mWindowManagerLog += mWindowManager.readAll(); });
         // A session bus of its own: the window managers will not run without one.
-        const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (bus.isEmpty())
-            QSKIP("dbus-daemon is not installed (scripts/install-deps.sh)");
-        mBus.start(
-            bus,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        if (!mBus.waitForStarted(10000) || !mBus.waitForReadyRead(30000))
-            QSKIP("no session bus for the window managers");
-        mBusAddress = QString::fromLatin1(mBus.readLine()).trimmed();
+        QString why;
+        if (!mBus.start(&why))
+            QSKIP(qPrintable(why));
     }
 
     void cleanupTestCase()
     {
         stopWindowManager();
-        mBus.kill();
-        mBus.waitForFinished(10000);
+        mBus.stop();
     }
 
     // The presenter is in the slides, full screen with the focus, and has

@@ -6,6 +6,7 @@
 #include "BlackScreenDialog1920.h"
 #include "BlackScreenDialog2k.h"
 #include "HideGuard.h"
+#include "ScreenPixels.h"
 #include "ScreenWatch.h"
 #include "Slideshow.h"
 #include "XTestDriver.h"
@@ -36,15 +37,8 @@ std::unique_ptr<BlackScreenDialogBase> makeCountdown(const QString& family)
     return std::make_unique<BlackScreenDialog1920>();
 }
 
-bool isBlack(QRgb c)
-{
-    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
-}
-
-bool isSlide(QRgb c)
-{
-    return qAbs(qRed(c) - 0x30) < 16 && qAbs(qGreen(c) - 0x60) < 16 && qAbs(qBlue(c) - 0xc0) < 16;
-}
+using ScreenPixels::isBlack;
+using ScreenPixels::isSlide;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "MainWindowRig.h"
 #include "ScreenCases.h"
 #include "ScreenLayout.h"
+#include "ScreenPixels.h"
 #include "Slideshow.h"
 
 #include <QDir>
@@ -21,19 +22,10 @@
 
 namespace {
 
-const QRgb kSlide = qRgb(0x30, 0x60, 0xc0);
 const int kWait = 30000;
 
-bool isBlack(QRgb c)
-{
-    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
-}
-
-bool isSlide(QRgb c)
-{
-    return qAbs(qRed(c) - qRed(kSlide)) < 16 && qAbs(qGreen(c) - qGreen(kSlide)) < 16
-        && qAbs(qBlue(c) - qBlue(kSlide)) < 16;
-}
+using ScreenPixels::isBlack;
+using ScreenPixels::isSlide;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "BleConnectDialogBase.h"
 #include "MainWindowRig.h"
 #include "RecordingBluetoothSettings.h"
+#include "ScreenPixels.h"
 #include "ScreenWatch.h"
 #include "UpdateDialogBase.h"
 #include "UpdateView.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+using ScreenPixels::near;
+
+
 const int kWait = 30000;
 const QRgb kDesktop = qRgb(0x28, 0xaa, 0x5a);
 
@@ -36,12 +40,6 @@ void saveShot(const QString& name)
     if (!dir.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) <= 16 && qAbs(qGreen(a) - qGreen(b)) <= 16
-        && qAbs(qBlue(a) - qBlue(b)) <= 16;
 }
 
 QString describe(WindowProps& x, unsigned long id)
@@ -183,7 +181,7 @@ void TestDialogsWm::windowsWhereTheUserExpects()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     badge->move(screen.bottomRight() - QPoint(badge->width(), badge->height()) - QPoint(40, 40));
     QVERIFY(ScreenWatch::runUntil(
-        badge->geometry().center(), [](QRgb c) { return near(c, kDesktop); }, kWait));
+        badge->geometry().center(), [](QRgb c) { return near(c, kDesktop, 16); }, kWait));
     rig.view()->showUploadFileStatus(0);
     // Held up while it is looked at.
     badge->hideTimer()->stop();
@@ -202,7 +200,7 @@ void TestDialogsWm::windowsWhereTheUserExpects()
     // What it says reaches the screen, over the plain desktop.
     const QPoint body = x.onScreen(badgeId).topLeft() + QPoint(badge->width() / 20, badge->height() / 2);
     QVERIFY2(ScreenWatch::runUntil(
-                 body, [](QRgb c) { return !near(c, kDesktop); }, kWait),
+                 body, [](QRgb c) { return !near(c, kDesktop, 16); }, kWait),
              qPrintable(describe(x, badgeId)));
     QVERIFY(!badge->isActiveWindow());
     QVERIFY(x.active() != badgeId);

@@ -178,15 +178,24 @@ private slots:
     void everyForm_data()
     {
         QTest::addColumn<QString>("form");
-        for (const QString& form : table().keys())
-            QTest::newRow(qPrintable(form)) << form;
+        QTest::addColumn<bool>("shown");
+        // As built, and as the user sees it: nothing moves a widget at the show.
+        for (const QString& form : table().keys()) {
+            QTest::newRow(qPrintable(form)) << form << false;
+            QTest::addRow("%s shown", qPrintable(form)) << form << true;
+        }
     }
 
     void everyForm()
     {
         QFETCH(QString, form);
+        QFETCH(bool, shown);
         std::unique_ptr<QWidget> root = build(form);
         QVERIFY2(root, qPrintable(form + QStringLiteral(" is no form of the program")));
+        if (shown) {
+            root->show();
+            QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        }
         // Layouts place their widgets once they are activated, as on show.
         for (QLayout* layout : root->findChildren<QLayout*>())
             layout->activate();

@@ -8,6 +8,7 @@
 #include "ScreenPixels.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -114,27 +115,40 @@ void TestHostileSettings::toolsAndStepsStayInRange()
     QTRY_VERIFY_WITH_TIMEOUT(rig.bridge(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(remote.requestCount(MessageInfo::GetKeyS6LongPressFuncEnable) > 0, 60000);
 
+    // Each key of the remote is sent once the program has taken in the one
+    // before, as its log reports: a loaded machine slows every step, and a
+    // wait for all of them at once would have to guess their sum.
+    const auto press = [&](int key, int status) {
+        const QByteArray taken
+            = "key: " + QByteArray::number(key) + " , status: " + QByteArray::number(status);
+        const auto count = [&] {
+            QFile log(rig.home() + QStringLiteral("/Log/SlidewandLog.txt"));
+            return log.open(QIODevice::ReadOnly) ? log.readAll().count(taken) : 0;
+        };
+        const int before = count();
+        remote.sendKey(key, status);
+        QTRY_VERIFY2_WITH_TIMEOUT(count() > before, taken.constData(), 60000);
+    };
+
     // The laser shows its dot at the pointer, over the white desktop.
     const QPoint cursor(1750, 150); // beside the main window
     QCursor::setPos(cursor);
     QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), cursor, 20000);
     const QRect dot(cursor - QPoint(3, 3), QSize(6, 6));
-    remote.sendKey(17, 1);
-    remote.sendKey(17, 0);
+    press(17, 1);
+    press(17, 0);
     QTRY_VERIFY_WITH_TIMEOUT(countNear(dot, Qt::white) < 36, 30000);
     // Then the spotlight and the magnifier over it.
-    remote.sendKey(140, 1);
-    remote.sendKey(140, 0);
-    remote.sendKey(138, 1);
-    remote.sendKey(138, 0);
+    for (int key : { 140, 138 }) {
+        press(key, 1);
+        press(key, 0);
+    }
 
     // Each stepping key once up and once down, while the tools are shown.
-    for (const Stepped& s : kStepped) {
-        remote.sendKey(s.upKey, 0);
-        remote.sendKey(s.upKey + 1, 0);
-    }
     const double number = hostile.toDouble();
     for (const Stepped& s : kStepped) {
+        press(s.upKey, 0);
+        press(s.upKey + 1, 0);
         const int read = std::isnan(number) ? s.fallback : int(qBound<double>(s.lowest, number, s.highest));
         const int up = qMin(read + s.step, s.upper);
         const int down = qMax(up - s.step, s.lower);
@@ -143,8 +157,8 @@ void TestHostileSettings::toolsAndStepsStayInRange()
 
     // Key 142 puts the tools away; the program is still there to do it, and
     // nothing it did rewrote the settings it only read.
-    remote.sendKey(142, 1);
-    remote.sendKey(142, 0);
+    press(142, 1);
+    press(142, 0);
     QTRY_COMPARE_WITH_TIMEOUT(countNear(dot, Qt::white), 36, 30000);
     QCOMPARE(rig.process().state(), QProcess::Running);
     for (const char* key : { "MagnifierMutli", "ViewLanguage", "MouseResolution" })

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSystemTrayIcon>
@@ -32,6 +33,8 @@ private slots:
     void closeButtonFollowsTheTray();
     void programEndsOnCloseWithoutTray();
     void programHidesOnceATrayIsThere();
+    void sessionNoticeWithoutTray_data();
+    void sessionNoticeWithoutTray();
 
 private:
     QPoint waitForProgramWindow();
@@ -204,6 +207,53 @@ void TestMainWindowNoTray::programHidesOnceATrayIsThere()
     QVERIFY(waitForProgramWindow().x() >= 0);
     QCOMPARE(mRig.process().state(), QProcess::Running);
     QCOMPARE(logCount("quit app"), quitsBefore);
+}
+
+
+void TestMainWindowNoTray::sessionNoticeWithoutTray_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+
+    const QString zh = QStringLiteral("在此 Wayland 会话中，自定义快捷键只能送达 X11 程序：桌面未允许向其他程序输入按键。");
+    const QString en = QStringLiteral(
+        "In this Wayland session, custom shortcuts reach only X11 programs: the desktop did not allow typing into the others.");
+    QTest::newRow("1920 Chinese") << "1920" << 0 << zh;
+    QTest::newRow("1920 English") << "1920" << 1 << en;
+    QTest::newRow("2k English") << "2k" << 1 << en;
+}
+
+// With no tray to speak from, the notice is a box of its own that blocks
+// nothing: the window and the tools go on taking input.
+void TestMainWindowNoTray::sessionNoticeWithoutTray()
+{
+    QFETCH(QString, family);
+    QFETCH(int, language);
+    QFETCH(QString, text);
+
+    auto realTray = qScopeGuard([] { SystemTray::setTestAvailable(-1); });
+    SystemTray::setTestAvailable(0);
+    MainWindowRig rig(family, { { "SelectDeviceType", 2 }, { "ViewLanguage", language } });
+    static_cast<MainWindowView*>(rig.window)->changeViewLanguage(language);
+    static_cast<MainWindowView*>(rig.window)->showSessionNotice(ShortcutsReachOnlyX11Programs);
+
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&box] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
+                    box = found;
+            }
+            return box != nullptr;
+        }(),
+        10000);
+    QCOMPARE(box->text(), text);
+    QVERIFY(!box->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QPointer<QMessageBox> gone(box);
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 10000);
 }
 
 QTEST_MAIN(TestMainWindowNoTray)

@@ -10,6 +10,7 @@
 #include "MainWindowRig.h"
 #include "ProgramRig.h"
 #include "SelectDeviceDialogBase.h"
+#include "ScreenPixels.h"
 #include "TopWindows.h"
 #include "TrayHost.h"
 #include "XTestDriver.h"
@@ -27,6 +28,9 @@
 #include <QtTest>
 
 namespace {
+
+using ScreenPixels::near;
+
 
 const QSize kScreen(1920, 1080);
 // Where the tools are asked for: left of the centred main window.
@@ -47,12 +51,6 @@ QImage grab(const QRect& area = QRect(QPoint(0, 0), kScreen))
 int grey(const QImage& shot, const QPoint& at)
 {
     return qGray(shot.pixel(at));
-}
-
-bool near(QRgb p, QRgb want, int tolerance)
-{
-    return qAbs(qRed(p) - qRed(want)) <= tolerance && qAbs(qGreen(p) - qGreen(want)) <= tolerance
-        && qAbs(qBlue(p) - qBlue(want)) <= tolerance;
 }
 
 // Pixels of an area near a colour.

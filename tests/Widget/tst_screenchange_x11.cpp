@@ -11,9 +11,10 @@
 #include "EmphasizeView.h"
 #include "MainWindowRig.h"
 #include "ScreenAnnotation.h"
-#include "ScreenLayout.h"
+#include "ScreenPixels.h"
 #include "SelectDeviceDialogBase.h"
 #include "Slideshow.h"
+#include "WindowKeeper.h"
 #include "ZoomView.h"
 
 #include <QApplication>
@@ -33,30 +34,12 @@ namespace {
 
 XorgDummy* sServer = nullptr;
 const int kWait = 30000;
-const QRgb kSlide = qRgb(0x30, 0x60, 0xc0);
-
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-bool isSlide(QRgb c)
-{
-    return near(c, kSlide, 12);
-}
-
-bool isBlack(QRgb c)
-{
-    return near(c, qRgb(0, 0, 0), 15);
-}
+using ScreenPixels::isBlack;
+using ScreenPixels::isSlide;
 
 bool isVeiled(QRgb c)
 {
-    const auto f = [](int v) {
-        return v * (255 - 155) / 255;
-    };
-    return near(c, qRgb(f(qRed(kSlide)), f(qGreen(kSlide)), f(qBlue(kSlide))), 12);
+    return ScreenPixels::near(c, ScreenPixels::veiled(ScreenPixels::kSlide, 155), 12);
 }
 
 QRect united(const QList<QRect>& screens)
@@ -131,7 +114,7 @@ void TstScreenChangeX11::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QApplication::setQuitOnLastWindowClosed(false);
     // As the program does at start.
-    ScreenLayout::keepWindowsOnScreens();
+    WindowKeeper::keepWindowsOnScreens();
     // A mode the dummy driver does not list by itself.
     QVERIFY(sServer->xrandr(
         words("--newmode 2560x1440 241.50 2560 2608 2640 2720 1440 1443 1448 1481 +hsync -vsync")));

@@ -16,6 +16,7 @@
 #include "KProxyStyle.h"
 #include "MainWindowRig.h"
 #include "OverlayWindow.h"
+#include "ScreenPixels.h"
 #include "SelectDeviceDialog1920.h"
 #include "SelectDeviceDialog2k.h"
 #include "ShowQRCodeDialog1920.h"
@@ -37,6 +38,9 @@
 #include <memory>
 
 namespace {
+
+using ScreenPixels::near;
+
 
 // A plain desktop colour that no window draws.
 const QRgb kDesktop = qRgb(40, 170, 90);
@@ -159,12 +163,6 @@ QString hex(QRgb c)
     return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 16)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 // What a compositing manager shows: the window's premultiplied pixel over the desktop.
 QRgb over(QRgb drawn, QRgb desktop)
 {
@@ -198,14 +196,14 @@ bool matches(const QImage& drawn, const QImage& screen, bool composited, QString
             bool ok;
             if (alpha < 16) {
                 // What a compositing manager shows all but unchanged must not be a dark speck.
-                ok = near(s, kDesktop);
+                ok = near(s, kDesktop, 16);
                 clearWrong += ok ? 0 : 1;
             } else if (alpha == 255) {
                 ++opaque;
-                ok = near(s, d);
+                ok = near(s, d, 16);
                 opaqueWrong += ok ? 0 : 1;
             } else {
-                ok = composited ? near(s, over(d, kDesktop), 24) : near(s, kDesktop) || near(s, d, 24);
+                ok = composited ? near(s, over(d, kDesktop), 24) : near(s, kDesktop, 16) || near(s, d, 24);
                 partWrong += ok ? 0 : 1;
             }
             if (!ok && examples.size() < 6)
@@ -416,7 +414,7 @@ void TestWindowShapeX11::desktopAroundDrawnShape()
         // The named points: where nothing is drawn, and where the window is.
         const QImage screen = screenOver(window);
         if (clear.x() >= 0) {
-            QVERIFY2(near(screen.pixel(clear), kDesktop),
+            QVERIFY2(near(screen.pixel(clear), kDesktop, 16),
                      qPrintable(QStringLiteral("%1,%2 shows %3")
                                     .arg(clear.x())
                                     .arg(clear.y())
@@ -426,7 +424,7 @@ void TestWindowShapeX11::desktopAroundDrawnShape()
                  qPrintable(QStringLiteral("%1,%2 shows the desktop").arg(drawn.x()).arg(drawn.y())));
 
         window->hide();
-        QTRY_VERIFY_WITH_TIMEOUT(near(screenOver(window).pixel(drawn), kDesktop), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(near(screenOver(window).pixel(drawn), kDesktop, 16), 10000);
     }
     if (english)
         QCoreApplication::removeTranslator(&translator);
@@ -450,8 +448,8 @@ void TestWindowShapeX11::followsResize()
     QTRY_COMPARE(card.size(), QSize(300, 200));
     QVERIFY2(showsShape(&card, keepUp, false, &seen, QStringLiteral("card-large")), qPrintable(seen));
     const QImage screen = screenOver(&card);
-    QVERIFY(near(screen.pixel(299, 0), kDesktop));
-    QVERIFY(near(screen.pixel(250, 150), qRgb(24, 37, 51)));
+    QVERIFY(near(screen.pixel(299, 0), kDesktop, 16));
+    QVERIFY(near(screen.pixel(250, 150), qRgb(24, 37, 51), 16));
 }
 
 QTEST_MAIN(TestWindowShapeX11)

@@ -3,6 +3,11 @@
 
 #include "PresenterRig.h"
 
+#include "FakeKeyboardLayout.h"
+#include "FakeRemoteDesktopPortal.h"
+#include "KeyboardLayout.h"
+#include "PortalKeyInjector.h"
+
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +39,34 @@ QStringList plainEnd(int key, int status)
 
 const QStringList kCtrlC { "162 down", "67 down", "162 up", "67 up" };
 
+// The injector of a Wayland session over a portal the test answers, with
+// the recording injector behind it as XTest; the keymap of a US keyboard.
+struct WaylandTyping
+{
+    explicit WaylandTyping(KeyInjector* xtest)
+        : injector(&portal, xtest)
+        , previous(xtest)
+    {
+        layout.set(37, 0xffe3); // Control_L
+        layout.set(54, 'c');
+        KeyboardLayout::setInstance(&layout);
+        KeyInjector::setInstance(&injector);
+    }
+
+    ~WaylandTyping()
+    {
+        KeyInjector::setInstance(previous);
+        KeyboardLayout::setInstance(nullptr);
+    }
+
+    FakeRemoteDesktopPortal portal;
+    PortalKeyInjector injector;
+    FakeKeyboardLayout layout;
+    KeyInjector* previous;
+};
+
+const QStringList kCtrlCThroughPortal { "keycode 29 down", "keycode 46 down", "keycode 29 up", "keycode 46 up" };
+
 } // namespace
 
 class TestPresenterKeys : public QObject
@@ -49,6 +82,10 @@ private slots:
     void keyEvent();
     void shortcutKeysAreTenMillisecondsApart();
     void secondShortcutDuringPlaybackIsDropped();
+    void shortcutSessionAskedForAtStart_data();
+    void shortcutSessionAskedForAtStart();
+    void shortcutSessionAskedForWhenSet();
+    void refusedSessionIsToldOnce();
     void penClosing_data();
     void penClosing();
     void countdownScreenAndClickFlag_data();
@@ -291,6 +328,103 @@ void TestPresenterKeys::secondShortcutDuringPlaybackIsDropped()
     mKeys.sent.clear();
     emit rig.devices.signalKeyEvent(64, 0);
     QCOMPARE(mKeys.text(), QStringList({ "65 down", "65 up" }));
+}
+
+void TestPresenterKeys::shortcutSessionAskedForAtStart_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QStringList>("opens");
+
+    const QVariantMap base { { "IsAppFirstStart", false }, { "productType", 3 } };
+    auto with = [&base](const QVariantMap& more) {
+        QVariantMap all = base;
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            all.insert(it.key(), it.value());
+        return all;
+    };
+    QTest::newRow("S5 click with a shortcut")
+        << with({ { "S5Click", 2 }, { "ShortcutKeyS5Click", "162+67" } }) << QStringList{ "" };
+    QTest::newRow("S6 long press with a shortcut")
+        << with({ { "S6LongPress", 2 }, { "ShortcutKeyS6LongPress", "34" } }) << QStringList{ "" };
+    QTest::newRow("a token kept from the last start")
+        << with({ { "S5LongPress", 2 }, { "ShortcutKeyS5LongPress", "116" }, { "RemoteDesktopRestoreToken", "t-7" } })
+        << QStringList{ "t-7" };
+    QTest::newRow("custom chosen, no keys") << with({ { "S5Click", 2 }, { "ShortcutKeyS5Click", "" } })
+                                            << QStringList{};
+    QTest::newRow("keys kept, the default function")
+        << with({ { "S5Click", 0 }, { "ShortcutKeyS5Click", "162+67" }, { "S6Click", 1 }, { "ShortcutKeyS6Click", "65" } })
+        << QStringList{};
+    QTest::newRow("nothing set") << base << QStringList{};
+}
+
+// With a shortcut to type, the session is asked for at start, before any
+// button is pressed; without one nobody is asked.
+void TestPresenterKeys::shortcutSessionAskedForAtStart()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QStringList, opens);
+
+    WaylandTyping wayland(&mKeys);
+    PresenterRig rig(stored);
+    // Once the window has set up its choosers.
+    QVERIFY(wayland.portal.opens.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(wayland.portal.opens, opens);
+    QCOMPARE(rig.view.count("showSessionNotice"), 0);
+}
+
+void TestPresenterKeys::shortcutSessionAskedForWhenSet()
+{
+    WaylandTyping wayland(&mKeys);
+    PresenterRig rig({ { "IsAppFirstStart", false }, { "productType", 3 } });
+    QCoreApplication::processEvents();
+    QVERIFY(wayland.portal.opens.isEmpty());
+
+    // The chooser sets the function and the keys, in either order.
+    rig.presenter->setS5Click(2);
+    QVERIFY(wayland.portal.opens.isEmpty());
+    rig.presenter->setShortcutKeyS5Click(QStringLiteral("162+67"));
+    QCOMPARE(wayland.portal.opens, QStringList{ "" });
+
+    // Pressed before the user answered: typed through XTest, nothing asked.
+    emit rig.devices.signalKeyEvent(25, 0);
+    QCOMPARE(mKeys.text(), kCtrlC);
+    QCOMPARE(wayland.portal.opens.size(), 1);
+
+    wayland.portal.grant(QStringLiteral("token-9"));
+    QCOMPARE(rig.stored("RemoteDesktopRestoreToken"), QStringLiteral("token-9"));
+    mKeys.sent.clear();
+    emit rig.devices.signalKeyEvent(25, 0);
+    QCOMPARE(wayland.portal.keys, kCtrlCThroughPortal);
+    QVERIFY(mKeys.sent.isEmpty());
+    // Another shortcut set with the session open asks nothing more.
+    rig.presenter->setShortcutKeyS6Click(QStringLiteral("65"));
+    rig.presenter->setS6Click(2);
+    QCOMPARE(wayland.portal.opens.size(), 1);
+    QCOMPARE(rig.view.count("showSessionNotice"), 0);
+}
+
+void TestPresenterKeys::refusedSessionIsToldOnce()
+{
+    WaylandTyping wayland(&mKeys);
+    PresenterRig rig({ { "IsAppFirstStart", false },
+                       { "productType", 3 },
+                       { "S5Click", 2 },
+                       { "ShortcutKeyS5Click", "162+67" } });
+    QTRY_COMPARE(wayland.portal.opens.size(), 1);
+    wayland.portal.refuse();
+    QCOMPARE(rig.view.journal("showSessionNotice"), QStringList{ "showSessionNotice(0)" });
+    QCOMPARE(rig.stored("RemoteDesktopRestoreToken"), QStringLiteral("absent"));
+
+    emit rig.devices.signalKeyEvent(25, 0);
+    QCOMPARE(mKeys.text(), kCtrlC);
+
+    // Setting a shortcut asks again; a second refusal is not told again.
+    rig.presenter->setShortcutKeyS5Click(QStringLiteral("116"));
+    QCOMPARE(wayland.portal.opens.size(), 2);
+    wayland.portal.refuse();
+    QCOMPARE(rig.view.count("showSessionNotice"), 1);
+    QVERIFY(wayland.portal.keys.isEmpty());
 }
 
 void TestPresenterKeys::penClosing_data()

@@ -123,6 +123,8 @@ private slots:
     void qrCodeSizeIsChecked();
     void newerQrCodeWins();
     void closedViewerGetsNoLatePicture();
+    void queuedPictureOfAnOldPressNeverShows_data();
+    void queuedPictureOfAnOldPressNeverShows();
     void quitEndsTheDecode();
     void hostileAnswers_data();
     void hostileAnswers();
@@ -151,6 +153,7 @@ void TestPresenterWeb::cleanupTestCase()
 void TestPresenterWeb::cleanup()
 {
     QrCodeDecoder::setBeforeDecode(nullptr);
+    QrCodeDecoder::setAfterDecode(nullptr);
 }
 
 void TestPresenterWeb::init()
@@ -826,6 +829,54 @@ void TestPresenterWeb::closedViewerGetsNoLatePicture()
     QTRY_VERIFY_WITH_TIMEOUT(late.ended, 30000);
 
     mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showQRCode"), 1, 20000);
+    QCOMPARE(rig.view.journal(), QStringList { "showQRCode(QPixmap(21x21))" });
+}
+
+void TestPresenterWeb::queuedPictureOfAnOldPressNeverShows_data()
+{
+    QTest::addColumn<bool>("closed"); // the viewer closed, or Share pressed again
+    QTest::newRow("Share pressed again") << false;
+    QTest::newRow("viewer closed") << true;
+}
+
+// The first picture is decoded and already on its way to the window, in its
+// queue, when Share is pressed again or the viewer is closed: it never
+// shows; what shows is the next press's picture alone.
+void TestPresenterWeb::queuedPictureOfAnOldPressNeverShows()
+{
+    QFETCH(bool, closed);
+    PresenterRig rig({ { "IsAppFirstStart", false } });
+    uploadForSharing(rig);
+    HeldDecode first;
+    first.picture = pngBytes(33);
+    first.untilReleased = true;
+    first.install();
+    std::atomic<bool> posted { false };
+    QrCodeDecoder::setAfterDecode([&](const QByteArray& bytes) {
+        if (bytes == first.picture)
+            posted = true;
+    });
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(first.picture, "image/png"));
+    rig.presenter->onButtonShareFile();
+    QTRY_VERIFY_WITH_TIMEOUT(first.held, 30000);
+    // Let go and waited for without the event loop, which would deliver the
+    // picture: it stays in the window's queue.
+    first.released = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (!posted && waited.elapsed() < 30000)
+        QThread::msleep(5);
+    QVERIFY(posted);
+    QCOMPARE(rig.view.count("showQRCode"), 0);
+
+    mServer.setRoute("/Tavik/f/dqrc/f42", LocalHttpServer::Response::bytes(pngBytes(21), "image/png"));
+    if (closed) {
+        rig.presenter->onQrCodeViewerClosed();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(rig.view.count("showQRCode"), 0);
+    }
     rig.presenter->onButtonShareFile();
     QTRY_COMPARE_WITH_TIMEOUT(rig.view.count("showQRCode"), 1, 20000);
     QCOMPARE(rig.view.journal(), QStringList { "showQRCode(QPixmap(21x21))" });

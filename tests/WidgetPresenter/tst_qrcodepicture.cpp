@@ -114,6 +114,8 @@ private slots:
     void imageDataMatchesTheRows();
     void newerPictureWins();
     void droppedPictureIsNotDelivered();
+    void queuedPictureOfAnOldTicketIsNotDelivered_data();
+    void queuedPictureOfAnOldTicketIsNotDelivered();
     void endsWhileDecoding();
 };
 
@@ -127,6 +129,7 @@ void TestQrCodePicture::initTestCase()
 void TestQrCodePicture::cleanup()
 {
     QrCodeDecoder::setBeforeDecode(nullptr);
+    QrCodeDecoder::setAfterDecode(nullptr);
 }
 
 // Each picture as it comes: refused (an empty size) or shown at its size with
@@ -387,6 +390,47 @@ void TestQrCodePicture::droppedPictureIsNotDelivered()
     decoder.drop();
     release = true;
     decoder.decode(decoder.newTicket(), next);
+    QVERIFY(results.wait(60000));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).value<QImage>().size(), QSize(32, 32));
+}
+
+void TestQrCodePicture::queuedPictureOfAnOldTicketIsNotDelivered_data()
+{
+    QTest::addColumn<bool>("newer"); // a newer picture, or a drop
+    QTest::newRow("newer picture") << true;
+    QTest::newRow("dropped") << false;
+}
+
+// The decode is over and its picture already waits in the window's queue
+// when a newer ticket or a drop comes: the waiting picture is not delivered.
+void TestQrCodePicture::queuedPictureOfAnOldTicketIsNotDelivered()
+{
+    QFETCH(bool, newer);
+    const QByteArray old = png(64, 64, 8, 0);
+    const QByteArray next = png(32, 32, 8, 0);
+    std::atomic<bool> posted { false };
+    QrCodeDecoder::setAfterDecode([&](const QByteArray& bytes) {
+        if (bytes == old)
+            posted = true;
+    });
+    QrCodeDecoder decoder;
+    QSignalSpy results(&decoder, &QrCodeDecoder::decoded);
+    decoder.decode(decoder.newTicket(), old);
+    // Waited for without the event loop, which would deliver the picture.
+    QElapsedTimer waited;
+    waited.start();
+    while (!posted && waited.elapsed() < 30000)
+        QThread::msleep(5);
+    QVERIFY(posted);
+    if (newer) {
+        decoder.decode(decoder.newTicket(), next);
+    } else {
+        decoder.drop();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(results.count(), 0);
+        decoder.decode(decoder.newTicket(), next);
+    }
     QVERIFY(results.wait(60000));
     QCOMPARE(results.count(), 1);
     QCOMPARE(results.at(0).at(0).value<QImage>().size(), QSize(32, 32));

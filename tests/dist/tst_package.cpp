@@ -1,5 +1,5 @@
 // The Debian package, made by cpack from this build: the same files as an
-// install under /usr (the udev rule where Debian 12 keeps them), dependencies
+// install under /usr (the udev rule in /usr/lib/udev/rules.d), dependencies
 // worked out by dpkg-shlibdeps and the interface's font, a post-install step
 // that reloads udev where there is one, wakes only the receivers and never
 // fails, nothing that Debian's own checker (lintian) rejects, and the same
@@ -149,7 +149,7 @@ void TestPackage::manualPage()
     for (const QByteArray& line : page.output.split('\n'))
         if (line.startsWith(".I /"))
             named << QString::fromUtf8(line.mid(3)).remove('\\');
-    QVERIFY2(named.contains("/lib/udev/rules.d/70-slidewand.rules"), qPrintable(named.join('\n')));
+    QVERIFY2(named.contains("/usr/lib/udev/rules.d/70-slidewand.rules"), qPrintable(named.join('\n')));
     for (const QString& path : named) {
         const QFileInfo shipped(unpacked(path.mid(1)));
         QVERIFY2(shipped.exists() && !shipped.isSymLink() && shipped.isDir() == path.endsWith('/'),
@@ -168,8 +168,8 @@ void TestPackage::exportedSymbols()
 
 void TestPackage::control()
 {
-    const DistCheck::Run fields
-        = DistCheck::run("dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends", "Recommends" });
+    const DistCheck::Run fields = DistCheck::run(
+        "dpkg-deb", { "-f", mDeb, "Package", "Version", "Depends", "Recommends", "Suggests" });
     QCOMPARE(fields.code, 0);
     const QString text = QString::fromUtf8(fields.output);
     QVERIFY2(text.contains("Package: slidewand\n"), fields.output.constData());
@@ -179,14 +179,20 @@ void TestPackage::control()
     for (const QString& alternatives : depends.split(", "))
         packages << alternatives.section(' ', 0, 0);
     // What the executable links, as the shared-library database names it.
-    for (const char* expected : { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-                                  "libqt5svg5", "libssl3", "libudev1", "libx11-6", "libxi6", "libxtst6" })
+    for (const char* expected :
+         { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5", "libqt5svg5", "libssl3",
+           "libcurl4", "libudev1", "libx11-6", "libxi6", "libxtst6" })
         QVERIFY2(packages.contains(expected), qPrintable(expected + (" missing from " + depends)));
     // The Chinese interface is boxes without a CJK font: never left to the
     // recommendations. Qt's dialogs stay English without its catalogues,
     // which is no breakage.
     QVERIFY2(packages.contains("fonts-wqy-microhei"), qPrintable(depends));
+    // https answers are checked against the system's store.
+    QVERIFY2(packages.contains("ca-certificates"), qPrintable(depends));
     QCOMPARE(text.section("Recommends: ", 1).section('\n', 0, 0), QStringLiteral("qttranslations5-l10n"));
+    // GNOME's tray host, which GNOME does not install by itself.
+    QCOMPARE(text.section("Suggests: ", 1).section('\n', 0, 0),
+             QStringLiteral("gnome-shell-extension-appindicator"));
 }
 
 // Debian's checker, pedantic: no error and no warning. What it only

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,33 @@ private slots:
         QVERIFY(probe->waitForFinished(5000));
         QCOMPARE(probe->exitCode(), 0);
         QCOMPARE(received, expected);
+    }
+
+    // The launch says at once that its message is whole, so the copy can
+    // take it and close without waiting for the launch to go: the end comes
+    // before the copy has read a byte, and the launch counts as answered.
+    void launchEndsItsMessage()
+    {
+        QLocalServer server;
+        QVERIFY(server.listen(SingleApplication::serverName()));
+        QProcess* probe = launch("--probe", { "deck.pptx" }, QProcessEnvironment::systemEnvironment(),
+                                 QProcess::MergedChannels);
+        QVERIFY(server.waitForNewConnection(30000));
+        std::unique_ptr<QLocalSocket> peer(server.nextPendingConnection());
+        // Looked at without reading: until the copy reads, the launch waits.
+        pollfd watch { int(peer->socketDescriptor()), POLLRDHUP, 0 };
+        QVERIFY(::poll(&watch, 1, 30000) == 1);
+        QVERIFY(watch.revents & POLLRDHUP);
+        QByteArray received;
+        while (peer->state() == QLocalSocket::ConnectedState && peer->waitForReadyRead(5000))
+            received += peer->readAll();
+        received += peer->readAll();
+        QCOMPARE(received, QByteArray("deck.pptx"));
+        const QByteArrayList said = finalLines(probe);
+        QCOMPARE(probe->exitCode(), 0);
+        QVERIFY2(said.contains("running"), said.join('\n').constData());
+        for (const QByteArray& line : said)
+            QVERIFY2(!line.contains("does not answer"), line.constData());
     }
 
     void probeWithoutInstance()

@@ -345,3 +345,8 @@ void FakeMainWindowView::setDevicePenType(int penType)
 {
     record("setDevicePenType", { penType });
 }
+
+void FakeMainWindowView::showSessionNotice(int notice)
+{
+    record("showSessionNotice", { notice });
+}

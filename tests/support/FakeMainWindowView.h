@@ -121,6 +121,7 @@ public:
     bool isBlackFullScreenHidden() override;
     void setDebugText(const QString& text) override;
     void setDevicePenType(int penType) override;
+    void showSessionNotice(int notice) override;
 
 private:
     void record(const char* name, const QVariantList& args = {});

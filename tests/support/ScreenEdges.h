@@ -5,6 +5,7 @@
 // a connection of its own. Include after the Qt headers: Xlib's macros clash
 // with them.
 
+#include <QImage>
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -61,6 +62,24 @@ public:
         const QRgb c = QRgb(XGetPixel(image, 0, 0) & 0xffffff) | 0xff000000u;
         XDestroyImage(image);
         return c;
+    }
+
+    // A part of the root window in its native pixels; null when it cannot
+    // be read.
+    QImage area(const QRect& r) const
+    {
+        XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), r.x(), r.y(), unsigned(r.width()),
+                                  unsigned(r.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return QImage();
+        QImage shot(r.size(), QImage::Format_RGB32);
+        for (int y = 0; y < r.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+            for (int x = 0; x < r.width(); ++x)
+                line[x] = QRgb(XGetPixel(image, x, y) & 0xffffff) | 0xff000000u;
+        }
+        XDestroyImage(image);
+        return shot;
     }
 
     // How many pixels of the first and last column and row `shows` refuses;

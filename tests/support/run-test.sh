@@ -22,6 +22,8 @@ export SW_TEST_SANDBOX=1 SLIDEWAND_HOME="$tmp/sw" HOME="$tmp/home" TMPDIR="$tmp/
 # Nothing may reach a real web service.
 export SLIDEWAND_WEB_BASE="${SLIDEWAND_WEB_BASE:-http://127.0.0.1:9/Tavik/}"
 unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+# The session is the one set up below, never the desktop the tests were started from.
+unset XDG_SESSION_TYPE WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
 
 if [ "$mode" = --x11 ]; then
     sw_start_xvfb "$tmp" run-test || exit 1
