@@ -152,6 +152,28 @@ QImage grabStreamed(const QRect& native, bool* refused)
                   new PageRun { base, length });
 }
 
+// Whether the server answers an image request for the root with an error,
+// asked for one pixel: Xwayland does, and gives undefined (black) pixels
+// through shared memory and the toolkit's copy of the root without a word.
+bool rootImageRefused(const QRect& native)
+{
+    Display* display = X11Connection::instance()->display();
+    xcb_connection_t* connection = display ? XGetXCBConnection(display) : nullptr;
+    if (!connection)
+        return false;
+    const xcb_window_t root = xcb_window_t(RootWindow(display, DefaultScreen(display)));
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(native.x()), int16_t(native.y()), 1, 1,
+                      ~0u),
+        &error);
+    const bool refused = !reply && error;
+    free(reply);
+    free(error);
+    return refused;
+}
+
 // The segment's pixels in the toolkit's opaque 32-bit format, which the
 // paint uses as it is: the image keeps the segment until its last user.
 // Null where the server cannot do it, and the caller asks the plain way.
@@ -248,6 +270,10 @@ QPixmap grab(const QRect& area)
     if (choice.isEmpty() && largePagesOnRequest()) {
         image = grabStreamed(native, &refused);
         gLastMethod = Method::Streamed;
+    } else if (QRect(QPoint(0, 0), screen->geometry().size() * ratio).contains(native.topLeft())
+               && rootImageRefused(native)) {
+        qDebug() << "DesktopGrab: the server did not send the picture of" << native;
+        refused = true;
     }
     if (image.isNull() && !refused && choice != "plain") {
         image = grabShared(native, &refused);

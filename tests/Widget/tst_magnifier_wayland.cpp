@@ -3,6 +3,7 @@
 // of a native Wayland client beneath, which Xwayland itself cannot see. What
 // the output shows is taken with grim, as a presenter would see it.
 
+#include "DesktopGrab.h"
 #include "PortalTestBus.h"
 #include "ProgramRig.h"
 
@@ -152,6 +153,28 @@ private:
     }
 
 private slots:
+    // Xwayland refuses the root's pixels: the grab says so by its result
+    // (null), whatever colour the desktop has, and is never a black picture.
+    void xwaylandGrabIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("choice");
+        QTest::newRow("first choice") << QByteArray();
+        QTest::newRow("shared memory") << QByteArray("shm");
+        QTest::newRow("plain") << QByteArray("plain");
+    }
+    void xwaylandGrabIsRefused()
+    {
+        QFETCH(QByteArray, choice);
+        if (choice.isEmpty())
+            qunsetenv("SLIDEWAND_GRAB");
+        else
+            qputenv("SLIDEWAND_GRAB", choice);
+        const QPixmap picture = DesktopGrab::grab(QRect(QPoint(0, 0), kOutput));
+        qunsetenv("SLIDEWAND_GRAB");
+        QVERIFY(picture.isNull());
+        QCOMPARE(DesktopGrab::lastMethod(), DesktopGrab::Method::Refused);
+    }
+
     void lensShowsTheNativeClient()
     {
         startProgram();
