@@ -46,6 +46,10 @@ dpkg-dev file lintian
 sway xwayland qtwayland5 wev xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
 "
 
+# xdg-desktop-portal-wlr answers the Screenshot portal, which the magnifier's
+# test in a Wayland session uses, with grim's picture.
+TEST_PACKAGES="$TEST_PACKAGES grim"
+
 # cpack's Debian generator reads the program's libraries with file and
 # dpkg-shlibdeps; package.sh takes Debian's build flags from dpkg-buildflags.
 PACKAGE_PACKAGES="dpkg-dev file"

@@ -3,8 +3,12 @@
 #include "DesktopGrab.h"
 #include "OverlayFrame.h"
 #include "OverlayWindow.h"
+#include "ScreenshotPortal.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -22,6 +26,12 @@ ZoomView::ZoomView(QWidget* parent)
     connect(&mShowTimer, &QTimer::timeout, this, &ZoomView::showNow);
 }
 
+ZoomView::~ZoomView()
+{
+    if (mPictureRequest && mPortal)
+        mPortal->drop(mPictureRequest);
+}
+
 void ZoomView::show()
 {
     if (!mShowTimer.isActive())
@@ -36,15 +46,40 @@ void ZoomView::showNow()
         qDebug() << "ZoomView::show error: No screen";
         return;
     }
+    // A grab taken while the lens is up would show the lens itself; a show
+    // repeated while shown keeps the picture it has.
+    if (!isHidden() && !mDesktopPicture.isNull()) {
+        appear(area, screenCount);
+        return;
+    }
+    if (mPictureRequest)
+        return; // merged into the one on its way
+    if (ScreenshotPortal* portal = ScreenshotPortal::forSession()) {
+        usePortal(portal);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        mPictureRequest = portal->request(ScreenshotPortal::limitsFor((QSizeF(area.size()) * ratio).toSize()));
+        mPictureArea = area;
+        mPictureScreens = screenCount;
+        if (!mPictureRequest)
+            noPicture("the portal cannot be asked");
+        return;
+    }
+    mDesktopPicture = DesktopGrab::grab(area);
+    if (mDesktopPicture.isNull()) {
+        noPicture("the X server sent no picture");
+        return;
+    }
+    appear(area, screenCount);
+}
+
+void ZoomView::appear(const QRect& area, int screenCount)
+{
     mCoveredArea = area;
     const bool composited = OverlayWindow::hasCompositor();
     if (isHidden() && OverlayWindow::matchCompositor(this, composited))
         destroy();
     setGeometry(mCoveredArea);
-    // A grab taken while the lens is up would show the lens itself; a show
-    // repeated while shown keeps the picture it has.
-    if (isHidden() || mDesktopPicture.isNull())
-        mDesktopPicture = DesktopGrab::grab(mCoveredArea);
     OverlayFrame::place(this, mCoveredArea);
     mPosition = OverlayFrame::startPosition(this, mPosition);
     mDesktopBrush = composited ? QBrush() : OverlayFrame::desktopBrush(mDesktopPicture);
@@ -56,10 +91,59 @@ void ZoomView::showNow()
              << screenCount;
 }
 
+void ZoomView::usePortal(ScreenshotPortal* portal)
+{
+    if (mPortal == portal)
+        return;
+    if (mPortal)
+        disconnect(mPortal, nullptr, this, nullptr);
+    mPortal = portal;
+    connect(portal, &ScreenshotPortal::pictureTaken, this, &ZoomView::onPortalPicture);
+    connect(portal, &ScreenshotPortal::pictureFailed, this, [this](int id) { onPortalFailed(id); });
+}
+
+void ZoomView::onPortalPicture(int id, const QImage& picture)
+{
+    if (id != mPictureRequest || mPictureRequest == 0)
+        return;
+    mPictureRequest = 0;
+    // The portal's picture is in the outputs' own pixels, which may be more
+    // than the X server counts: the lens maps area points through the ratio.
+    const qreal ratio = qreal(picture.width()) / qMax(1, mPictureArea.width());
+    if (picture.isNull() || qAbs(picture.height() - mPictureArea.height() * ratio) > 2 * ratio + 1) {
+        qDebug() << "ZoomView: the portal's picture" << picture.size() << "does not match the desktop"
+                 << mPictureArea;
+        noPicture("the portal's picture is of another area");
+        return;
+    }
+    mDesktopPicture = QPixmap::fromImage(picture);
+    mDesktopPicture.setDevicePixelRatio(ratio);
+    appear(mPictureArea, mPictureScreens);
+}
+
+void ZoomView::onPortalFailed(int id)
+{
+    if (id != mPictureRequest || mPictureRequest == 0)
+        return;
+    mPictureRequest = 0;
+    noPicture("the portal gave no picture");
+}
+
+void ZoomView::noPicture(const char* why)
+{
+    qDebug() << "ZoomView: not shown," << why;
+    emit pictureUnavailable();
+}
+
 void ZoomView::hide()
 {
-    const bool wasPending = mShowTimer.isActive();
+    const bool wasPending = isShowPending();
     mShowTimer.stop();
+    if (mPictureRequest) {
+        if (mPortal)
+            mPortal->drop(mPictureRequest);
+        mPictureRequest = 0;
+    }
     if (isHidden()) {
         if (wasPending)
             qDebug() << "ZoomView hide: pending show cancelled";

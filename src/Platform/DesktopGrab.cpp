@@ -82,7 +82,7 @@ constexpr size_t kStripBytes = 120 * 1024;
 // copied into large pages as they come, with the top byte set on the way.
 // Shared memory has no large pages on most systems and takes each fault
 // twice, once in the server and once here.
-QImage grabStreamed(const QRect& native)
+QImage grabStreamed(const QRect& native, bool* refused)
 {
     X11Connection* x = X11Connection::instance();
     Display* display = x->display();
@@ -145,16 +145,39 @@ QImage grabStreamed(const QRect& native)
     if (!ok) {
         munmap(base, length);
         qDebug() << "DesktopGrab: the server did not send the picture of" << native;
+        *refused = true;
         return QImage();
     }
     return QImage(bits, native.width(), native.height(), int(bytesPerLine), QImage::Format_RGB32, unmapRun,
                   new PageRun { base, length });
 }
 
+// Whether the server answers an image request for the root with an error,
+// asked for one pixel: Xwayland does, and gives undefined (black) pixels
+// through shared memory and the toolkit's copy of the root without a word.
+bool rootImageRefused(const QRect& native)
+{
+    Display* display = X11Connection::instance()->display();
+    xcb_connection_t* connection = display ? XGetXCBConnection(display) : nullptr;
+    if (!connection)
+        return false;
+    const xcb_window_t root = xcb_window_t(RootWindow(display, DefaultScreen(display)));
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(native.x()), int16_t(native.y()), 1, 1,
+                      ~0u),
+        &error);
+    const bool refused = !reply && error;
+    free(reply);
+    free(error);
+    return refused;
+}
+
 // The segment's pixels in the toolkit's opaque 32-bit format, which the
 // paint uses as it is: the image keeps the segment until its last user.
 // Null where the server cannot do it, and the caller asks the plain way.
-QImage grabShared(const QRect& native)
+QImage grabShared(const QRect& native, bool* refused)
 {
     X11Connection* x = X11Connection::instance();
     Display* display = x->display();
@@ -196,6 +219,7 @@ QImage grabShared(const QRect& native)
     if (ok) {
         ok = XShmGetImage(display, RootWindow(display, screen), image, native.x(), native.y(), AllPlanes)
             && x->syncErrors() == 0;
+        *refused = !ok;
         XShmDetach(display, &segment);
         x->syncErrors();
     }
@@ -239,13 +263,27 @@ QPixmap grab(const QRect& area)
     const QRect native((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
     const QByteArray choice = grabChoice();
     QImage image;
+    // A server that answers the root's image request with an error has no
+    // picture to give (Xwayland keeps none of the desktop): the toolkit's
+    // request would copy the root's undefined, black pixels instead.
+    bool refused = false;
     if (choice.isEmpty() && largePagesOnRequest()) {
-        image = grabStreamed(native);
+        image = grabStreamed(native, &refused);
         gLastMethod = Method::Streamed;
+    } else if (QRect(QPoint(0, 0), screen->geometry().size() * ratio).contains(native.topLeft())
+               && rootImageRefused(native)) {
+        qDebug() << "DesktopGrab: the server did not send the picture of" << native;
+        refused = true;
     }
-    if (image.isNull() && choice != "plain") {
-        image = grabShared(native);
+    if (image.isNull() && !refused && choice != "plain") {
+        image = grabShared(native, &refused);
         gLastMethod = Method::SharedMemory;
+        if (refused)
+            qDebug() << "DesktopGrab: the server did not send the picture of" << native << "(shared memory)";
+    }
+    if (refused) {
+        gLastMethod = Method::Refused;
+        return QPixmap();
     }
     if (!image.isNull()) {
         // Moved in, the pixmap takes the image as it is, without a copy.

@@ -13,9 +13,12 @@ namespace DesktopGrab {
 // requests copied into such pages as they come; else through shared memory
 // (MIT-SHM) where the X server offers it; else through the toolkit's plain
 // image request. SLIDEWAND_GRAB=shm or =plain starts the choice further down.
+// Null where the picture cannot be had: no screen, or a server that refuses
+// the root's pixels (Xwayland has none); a black desktop is no failure.
 QPixmap grab(const QRect& area);
 
-enum class Method { NotYet, Streamed, SharedMemory, Plain };
+// Refused: the server answered the image request with an error.
+enum class Method { NotYet, Streamed, SharedMemory, Plain, Refused };
 // How the last grab that reached the screen was taken.
 Method lastMethod();
 

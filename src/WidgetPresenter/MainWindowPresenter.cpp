@@ -13,6 +13,7 @@
 #include "MainWindowView.h"
 #include "QrCodeDecoder.h"
 #include "ScreenAnnotation.h"
+#include "ScreenNotice.h"
 #include "ZoomView.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ void MainWindowPresenter::initDatas()
     mZoomView->setScale(mDataManager->doubleValue(QStringLiteral("MagnifierMutli"), 2.0));
     mZoomView->setRadius(intValue(QStringLiteral("MagnifierRegionSize"), 90));
     mZoomView->setTransparency(intValue(QStringLiteral("MagnifierTranspa"), 0));
+    connect(mZoomView, &ZoomView::pictureUnavailable, this, &MainWindowPresenter::onDesktopPictureUnavailable);
 
     mScreenAnnotation = new ScreenAnnotation(nullptr);
 

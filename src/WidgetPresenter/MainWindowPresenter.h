@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class DataManager;
 class DigitalLaserView;
 class EmphasizeView;
@@ -17,6 +19,7 @@ class QNetworkReply;
 class QrCodeDecoder;
 class QTimer;
 class ScreenAnnotation;
+class ScreenNotice;
 class ZoomView;
 
 // The controller behind the main window: reads the settings into the view,
@@ -83,6 +86,8 @@ public:
     EmphasizeView* emphasizeView() const { return mEmphasizeView; }
     ZoomView* zoomView() const { return mZoomView; }
     ScreenAnnotation* screenAnnotation() const { return mScreenAnnotation; }
+    // The on-screen notice, null until the first one is shown.
+    ScreenNotice* screenNotice() const { return mScreenNotice.get(); }
 
 signals:
     // Emitted by the window's upload button while an upload runs.
@@ -157,6 +162,7 @@ private:
     void onQuitCursorView(int key);
     void onHasDevice(bool isHas, int type);
     void printDeviceInfo(const QString& name, const QString& value);
+    void onDesktopPictureUnavailable();
 
     void retryVersionQuery();
     void queryVersionById(int updateId);
@@ -171,6 +177,7 @@ private:
     EmphasizeView* mEmphasizeView = nullptr;
     ZoomView* mZoomView = nullptr;
     ScreenAnnotation* mScreenAnnotation = nullptr;
+    std::unique_ptr<ScreenNotice> mScreenNotice;
     IDeviceManager* mDeviceManager = nullptr;
 
     int mHeldKey = 0;
@@ -181,6 +188,7 @@ private:
     int mVersionQueryRetries = 0;
     FileInfo mFileInfo;
     bool mPlayingShortcut = false;
+    bool mPictureNoticeGiven = false;
     QPointer<KeyInjectorEvents> mKeyInjectorEvents;
 
     QrCodeDecoder* mQrCodeDecoder = nullptr;

@@ -9,6 +9,7 @@
 #include "KeyInjector.h"
 #include "MainWindowView.h"
 #include "ScreenAnnotation.h"
+#include "ScreenNotice.h"
 #include "VirtualKeys.h"
 #include "WinUtils.h"
 #include "ZoomView.h"
@@ -73,6 +74,21 @@ void MainWindowPresenter::moveVisibleTools(int dx, int dy)
         mDigitalLaserView->moveBy(dx, dy);
     if (mScreenAnnotation->isVisible())
         mScreenAnnotation->moveBy(dx, dy);
+}
+
+// Said once a run: each press of the magnifier's key would say it again.
+void MainWindowPresenter::onDesktopPictureUnavailable()
+{
+    if (mPictureNoticeGiven)
+        return;
+    mPictureNoticeGiven = true;
+    qDebug() << "The desktop's picture is not available in this session: the magnifier stays hidden";
+    if (!mScreenNotice)
+        mScreenNotice = std::make_unique<ScreenNotice>();
+    mScreenNotice->showText(viewLanguage() == 1
+                                ? QStringLiteral("The desktop's picture is not available in this session: "
+                                                 "the magnifier cannot show.")
+                                : QStringLiteral("此会话中无法获取桌面画面，放大镜无法显示。"));
 }
 
 void MainWindowPresenter::openAnnotationPen()

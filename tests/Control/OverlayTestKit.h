@@ -21,8 +21,9 @@
 #include <functional>
 #include <memory>
 
-// A fake desktop: screens from a table, an in-memory cursor and, unless told
-// otherwise, a compositing manager.
+// A fake desktop: screens from a table, an in-memory cursor, a plain grey
+// desktop picture (a test may set another) and, unless told otherwise, a
+// compositing manager.
 struct TestDesk
 {
     explicit TestDesk(const QList<QRect>& screens, qreal ratio = 1.0, QPoint cursor = QPoint(100, 100),
@@ -31,6 +32,13 @@ struct TestDesk
         ScreenLayout::setTestLayout(screens, ratio);
         CursorPosition::setTestCursor(cursor);
         OverlayWindow::setTestCompositor(compositor);
+        // The magnifier shows only with a picture; offscreen there is none.
+        DesktopGrab::setTestSource([ratio](const QRect& area) {
+            QPixmap picture((QSizeF(area.size()) * ratio).toSize());
+            picture.fill(QColor(128, 128, 128));
+            picture.setDevicePixelRatio(ratio);
+            return picture;
+        });
     }
     ~TestDesk()
     {

@@ -28,3 +28,7 @@ target_include_directories(tst_tooledges_x11 PRIVATE ${PROJECT_SOURCE_DIR}/tests
 add_test(NAME tst_tooledges_x11_scale2 COMMAND sh ${SW_TEST_RUNNER} --x11 $<TARGET_FILE:tst_tooledges_x11>)
 set_tests_properties(tst_tooledges_x11_scale2 PROPERTIES LABELS "tools;x11" TIMEOUT 300
     WORKING_DIRECTORY ${SLIDEWAND_TEST_DIR} ENVIRONMENT "SW_XVFB_SCREEN=3840x2160x24;QT_SCALE_FACTOR=2")
+# The magnifier's picture: from the portal (a test double here) or the X server.
+sw_add_test(tst_zoompicture SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zoompicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OverlayTestKit.h LIBS sw_tools sw_resources LABELS tools)
+target_include_directories(tst_zoompicture PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataManager.h"
+#include "DesktopGrab.h"
 #include "DigitalLaserView.h"
 #include "EmphasizeView.h"
 #include "FakeDeviceManager.h"
@@ -11,6 +12,7 @@
 #include "ZoomView.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -73,6 +75,15 @@ public:
         }
         settings = std::make_unique<DataManager>(settingsPath());
         presenter = std::make_unique<MainWindowPresenter>(&view, &devices, settings.get());
+        // The magnifier shows only with a picture of the desktop, and
+        // offscreen there is none: a grey one stands in.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            DesktopGrab::setTestSource([](const QRect& area) {
+                QPixmap picture(area.size());
+                picture.fill(QColor(128, 128, 128));
+                return picture;
+            });
+        }
     }
 
     ~PresenterRig()
@@ -84,6 +95,7 @@ public:
         delete pen;
         DigitalLaserView::instance()->hide();
         EmphasizeView::instance()->hide();
+        DesktopGrab::clearTestSource();
     }
 
     QString settingsPath() const { return mDir.filePath(QStringLiteral("ini")); }
