@@ -84,7 +84,6 @@ void TstOverlayX11::inputGoesOnToTheDesktop()
     QVERIFY(!OverlayWindow::hasCompositor());
 
     Slideshow below;
-    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     below.setGeometry(0, 0, 1920, 1080);
     below.show();
     below.activateWindow();

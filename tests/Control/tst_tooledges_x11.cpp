@@ -113,9 +113,6 @@ void TstToolEdgesX11::everyEdgePixel()
     const QRect root = edges.root();
 
     Slideshow slides;
-    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
-    slides.setAttribute(Qt::WA_StyledBackground);
     slides.setGeometry(root);
     slides.show();
     QString where;
@@ -257,9 +254,6 @@ void TstToolEdgesX11::strokesShowOnlyInk()
     const qreal ratio = qApp->devicePixelRatio();
 
     Slideshow slides;
-    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
-    slides.setAttribute(Qt::WA_StyledBackground);
     slides.setGeometry(root);
     slides.show();
     QString where;

@@ -6,90 +6,13 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
 
-// A message bus of the test's own: nothing on it but what the test puts
-// there. The standard session configuration would start the machine's real
-// portal on the first call to its name, so the bus gets a configuration
-// without service activation.
-//   PrivateBus bus;
-//   QVERIFY2(bus.start(), qPrintable(bus.error()));
-//   QDBusConnection c = QDBusConnection::connectToBus(bus.address(), "x");
-class PrivateBus
-{
-public:
-    ~PrivateBus()
-    {
-        if (mDaemon.state() == QProcess::NotRunning)
-            return;
-        mDaemon.terminate();
-        if (!mDaemon.waitForFinished(10000)) {
-            mDaemon.kill();
-            mDaemon.waitForFinished(10000);
-        }
-    }
-
-    // service: an executable the bus starts at the first call to the
-    // portal's name; none by default.
-    bool start(const QString& service = QString())
-    {
-        const QString config = mDir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!mDir.isValid() || !file.open(QIODevice::WriteOnly)) {
-            mError = QStringLiteral("no folder for the bus");
-            return false;
-        }
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=");
-        file.write(mDir.path().toUtf8());
-        file.write("</listen>\n");
-        if (!service.isEmpty()) {
-            QFile entry(mDir.filePath(QStringLiteral("org.freedesktop.portal.Desktop.service")));
-            if (!entry.open(QIODevice::WriteOnly)) {
-                mError = QStringLiteral("no service file");
-                return false;
-            }
-            entry.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" + service.toUtf8() + "\n");
-            file.write("  <servicedir>" + mDir.path().toUtf8() + "</servicedir>\n");
-        }
-        file.write("  <policy context=\"default\">\n"
-                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                   "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
-        file.close();
-        mDaemon.start(QStringLiteral("dbus-daemon"),
-                      { QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
-                        QStringLiteral("--nofork") });
-        if (!mDaemon.waitForStarted(10000)) {
-            mError = QStringLiteral("dbus-daemon does not start: ") + mDaemon.errorString();
-            return false;
-        }
-        while (!mDaemon.canReadLine()) {
-            if (!mDaemon.waitForReadyRead(30000)) {
-                mError = QStringLiteral("dbus-daemon gave no address");
-                return false;
-            }
-        }
-        mAddress = QString::fromUtf8(mDaemon.readLine()).trimmed();
-        return !mAddress.isEmpty();
-    }
-
-    QString address() const { return mAddress; }
-    QString error() const { return mError; }
-
-private:
-    QTemporaryDir mDir;
-    QProcess mDaemon;
-    QString mAddress;
-    QString mError;
-};
+#include "../support/PrivateSessionBus.h"
 
 // The desktop portal's remote-desktop service as a test writes it, on its
 // own connection to a private bus: it records the calls it gets and answers

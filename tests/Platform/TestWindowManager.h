@@ -154,9 +154,9 @@ public:
 private:
     bool startBus(QString* why)
     {
-        if (mBus.start(why))
+        if (mBus.start(PrivateSessionBus::Services::Machine))
             return true;
-        *why = QStringLiteral("no session bus for the window manager: ") + *why;
+        *why = QStringLiteral("no session bus for the window manager: ") + mBus.error();
         return false;
     }
 

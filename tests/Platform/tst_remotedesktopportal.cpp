@@ -96,7 +96,7 @@ private:
         return answered && opened.count() == 1 && failed.isEmpty();
     }
 
-    PrivateBus mBus;
+    PrivateSessionBus mBus;
     FakeKeyboardLayout mLayout;
     std::unique_ptr<RemoteDesktopStandIn> mStandIn;
 };
@@ -407,8 +407,9 @@ void TestRemoteDesktopPortal::noBusAtAll()
 // when the program began to listen, are heard.
 void TestRemoteDesktopPortal::portalStartedByTheFirstCall()
 {
-    PrivateBus bus;
-    QVERIFY2(bus.start(QStringLiteral(SW_REMOTEDESKTOP_STANDIN)), qPrintable(bus.error()));
+    PrivateSessionBus bus;
+    QVERIFY2(bus.start(PrivateSessionBus::Services::None, QStringLiteral("org.freedesktop.portal.Desktop"),
+                        QStringLiteral(SW_REMOTEDESKTOP_STANDIN)), qPrintable(bus.error()));
     std::unique_ptr<RemoteDesktopPortal> portal(RemoteDesktopPortal::create(nullptr, bus.address()));
     QSignalSpy opened(portal.get(), &RemoteDesktopPortal::opened);
     QSignalSpy failed(portal.get(), &RemoteDesktopPortal::failed);

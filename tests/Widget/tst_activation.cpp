@@ -179,9 +179,8 @@ private slots:
         connect(&mWindowManager, &QProcess::readyRead, this,
                 [this] { mWindowManagerLog += mWindowManager.readAll(); });
         // A session bus of its own: the window managers will not run without one.
-        QString why;
-        if (!mBus.start(&why))
-            QSKIP(qPrintable(why));
+        if (!mBus.start(PrivateSessionBus::Services::Machine))
+            QSKIP(qPrintable(mBus.error()));
     }
 
     void cleanupTestCase()

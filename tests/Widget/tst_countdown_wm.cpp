@@ -92,9 +92,6 @@ void TestCountdownWm::outOfTaskbarOnEveryShow()
 
     // The slides, full screen and focused, as a talk has them.
     Slideshow slides;
-    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
-    slides.setAttribute(Qt::WA_StyledBackground);
     slides.setGeometry(screenRect);
     slides.showFullScreen();
     slides.activateWindow();

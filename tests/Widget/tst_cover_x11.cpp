@@ -90,9 +90,6 @@ void TestCoverX11::coversEveryPixel()
 
     // The slides, full screen, as a talk has them.
     Slideshow slides;
-    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
-    slides.setAttribute(Qt::WA_StyledBackground);
     slides.setGeometry(QGuiApplication::primaryScreen()->geometry());
     slides.showFullScreen();
     QString where;

@@ -67,12 +67,15 @@ class TstMagnifierWayland : public QObject
     {
         QImage last = shot(name);
         QImage now;
-        QTest::qWaitFor([&] {
+        // Taken as it stands when it never settles: the caller's checks say what differs.
+        const bool settled = QTest::qWaitFor([&] {
             now = shot(name);
             const bool same = !now.isNull() && now == last;
             last = now;
             return same;
         }, 20000);
+        if (!settled)
+            qWarning("the output did not settle within 20 s");
         return now;
     }
 

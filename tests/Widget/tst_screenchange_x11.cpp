@@ -191,9 +191,6 @@ void TstScreenChangeX11::nextShowTakesTheNewScreens()
     QVERIFY(apply(before));
     QTRY_VERIFY_WITH_TIMEOUT(serverHas(screensBefore), kWait);
     Slideshow slides;
-    slides.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    slides.setStyleSheet(QStringLiteral("background-color:#3060c0;"));
-    slides.setAttribute(Qt::WA_StyledBackground);
 
     MainWindowRig rig("1920");
     EmphasizeView spot;

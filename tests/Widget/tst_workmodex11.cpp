@@ -73,7 +73,6 @@ void TestWorkModeX11::inputGoesThrough()
     QFETCH(QString, family);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Slideshow below;
-    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     below.setGeometry(screen);
     below.show();
     below.activateWindow();
@@ -127,7 +126,6 @@ void TestWorkModeX11::slideStaysVisible()
     // A white slide over the whole screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Slideshow below;
-    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     below.setStyleSheet(QStringLiteral("background: white;"));
     below.setAttribute(Qt::WA_StyledBackground);
     below.setGeometry(screen);

@@ -8,6 +8,14 @@
 class Slideshow : public QWidget
 {
 public:
+    // Frameless, in the slide colour the pixel checks look for (kSlide).
+    Slideshow()
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setStyleSheet(QStringLiteral("background-color:#3060c0;"));
+        setAttribute(Qt::WA_StyledBackground);
+    }
+
     int presses = 0;
 
 protected:
