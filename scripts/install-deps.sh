@@ -26,7 +26,7 @@ XVFB_PACKAGES="xvfb"
 # test needs go here.
 TEST_PACKAGES="
 libbenchmark-dev libjpeg-dev
-clang-14 libclang-rt-14-dev
+clang libclang-rt-dev
 lld
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer
 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
