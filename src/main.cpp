@@ -24,6 +24,10 @@ int main(int argc, char** argv)
     holdEarlyMessages();
     HeapTuning::returnLargeBlocks();
     GlIntegration::skipUnlessChosen();
+    // The windows' class (WM_CLASS), which the launcher's StartupWMClass names:
+    // Qt would take it from the name the program was started by, such as
+    // the lower-case link.
+    QCoreApplication::setApplicationName(QStringLiteral("Slidewand"));
     auto* app = new SingleApplication(argc, argv);
     if (app->isRunning()) {
         // Silent when the running copy took the hand-over as it should.

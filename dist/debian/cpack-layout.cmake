@@ -1,22 +1,13 @@
-# Run by cpack on the staged files, before it packs them. Debian 12 keeps udev
-# rules in /lib/udev/rules.d, and its tools read them there; an install from
-# source keeps the rule under its own prefix.
+# Run by cpack on the staged files, before it packs them. The udev rule stays
+# under /usr/lib/udev/rules.d, which udev reads on a merged /usr and a split
+# one alike (Debian's lintian rejects the /lib alias).
 set(_sw_root ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
-set(_sw_lib ${_sw_root}${CPACK_PACKAGING_INSTALL_PREFIX}/lib)
-if(NOT EXISTS ${_sw_lib}/udev/rules.d/70-slidewand.rules)
-    message(FATAL_ERROR "The udev rule is not staged in ${_sw_lib}/udev/rules.d")
+set(_sw_rules ${_sw_root}${CPACK_PACKAGING_INSTALL_PREFIX}/lib/udev/rules.d)
+if(NOT EXISTS ${_sw_rules}/70-slidewand.rules)
+    message(FATAL_ERROR "The udev rule is not staged in ${_sw_rules}")
 endif()
-file(MAKE_DIRECTORY ${_sw_root}/lib/udev)
-file(RENAME ${_sw_lib}/udev/rules.d ${_sw_root}/lib/udev/rules.d)
-# Drop the folders the move left empty.
-foreach(_sw_dir ${_sw_lib}/udev ${_sw_lib})
-    file(GLOB _sw_left ${_sw_dir}/*)
-    if(NOT _sw_left)
-        file(REMOVE_RECURSE ${_sw_dir})
-    endif()
-endforeach()
-# The folders made here and by cpack itself (the staging root) would take
-# the packer's umask.
+# The folders cpack makes itself (the staging root) would take the packer's
+# umask.
 file(GLOB_RECURSE _sw_dirs LIST_DIRECTORIES true ${_sw_root}/*)
 list(FILTER _sw_dirs EXCLUDE REGEX "^$")
 set(_sw_folders ${_sw_root})

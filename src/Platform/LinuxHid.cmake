@@ -47,6 +47,6 @@ target_link_libraries(Slidewand PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,sw_hid_lin
 # Access for the logged-in user to the remotes' hidraw nodes. udev reads
 # /usr/lib/udev/rules.d and /etc/udev/rules.d; set SLIDEWAND_UDEV_RULES_DIR to
 # /etc/udev/rules.d when installing under another prefix. The Debian package
-# keeps it in /lib/udev/rules.d instead (dist/debian/cpack-layout.cmake).
+# keeps it in /usr/lib/udev/rules.d (dist/debian/cpack-layout.cmake).
 set(SLIDEWAND_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "Where cmake --install puts the udev rule")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/udev/70-slidewand.rules DESTINATION ${SLIDEWAND_UDEV_RULES_DIR})

@@ -49,10 +49,11 @@ inline QString udevRulesDir()
     return QDir::isAbsolutePath(dir) ? dir.mid(1) : QStringLiteral("usr/") + dir;
 }
 
-// The package keeps it where Debian 12's udev and lintian read it.
+// The package keeps it under /usr, where udev reads it on a merged /usr and a
+// split one alike; lintian rejects the /lib alias.
 inline QString packageUdevRulesDir()
 {
-    return QStringLiteral("lib/udev/rules.d");
+    return QStringLiteral("usr/lib/udev/rules.d");
 }
 
 inline QStringList expected(const QString& rulesDir = udevRulesDir())

@@ -19,7 +19,8 @@ add_dependencies(tst_package Slidewand sw_desktop_icons sw_debian_docs)
 # The installed program beside this test, and a second run of it.
 set_tests_properties(tst_install PROPERTIES PROCESSORS 2)
 
-# The scripts' dependency handling, against stand-ins for apt and sudo.
+# The scripts' dependency handling, against stand-ins for apt and sudo; and
+# run.sh's choice of display (the test's own X server is one that answers).
 sw_add_test(tst_scripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scripts.cpp ${CMAKE_CURRENT_LIST_DIR}/DistCheck.h
-    LIBS Qt5::Core LABELS install)
+    LIBS Qt5::Core LABELS install x11)
 target_compile_definitions(tst_scripts PRIVATE ${SW_DIST_DEFINITIONS} SW_SOURCE="${PROJECT_SOURCE_DIR}")

@@ -81,6 +81,8 @@ private slots:
     void icons();
     void exportedSymbols();
     void installedProgramDocksInTheTray();
+    void windowClassWhateverTheName_data();
+    void windowClassWhateverTheName();
     void installedProgramAuthenticatesTheRemote();
 
 private:
@@ -285,6 +287,36 @@ void TestInstall::installedProgramDocksInTheTray()
     QVERIFY(Autostart::entryPath().endsWith("/autostart/" + kId + ".desktop"));
     QCOMPARE(desktopKeys(Autostart::entryPath()).value("Icon"), kId);
     mRig.stop();
+}
+
+void TestInstall::windowClassWhateverTheName_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Slidewand") << "bin/Slidewand";
+    QTest::newRow("slidewand, the link") << "bin/slidewand";
+}
+
+// Docks match the launcher's StartupWMClass to the windows' class, which
+// stays the same whichever of the two commands started the program; the
+// instance part is the command's name, as the X conventions have it.
+void TestInstall::windowClassWhateverTheName()
+{
+    QFETCH(QString, command);
+    const QString wmClass
+        = desktopKeys(installed("share/applications/") + kId + ".desktop").value("StartupWMClass");
+    QCOMPARE(wmClass, QStringLiteral("Slidewand"));
+    ProgramRig rig;
+    rig.runInPlace(installed(command));
+    QVERIFY(rig.start());
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = programWindows(rig.process().processId())).isEmpty(), 30000);
+    for (const QString& window : windows) {
+        const QString text = xprop(window, { "WM_CLASS" });
+        QCOMPARE(text,
+                 QStringLiteral("WM_CLASS(STRING) = \"%1\", \"%2\"\n")
+                     .arg(QFileInfo(command).fileName(), wmClass));
+    }
+    rig.stop();
 }
 
 // A simulated remote behind the fake bridge, put beside the installed program,

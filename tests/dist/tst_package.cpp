@@ -1,5 +1,5 @@
 // The Debian package, made by cpack from this build: the same files as an
-// install under /usr (the udev rule where Debian 12 keeps them), dependencies
+// install under /usr (the udev rule in /usr/lib/udev/rules.d), dependencies
 // worked out by dpkg-shlibdeps and the interface's font, a post-install step
 // that reloads udev where there is one, wakes only the receivers and never
 // fails, nothing that Debian's own checker (lintian) rejects, and the same
@@ -151,7 +151,7 @@ void TestPackage::manualPage()
     for (const QByteArray& line : page.output.split('\n'))
         if (line.startsWith(".I /"))
             named << QString::fromUtf8(line.mid(3)).remove('\\');
-    QVERIFY2(named.contains("/lib/udev/rules.d/70-slidewand.rules"), qPrintable(named.join('\n')));
+    QVERIFY2(named.contains("/usr/lib/udev/rules.d/70-slidewand.rules"), qPrintable(named.join('\n')));
     for (const QString& path : named) {
         const QFileInfo shipped(unpacked(path.mid(1)));
         QVERIFY2(shipped.exists() && !shipped.isSymLink() && shipped.isDir() == path.endsWith('/'),
