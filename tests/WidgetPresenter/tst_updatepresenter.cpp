@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "FakeUserGroups.h"
 #include "HostileHttpServer.h"
 #include "HttpBase.h"
 #include "LocalHttpServer.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -231,6 +233,47 @@ private slots:
                  QFile::Permissions());
     }
 
+    // The installer is fetched only into a folder of the user's alone. A
+    // parent writable by the user's own private group (umask 0002) leaves it
+    // so; one writable by a group with another member, or by everybody
+    // without the sticky bit, does not, and the update is offered again with
+    // nothing fetched.
+    void downloadFolderByGroup_data()
+    {
+        QTest::addColumn<int>("mode"); // of the Download folder's parent
+        QTest::addColumn<bool>("shared"); // its group has another member
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("the user's private group") << 0775 << false << true;
+        QTest::newRow("a group with another member") << 0775 << true << false;
+        QTest::newRow("writable by everybody") << 0777 << false << false;
+        QTest::newRow("sticky, writable by everybody") << 01777 << true << true;
+    }
+    void downloadFolderByGroup()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, shared);
+        QFETCH(bool, fetched);
+        const QByteArray parent = QFile::encodeName(mHome.path());
+        QVERIFY(::chmod(parent.constData(), mode_t(mode)) == 0);
+        const auto narrow = qScopeGuard([&] { ::chmod(parent.constData(), 0700); });
+        const quint32 gid = QFileInfo(mHome.path()).groupId();
+        FakeUserGroups accounts("ann", gid);
+        accounts.addGroup(gid, "ann", shared ? QByteArrayList { "ann", "bob" } : QByteArrayList());
+        UserGroups::setInstance(&accounts);
+        const auto real = qScopeGuard([] { UserGroups::setInstance(nullptr); });
+
+        mServer->setRoute("/Tavik/ver/downloadById/7",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        startDownload(7);
+        if (fetched) {
+            QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+            expectStarted(mInstaller);
+            return;
+        }
+        expectRejected();
+        QCOMPARE(mServer->requestCount(), 0);
+    }
+
     void signedInstallerIsStartedOnce()
     {
         const QByteArray served = mTrusted.signedFile(mInstaller);
@@ -289,26 +332,40 @@ private slots:
         wrongMarker[good.size() - 3] = '2';
         QByteArray trailingByte = good + 'x';
 
-        QTest::newRow("flipped installer byte") << R::bytes(flippedInstaller) << QByteArray() << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("flipped signature byte") << R::bytes(flippedSignature) << QByteArray() << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray() << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("wrong marker") << R::bytes(wrongMarker) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("html page with 200")
-            << R::html("<html><body>Service unavailable</body></html>") << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("flipped installer byte")
+            << R::bytes(flippedInstaller) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("flipped signature byte")
+            << R::bytes(flippedSignature) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray()
+                                     << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray() << int(UpdateFailed) << unsigned_
+                                    << 1;
+        QTest::newRow("wrong marker")
+            << R::bytes(wrongMarker) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("byte after trailer")
+            << R::bytes(trailingByte) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("shorter than a trailer")
+            << R::bytes(good.right(40)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("trailer only")
+            << R::bytes(good.right(72)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("html page with 200") << R::html("<html><body>Service unavailable</body></html>")
+                                            << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         R serverError = R::bytes(good);
         serverError.status = 500;
         serverError.reason = "Internal Server Error";
-        QTest::newRow("500 carrying a signed file") << serverError << QByteArray() << int(Updatable) << QString() << 1;
-        QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
-        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("500 carrying a signed file")
+            << serverError << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("302 to a signed file")
+            << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed)
+                                    << unsigned_ << 1;
         QTest::newRow("no key file") << R::bytes(good) << QByteArray("-") << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("key of the wrong size") << R::bytes(good) << QByteArray(31, 'A').toBase64() << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("stranger's key trusted") << R::bytes(good) << mStranger.publicKeyBase64() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("key file not base64")
+            << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("key of the wrong size")
+            << R::bytes(good) << QByteArray(31, 'A').toBase64() << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("stranger's key trusted")
+            << R::bytes(good) << mStranger.publicKeyBase64() << int(UpdateFailed) << mismatch << 1;
     }
     void rejected()
     {
