@@ -26,9 +26,13 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "in-clean-root: making a root and chroot need root" >&2
     exit 1
 fi
+if ! command -v debootstrap >/dev/null 2>&1; then
+    echo "in-clean-root: installing debootstrap"
+    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap
+fi
 for tool in debootstrap git chroot mount unshare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "in-clean-root: $tool is missing (apt-get install debootstrap git mount util-linux)" >&2
+        echo "in-clean-root: $tool is missing (apt-get install git mount util-linux)" >&2
         exit 1
     fi
 done
