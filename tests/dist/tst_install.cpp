@@ -166,7 +166,7 @@ void TestInstall::metainfo()
     QStringList accepted;
     if (number.captured(1).toInt() >= 1)
         accepted = QStringList { "developer-name-tag-deprecated", "developer-info-missing" };
-    const QRegularExpression note("^[EWI]: [^:]*:(?:\\d+:)? *(\\S+)");
+    const QRegularExpression note("^[EWI]: [^:]*:(?:(?:\\d+|~):)? *(\\S+)");
     for (const QByteArray& line : check.output.split('\n')) {
         const QRegularExpressionMatch found = note.match(QString::fromUtf8(line));
         QVERIFY2(!found.hasMatch() || (line.startsWith("I: ") && accepted.contains(found.captured(1))),
