@@ -83,6 +83,8 @@ if [ ! -s "$tarball" ]; then
 fi
 
 root=$(mktemp -d "$cache/root-$release.XXXXXX")
+# The root's / as a system's is: every user may pass through it.
+chmod 755 "$root"
 mounted=""
 cleanup() {
     status=$?
