@@ -332,40 +332,26 @@ private slots:
         wrongMarker[good.size() - 3] = '2';
         QByteArray trailingByte = good + 'x';
 
-        QTest::newRow("flipped installer byte")
-            << R::bytes(flippedInstaller) << QByteArray() << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("flipped signature byte")
-            << R::bytes(flippedSignature) << QByteArray() << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray()
-                                     << int(UpdateFailed) << mismatch << 1;
-        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray() << int(UpdateFailed) << unsigned_
-                                    << 1;
-        QTest::newRow("wrong marker")
-            << R::bytes(wrongMarker) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("byte after trailer")
-            << R::bytes(trailingByte) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("shorter than a trailer")
-            << R::bytes(good.right(40)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("trailer only")
-            << R::bytes(good.right(72)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
-        QTest::newRow("html page with 200") << R::html("<html><body>Service unavailable</body></html>")
-                                            << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("flipped installer byte") << R::bytes(flippedInstaller) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("flipped signature byte") << R::bytes(flippedSignature) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("another key") << R::bytes(mStranger.signedFile(mInstaller)) << QByteArray() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("no trailer") << R::bytes(mInstaller) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("wrong marker") << R::bytes(wrongMarker) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("byte after trailer") << R::bytes(trailingByte) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("shorter than a trailer") << R::bytes(good.right(40)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("trailer only") << R::bytes(good.right(72)) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
+        QTest::newRow("html page with 200")
+            << R::html("<html><body>Service unavailable</body></html>") << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         R serverError = R::bytes(good);
         serverError.status = 500;
         serverError.reason = "Internal Server Error";
-        QTest::newRow("500 carrying a signed file")
-            << serverError << QByteArray() << int(Updatable) << QString() << 1;
-        QTest::newRow("302 to a signed file")
-            << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
-        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed)
-                                    << unsigned_ << 1;
+        QTest::newRow("500 carrying a signed file") << serverError << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("302 to a signed file") << R::redirect("/Tavik/elsewhere") << QByteArray() << int(Updatable) << QString() << 1;
+        QTest::newRow("empty body") << R::bytes(QByteArray()) << QByteArray() << int(UpdateFailed) << unsigned_ << 1;
         QTest::newRow("no key file") << R::bytes(good) << QByteArray("-") << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("key file not base64")
-            << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("key of the wrong size")
-            << R::bytes(good) << QByteArray(31, 'A').toBase64() << int(UpdateFailed) << noKey << 0;
-        QTest::newRow("stranger's key trusted")
-            << R::bytes(good) << mStranger.publicKeyBase64() << int(UpdateFailed) << mismatch << 1;
+        QTest::newRow("key file not base64") << R::bytes(good) << QByteArray("not a key!") << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("key of the wrong size") << R::bytes(good) << QByteArray(31, 'A').toBase64() << int(UpdateFailed) << noKey << 0;
+        QTest::newRow("stranger's key trusted") << R::bytes(good) << mStranger.publicKeyBase64() << int(UpdateFailed) << mismatch << 1;
     }
     void rejected()
     {
