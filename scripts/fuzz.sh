@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 sh scripts/install-deps.sh test
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DSLIDEWAND_FUZZ=ON -DSLIDEWAND_SANITIZE=ON -DSLIDEWAND_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target sw_fuzz_all
 # Leaks of system libraries that a target reaches are not the program's.

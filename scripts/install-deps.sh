@@ -34,7 +34,7 @@ XVFB_PACKAGES="xvfb"
 # test needs go here.
 TEST_PACKAGES="
 libbenchmark-dev openssl
-clang-14 libclang-rt-14-dev
+clang libclang-rt-dev
 lld
 clang-format
 xvfb xauth x11-utils xcompmgr openbox imagemagick trayer

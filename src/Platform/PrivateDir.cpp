@@ -1,5 +1,7 @@
 #include "PrivateDir.h"
 
+#include "UserGroups.h"
+
 #include <QByteArrayList>
 #include <QDebug>
 #include <QDir>
@@ -46,7 +48,13 @@ bool othersMayChange(const struct stat& info)
 {
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
         return true;
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+    if ((info.st_mode & S_ISVTX) != 0)
+        return false;
+    if ((info.st_mode & S_IWOTH) != 0)
+        return true;
+    // Under umask 0002 the user's folders are writable by the group made for
+    // the user alone, which lets nobody else in.
+    return (info.st_mode & S_IWGRP) != 0 && !UserGroups::instance()->isOwnPrivateGroup(info.st_gid);
 }
 
 // Empty when nobody but this user and root can change where path leads;

@@ -9,7 +9,8 @@ namespace PrivateDir {
 // Fails when the path is a symbolic link, not a folder, or owned by another
 // user, and when another user could rename or replace a folder on the way to
 // it: every folder from it up to the home folder, through any links, must be
-// this user's or root's and writable by nobody else unless sticky. An
+// this user's or root's and writable by nobody else unless sticky (writable
+// by the user's own private group counts as by nobody else). An
 // existing folder of ours is narrowed to 0700. why, when given, receives the
 // reason of a refusal.
 bool ensure(const QString& path, QString* why = nullptr);

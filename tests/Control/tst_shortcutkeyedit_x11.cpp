@@ -250,7 +250,7 @@ TestShortcutKeyEditX11::Typed TestShortcutKeyEditX11::typedInto(const std::funct
     mTarget->clear();
     mTarget->setFocus();
     if (!QTest::qWaitFor([this] { return mTarget->hasFocus(); }, 10000))
-        return { QStringLiteral("<no focus>"), {} };
+        return { QStringLiteral("<no focus>"), {}, {} };
     mTargetPresses.keycodes.clear();
     mTargetPresses.keysyms.clear();
     press();

@@ -1,8 +1,15 @@
 #include "XTestDriver.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 Display* display()
@@ -101,4 +108,84 @@ bool XTestDriver::lockGroup(int group)
     const bool sent = XkbLockGroup(d, XkbUseCoreKbd, unsigned(group));
     XSync(d, False);
     return sent;
+}
+
+bool XTestDriver::windowManagerAnswers(int timeoutMs)
+{
+    Display* d = display();
+    const Window root = DefaultRootWindow(d);
+    // A window of our own, never mapped: the manager answers its request for
+    // frame extents by setting them on it, after everything sent before.
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, probe, PropertyChangeMask);
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    // A manager that lists no support for the request (kwin) is not asked.
+    bool supported = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, root, XInternAtom(d, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        supported = format == 32 && std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    if (!supported) {
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        return true;
+    }
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = probe;
+    message.xclient.message_type = request;
+    message.xclient.format = 32;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XSync(d, False);
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < timeoutMs) {
+        XEvent event;
+        while (!answered && XCheckTypedWindowEvent(d, probe, PropertyNotify, &event))
+            answered = event.xproperty.atom == extents;
+        if (!answered)
+            QThread::msleep(20);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return answered;
+}
+
+bool XTestDriver::superStandsForMeta()
+{
+    Display* d = display();
+    XModifierKeymap* map = XGetModifierMapping(d);
+    if (!map)
+        return false;
+    // The modifier bits that keys carrying each keysym (on any level) set.
+    const auto bitsOf = [&](KeySym wanted) {
+        int bits = 0;
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+                for (int level = 0; code && level < 4; ++level) {
+                    if (XkbKeycodeToKeysym(d, code, 0, level) == wanted)
+                        bits |= 1 << modifier;
+                }
+            }
+        }
+        return bits;
+    };
+    const int super = bitsOf(XK_Super_L);
+    const int meta = bitsOf(XK_Meta_L);
+    const int alt = bitsOf(XK_Alt_L);
+    XFreeModifiermap(map);
+    return super != 0 && (meta == 0 || meta == alt || meta == super);
 }

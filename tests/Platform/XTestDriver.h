@@ -26,5 +26,12 @@ void autoRepeatRate(unsigned* delay, unsigned* interval);
 // Locks the keyboard to a layout group (0 the first layout of the keymap),
 // as a layout switcher does; false when the server refused.
 bool lockGroup(int group);
+// Whether the window manager has handled everything sent to it so far: it
+// answers a request for a probe window's frame extents within the time. True
+// at once from a manager that lists no support for that request.
+bool windowManagerAnswers(int timeoutMs);
+// Whether the keymap leaves the Meta modifier to the Super keys: their own
+// modifier, with Meta_L on none or only on Alt's (as xkeyboard-config has it).
+bool superStandsForMeta();
 
 } // namespace XTestDriver

@@ -1,3 +1,4 @@
+#include "FakeUserGroups.h"
 #include "PrivateDir.h"
 
 #include <QDir>
@@ -134,9 +135,15 @@ private slots:
             QVERIFY(makeFolder(at("home/.cache/slidewand"), 0700, true));
         }
 
+        // The group the folders get is shared with another user here, whatever
+        // it is on this machine.
+        FakeUserGroups accounts("ann", QFileInfo(home).groupId());
+        accounts.addGroup(QFileInfo(home).groupId(), "ann", { "bob" });
+        UserGroups::setInstance(&accounts);
         const QString target = at(path);
         QString why;
         const bool accepted = PrivateDir::ensure(target, home, &why);
+        UserGroups::setInstance(nullptr);
         if (blamed.isEmpty()) {
             QVERIFY2(accepted, qPrintable(why));
             const QFileInfo made(target);
@@ -151,6 +158,68 @@ private slots:
         if (setup == "link to foreign open")
             QCOMPARE(QDir(at("shared")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      QStringList());
+    }
+
+    // A folder writable by its group, as umask 0002 leaves the user's folders,
+    // with the group the test's accounts say it is. Only the user's own
+    // private group (primary, named as the user, nobody else listed) lets
+    // nobody else in; anything writable by everybody is refused unless sticky.
+    void groupWritableFolders_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the scratch root
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("group"); // what the folder's group is
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the user's private group") << "home/.cache" << 0775 << "private" << true;
+        QTest::newRow("the private group listing the user")
+            << "home/.cache" << 0775 << "lists the user" << true;
+        QTest::newRow("a home folder of the private group") << "home" << 0770 << "private" << true;
+        QTest::newRow("a group with another member") << "home/.cache" << 0775 << "another member" << false;
+        QTest::newRow("a group named otherwise") << "home/.cache" << 0775 << "named otherwise" << false;
+        QTest::newRow("a group named as the user, not primary")
+            << "home/.cache" << 0775 << "not primary" << false;
+        QTest::newRow("a group without an entry") << "home/.cache" << 0775 << "unknown" << false;
+        QTest::newRow("writable by everybody") << "home/.cache" << 0777 << "private" << false;
+        QTest::newRow("writable by everybody, not by the group")
+            << "home/.cache" << 0757 << "private" << false;
+        QTest::newRow("sticky, writable by everybody (like /tmp)")
+            << "home/.cache" << 01777 << "another member" << true;
+    }
+    void groupWritableFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(QString, group);
+        QFETCH(bool, accepted);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString home = scratch.filePath("home");
+        QVERIFY(makeFolder(home, 0700));
+        QVERIFY(makeFolder(home + "/.cache", 0700));
+        const QString changed = scratch.filePath(folder);
+        QVERIFY(makeFolder(changed, mode));
+        const quint32 gid = QFileInfo(changed).groupId();
+
+        FakeUserGroups accounts("ann", group == "not primary" ? gid + 1 : gid);
+        if (group == "private" || group == "not primary")
+            accounts.addGroup(gid, "ann");
+        else if (group == "lists the user")
+            accounts.addGroup(gid, "ann", { "ann" });
+        else if (group == "another member")
+            accounts.addGroup(gid, "ann", { "ann", "bob" });
+        else if (group == "named otherwise")
+            accounts.addGroup(gid, "staff");
+        UserGroups::setInstance(&accounts);
+        QString why;
+        const bool ok = PrivateDir::ensure(home + "/.cache/slidewand", home, &why);
+        UserGroups::setInstance(nullptr);
+        if (!accepted) {
+            QVERIFY(!ok);
+            QCOMPARE(why, changed + " can be changed by another user");
+            return;
+        }
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(QFileInfo(home + "/.cache/slidewand").permissions() & 0x0077, QFileDevice::Permissions());
     }
 
     // A folder that was fine once but whose parent another user has opened

@@ -212,6 +212,22 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
 
+        // What the window gets for Super before any capture. Qt names it
+        // Key_Super_L, or Key_Meta where the keymap leaves Meta only on Alt's
+        // modifier, so that Super's modifier stands for Meta (Qt 5.15.15
+        // renames the key then, 5.15.8 does not).
+        XTestDriver::key(0xFFEB, true); // Super_L
+        XTestDriver::key(0xFFEB, false);
+        QTRY_COMPARE_WITH_TIMEOUT(window.pressed.size(), 1, 20000);
+        const int super = window.pressed.takeFirst();
+        if (XTestDriver::superStandsForMeta())
+            QVERIFY2(super == Qt::Key_Super_L || super == Qt::Key_Meta,
+                     qPrintable(QString::number(super, 16)));
+        else
+            QCOMPARE(super, int(Qt::Key_Super_L));
+        waitForMarker();
+        mTrace.clear();
+
         HookManager::instance()->setCaptureSystemKey(true);
         XTestDriver::key(0xFFEB, true); // Super_L
         QTRY_VERIFY_WITH_TIMEOUT(mTrace.contains("S5b:1"), 20000);
@@ -228,7 +244,7 @@ private slots:
         XTestDriver::key(0xFFEB, false);
         waitForMarker();
         QCOMPARE(mTrace.join(' '), QStringLiteral("K5b:1 K5b:0"));
-        QTRY_COMPARE_WITH_TIMEOUT(window.pressed, QList<int>({ Qt::Key_A, Qt::Key_Super_L }), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.pressed, QList<int>({ Qt::Key_A, super }), 20000);
     }
 
     // When the desktop holds a Super key, capture says so once and the

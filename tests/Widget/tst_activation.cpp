@@ -242,6 +242,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             windowState(slidesWindow).contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")), 30000);
         QCOMPARE(rig.process().state(), QProcess::Running);
+        // mutter drops a click that comes before it has dealt with the slides'
+        // arrival, even with them on top: the click waits for the manager to
+        // have named an active window and to answer a request sent after that
+        // (kwin is not asked; it lists no support for the request).
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != 0, 30000);
+        QVERIFY2(XTestDriver::windowManagerAnswers(30000), "the window manager does not answer");
 
         // The program's window is up once a launch reached a copy that
         // has it; a launch during its start-up would find none yet.

@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "FakeUserGroups.h"
 #include "HostileHttpServer.h"
 #include "HttpBase.h"
 #include "LocalHttpServer.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -230,6 +232,47 @@ private slots:
         QCOMPARE(folder.permissions()
                      & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
+    }
+
+    // The installer is fetched only into a folder of the user's alone. A
+    // parent writable by the user's own private group (umask 0002) leaves it
+    // so; one writable by a group with another member, or by everybody
+    // without the sticky bit, does not, and the update is offered again with
+    // nothing fetched.
+    void downloadFolderByGroup_data()
+    {
+        QTest::addColumn<int>("mode"); // of the Download folder's parent
+        QTest::addColumn<bool>("shared"); // its group has another member
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("the user's private group") << 0775 << false << true;
+        QTest::newRow("a group with another member") << 0775 << true << false;
+        QTest::newRow("writable by everybody") << 0777 << false << false;
+        QTest::newRow("sticky, writable by everybody") << 01777 << true << true;
+    }
+    void downloadFolderByGroup()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, shared);
+        QFETCH(bool, fetched);
+        const QByteArray parent = QFile::encodeName(mHome.path());
+        QVERIFY(::chmod(parent.constData(), mode_t(mode)) == 0);
+        const auto narrow = qScopeGuard([&] { ::chmod(parent.constData(), 0700); });
+        const quint32 gid = QFileInfo(mHome.path()).groupId();
+        FakeUserGroups accounts("ann", gid);
+        accounts.addGroup(gid, "ann", shared ? QByteArrayList { "ann", "bob" } : QByteArrayList());
+        UserGroups::setInstance(&accounts);
+        const auto real = qScopeGuard([] { UserGroups::setInstance(nullptr); });
+
+        mServer->setRoute("/Tavik/ver/downloadById/7",
+                          LocalHttpServer::Response::bytes(mTrusted.signedFile(mInstaller)));
+        startDownload(7);
+        if (fetched) {
+            QTRY_VERIFY_WITH_TIMEOUT(ended(), 10000);
+            expectStarted(mInstaller);
+            return;
+        }
+        expectRejected();
+        QCOMPARE(mServer->requestCount(), 0);
     }
 
     void signedInstallerIsStartedOnce()

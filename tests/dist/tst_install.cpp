@@ -156,9 +156,22 @@ void TestInstall::metainfo()
         = DistCheck::run("appstreamcli", { "validate", "--pedantic", "--no-net", file });
     QVERIFY2(check.code == 0, check.output.constData());
     // Pedantic notes (P:) only: the id's capitals stay, since the start at
-    // login and the launcher are named by it.
-    for (const QByteArray& line : check.output.split('\n'))
-        QVERIFY2(!QRegularExpression("^[EWI]: ").match(QString::fromUtf8(line)).hasMatch(), line.constData());
+    // login and the launcher are named by it. <developer_name> is what
+    // appstream 0.16 reads (it knows no <developer>); appstream 1.0 still
+    // reads it and notes it as deprecated, which is accepted from 1.0 on.
+    const DistCheck::Run appstream = DistCheck::run("appstreamcli", { "--version" });
+    const QRegularExpressionMatch number
+        = QRegularExpression("(\\d+)\\.\\d+").match(QString::fromUtf8(appstream.output));
+    QVERIFY2(number.hasMatch(), appstream.output.constData());
+    QStringList accepted;
+    if (number.captured(1).toInt() >= 1)
+        accepted = QStringList { "developer-name-tag-deprecated", "developer-info-missing" };
+    const QRegularExpression note("^[EWI]: [^:]*:(?:(?:\\d+|~):)? *(\\S+)");
+    for (const QByteArray& line : check.output.split('\n')) {
+        const QRegularExpressionMatch found = note.match(QString::fromUtf8(line));
+        QVERIFY2(!found.hasMatch() || (line.startsWith("I: ") && accepted.contains(found.captured(1))),
+                 line.constData());
+    }
 
     QString id, launchable, version;
     QStringList summaryLanguages;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // cpack's package of this build, made in `dir` under `umask`; empty on
@@ -178,11 +180,30 @@ void TestPackage::control()
     QStringList packages;
     for (const QString& alternatives : depends.split(", "))
         packages << alternatives.section(' ', 0, 0);
-    // What the executable links, as the shared-library database names it.
-    for (const char* expected :
-         { "libc6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5", "libqt5svg5", "libssl3",
-           "libcurl4", "libudev1", "libx11-6", "libxi6", "libxtst6" })
-        QVERIFY2(packages.contains(expected), qPrintable(expected + (" missing from " + depends)));
+    // What the executable links, by the packages that hold those libraries
+    // on this release (their names change between releases: libqt5core5a
+    // became libqt5core5t64).
+    const DistCheck::Run arch = DistCheck::run("dpkg-architecture", { "-qDEB_HOST_MULTIARCH" });
+    QCOMPARE(arch.code, 0);
+    const QString multiarch = QString::fromUtf8(arch.output).trimmed();
+    for (const char* library :
+         { "libc.so.6", "libQt5Core.so.5", "libQt5Gui.so.5", "libQt5Widgets.so.5", "libQt5Network.so.5",
+           "libQt5Svg.so.5", "libssl.so.3", "libcurl.so.4", "libjpeg.so.62", "libudev.so.1", "libX11.so.6",
+           "libXi.so.6", "libXtst.so.6" }) {
+        const DistCheck::Run owner
+            = DistCheck::run("dpkg-query", { "-S", QStringLiteral("*/%1/%2").arg(multiarch, library) });
+        QStringList holders;
+        for (const QByteArray& line : owner.output.split('\n')) {
+            if (line.isEmpty() || line.startsWith("diversion "))
+                continue;
+            for (const QString& holder : QString::fromUtf8(line).section(": ", 0, 0).split(", "))
+                holders << holder.section(':', 0, 0);
+        }
+        QVERIFY2(owner.code == 0 && !holders.isEmpty(), owner.output.constData());
+        const bool named = std::any_of(holders.cbegin(), holders.cend(),
+                                       [&](const QString& holder) { return packages.contains(holder); });
+        QVERIFY2(named, qPrintable(holders.join(" or ") + " missing from " + depends));
+    }
     // The Chinese interface is boxes without a CJK font: never left to the
     // recommendations. Qt's dialogs stay English without its catalogues,
     // which is no breakage.

@@ -303,7 +303,8 @@ void TestScripts::purposes_data()
     QTest::addColumn<QStringList>("unwanted");
 
     const QStringList build { "cmake", "g++", "qtbase5-dev", "libudev-dev", "fonts-wqy-microhei" };
-    const QStringList testing { "mutter", "kwin-x11", "xfwm4", "openbox", "clang-14", "lintian", "trayer" };
+    const QStringList testing { "mutter", "kwin-x11",        "xfwm4",   "openbox",
+                                "clang",  "libclang-rt-dev", "lintian", "trayer" };
     QTest::newRow("run") << QStringList { "run" } << true << build
                          << testing + QStringList { "xvfb", "dpkg-dev" };
     QTest::newRow("run, virtual X server")

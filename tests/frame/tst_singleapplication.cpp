@@ -1,6 +1,7 @@
 #include "InstanceLock.h"
 #include "RecordingWindowActivation.h"
 #include "SingleApplication.h"
+#include "UserGroups.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -726,6 +727,43 @@ private slots:
         QProcess* second = launch("--instance", { "talk.pptx" }, environment);
         QVERIFY(waitForWord(second, "forwarded", 30000));
         QVERIFY(waitForWord(first, "raised"));
+    }
+
+    // Under umask 0002, as a user private group scheme sets it, the folders
+    // made for the user are writable by the user's own group, which holds
+    // nobody else: the cache folder is private enough, and the second launch
+    // hands over to the first rather than running as a copy of its own.
+    void secondLaunchUnderGroupUmask()
+    {
+        if (!UserGroups::instance()->isOwnPrivateGroup(::getegid()))
+            QSKIP("this user's group is not one of the user's own, which umask 0002 goes with");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString home = scratch.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), 0700) == 0);
+        const QProcessEnvironment environment = ownEnvironment(home, QString());
+
+        // The launches inherit the mask; the folders are made by the first.
+        const mode_t previous = ::umask(0002);
+        QProcess* first = launch("--instance", {}, environment, QProcess::MergedChannels);
+        ::umask(previous);
+        QVERIFY(waitForWord(first, "ready", 30000));
+        struct stat cache;
+        QVERIFY(::stat(QFile::encodeName(home + "/.cache").constData(), &cache) == 0);
+        QCOMPARE(cache.st_mode & 07777, mode_t(0775));
+
+        ::umask(0002);
+        QProcess* second = launch("--instance", { "file.pptx" }, environment, QProcess::MergedChannels);
+        ::umask(previous);
+        const QByteArrayList said = finalLines(second);
+        QVERIFY2(said.contains("forwarded"), said.join('\n').constData());
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(countStarting(said, "single instance: no private folder"), 0);
+        QVERIFY(waitForWord(first, "raised"));
+        QCOMPARE(countStarting(first->property("seen").toByteArray().split('\n'),
+                               "single instance: no private folder"),
+                 0);
     }
 
     // The cache folder a link into another user's open folder, with no
