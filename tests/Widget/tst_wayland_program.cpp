@@ -306,6 +306,19 @@ void TestWaylandProgram::toolsCoverTheOutputAndLeaveTheFocus()
     nativeActivations(&deactivations);
     QCOMPARE(deactivations, 0);
     const int managed = swayWindows().size();
+    // The lens needs the desktop's picture from the portal, which this
+    // machine has a backend for under sway (-wlr) but not under mutter: there
+    // the magnifier stays hidden and says why.
+    if (on == 138 && qEnvironmentVariable("SW_WAYLAND_SESSION") == QLatin1String("mutter")) {
+        press(on);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("The desktop's picture is not available in this session"), 90000);
+        QVERIFY(coveringTools().isEmpty());
+        QCOMPARE(focusedApp(), mNativeApp);
+        press(off);
+        nativeActivations(&deactivations);
+        QCOMPARE(deactivations, 0);
+        return;
+    }
     press(on);
     QList<TopWindow> tools;
     if (!QTest::qWaitFor([&] { return (tools = coveringTools()).size() == 1; }, 10000))

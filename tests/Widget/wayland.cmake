@@ -6,7 +6,9 @@ sw_add_test(tst_wayland_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_wayland_pr
 target_include_directories(tst_wayland_program PRIVATE ${PROJECT_SOURCE_DIR}/tests/Platform)
 target_compile_definitions(tst_wayland_program PRIVATE SW_SLIDEWAND="$<TARGET_FILE:Slidewand>")
 add_dependencies(tst_wayland_program Slidewand Ravelink)
-set_tests_properties(tst_wayland_program PROPERTIES
+# PipeWire, without which the desktop portal's -wlr backend (the magnifier's
+# picture) quits.
+set_tests_properties(tst_wayland_program PROPERTIES ENVIRONMENT "SW_WAYLAND_PIPEWIRE=1"
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
 # The program, this test, sway and Xwayland want a core each.
 set_tests_properties(tst_wayland_program PROPERTIES PROCESSORS 2)
