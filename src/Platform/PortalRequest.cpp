@@ -55,9 +55,11 @@ bool PortalRequest::start(const QString& interface, const QString& method, const
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        interface, method);
     call.setArguments(QVariantList(arguments) << options);
-    auto* watcher = new QDBusPendingCallWatcher(mBus.asyncCall(call, timeoutMs), this);
+    const bool limited = timeoutMs > 0;
+    auto* watcher = new QDBusPendingCallWatcher(mBus.asyncCall(call, limited ? timeoutMs : -1), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalRequest::onCallFinished);
-    mTimeout.start(timeoutMs);
+    if (limited)
+        mTimeout.start(timeoutMs);
     return true;
 }
 

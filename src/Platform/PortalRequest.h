@@ -28,8 +28,10 @@ public:
 
     // Calls interface.method(arguments..., options) on the portal, with a
     // handle_token added to the options; the portal has timeoutMs to answer
-    // (the user may be asked first). False, with a log line, where the bus is
-    // not connected; no signal follows then.
+    // (the user may be asked first). With timeoutMs 0 or less the answer is
+    // awaited for as long as it takes, since a consent dialog may stay up;
+    // the call itself then has the bus's usual time. False, with a log line,
+    // where the bus is not connected; no signal follows then.
     bool start(const QString& interface, const QString& method, const QVariantList& arguments,
                QVariantMap options, int timeoutMs);
     // Asks the portal to end the request; no signal follows.

@@ -1,5 +1,7 @@
 #include "RemoteDesktopPortal.h"
 
+#include "PortalRequest.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -7,7 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDebug>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -18,7 +19,6 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kObject = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kKeyboardDevice = 1;
@@ -43,67 +43,6 @@ bool isKeepableToken(const QString& token)
     }
     return true;
 }
-
-// The answer to one portal request, which comes as a Response signal on an
-// object of its own. QtDBus routes signals only to slots, hence this object.
-class PortalAnswer : public QObject
-{
-    Q_OBJECT
-
-public:
-    using Handler = std::function<void(uint code, const QVariantMap& results)>;
-
-    PortalAnswer(const QDBusConnection& bus, const QString& path, Handler handler, QObject* parent)
-        : QObject(parent)
-        , mBus(bus)
-        , mHandler(std::move(handler))
-    {
-        listenAt(path);
-    }
-
-    ~PortalAnswer() override { stopListening(); }
-
-    // Older portals choose the request's path themselves.
-    void moveTo(const QString& path)
-    {
-        if (path == mPath)
-            return;
-        stopListening();
-        listenAt(path);
-    }
-
-public slots:
-    void onResponse(uint code, const QVariantMap& results)
-    {
-        stopListening();
-        Handler handler = std::move(mHandler);
-        mHandler = nullptr;
-        if (handler)
-            handler(code, results);
-        deleteLater();
-    }
-
-private:
-    void listenAt(const QString& path)
-    {
-        mPath = path;
-        mBus.connect(kService, mPath, kRequest, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
-    }
-
-    void stopListening()
-    {
-        if (mPath.isEmpty())
-            return;
-        mBus.disconnect(kService, mPath, kRequest, QStringLiteral("Response"), this,
-                        SLOT(onResponse(uint, QVariantMap)));
-        mPath.clear();
-    }
-
-    QDBusConnection mBus;
-    QString mPath;
-    Handler mHandler;
-};
 
 // The end of a granted session, which the desktop signals on the session's
 // object.
@@ -152,7 +91,7 @@ public:
     ~DBusRemoteDesktopPortal() override
     {
         closeSession();
-        // The answers and the watch use the connection: they go first.
+        // The requests and the watch use the connection: they go first.
         qDeleteAll(children());
         if (!mOwnConnection.isEmpty())
             QDBusConnection::disconnectFromBus(mOwnConnection);
@@ -261,43 +200,40 @@ private:
 
     // Calls one request method of the portal; onGranted runs with the results
     // of a positive answer, anything else ends the attempt.
-    void ask(const QString& method, QVariantList args, QVariantMap options,
+    void ask(const QString& method, const QVariantList& args, const QVariantMap& options,
              std::function<void(const QVariantMap&)> onGranted)
     {
-        const QString token = nextToken();
-        options.insert(QStringLiteral("handle_token"), token);
-        const quint64 attempt = mAttempt;
-        auto* answer = new PortalAnswer(mBus, requestPath(token), [this, attempt, method, onGranted](uint code, const QVariantMap& results) {
-            if (attempt != mAttempt || state() != State::Opening)
-                return;
-            if (code == 0)
-                onGranted(results);
-            else if (code == 1)
-                fail(State::Refused, qPrintable(method + QStringLiteral(" was refused")));
-            else
-                fail(State::Unavailable, qPrintable(method + QStringLiteral(" ended without an answer")));
-        }, this);
-
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kRemoteDesktop, method);
-        args.append(options);
-        call.setArguments(args);
-        auto* watcher = new QDBusPendingCallWatcher(mBus.asyncCall(call), this);
-        QPointer<PortalAnswer> guard(answer);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, attempt, method, guard](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const QDBusPendingReply<QDBusObjectPath> reply = *w;
-            if (attempt != mAttempt || state() != State::Opening)
-                return;
-            if (reply.isError()) {
-                if (guard)
-                    guard->deleteLater();
-                const QByteArray why = (method + QStringLiteral(": ") + reply.error().name()).toUtf8();
-                fail(State::Unavailable, why.constData());
-                return;
-            }
-            if (guard)
-                guard->moveTo(reply.value().path());
+        dropRequest();
+        mRequest = new PortalRequest(mBus, this);
+        connect(mRequest, &PortalRequest::responded, this,
+                [this, method, onGranted](uint code, const QVariantMap& results) {
+                    dropRequest();
+                    if (code == 0)
+                        onGranted(results);
+                    else if (code == 1)
+                        fail(State::Refused, qPrintable(method + QStringLiteral(" was refused")));
+                    else
+                        fail(State::Unavailable,
+                             qPrintable(method + QStringLiteral(" ended without an answer")));
+                });
+        connect(mRequest, &PortalRequest::failed, this, [this, method](const QString& why) {
+            dropRequest();
+            fail(State::Unavailable, qPrintable(method + QStringLiteral(": ") + why));
         });
+        // No time limit: the user may leave the consent dialog up.
+        if (!mRequest->start(kRemoteDesktop, method, args, options, 0))
+            fail(State::Unavailable, qPrintable(method + QStringLiteral(" could not be called")));
+    }
+
+    // An attempt that ends drops its request: no answer to it counts then.
+    void dropRequest()
+    {
+        if (!mRequest)
+            return;
+        mRequest->close();
+        // It may be what is reporting now.
+        mRequest->deleteLater();
+        mRequest = nullptr;
     }
 
     bool notify(const QString& method, int code, bool pressed)
@@ -321,6 +257,7 @@ private:
     void fail(State state, const char* why)
     {
         qDebug() << "RemoteDesktopPortal: no keyboard session:" << why;
+        dropRequest();
         closeSession();
         ++mAttempt;
         setState(state);
@@ -360,20 +297,12 @@ private:
 
     QString nextToken() { return QStringLiteral("slidewand%1").arg(++mTokens); }
 
-    // Where the portal puts the object of a request with this token.
-    QString requestPath(const QString& token) const
-    {
-        QString sender = mBus.baseService();
-        sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        return kObject + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-    }
-
     QDBusConnection mBus;
     QString mOwnConnection;
     QString mRestoreToken;
     QString mSessionPath;
     PortalSessionWatch* mSessionWatch = nullptr;
+    PortalRequest* mRequest = nullptr;
     // Answers to an attempt that has ended are dropped.
     quint64 mAttempt = 0;
     quint64 mTokens = 0;
