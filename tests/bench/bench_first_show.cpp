@@ -7,6 +7,7 @@
 // first_show_ms_nocompositor_<screen> / first_show_ms_compositor_<screen>:
 // first_show_ms on an Xvfb of its own at 1080p and at 2160p, without and with
 // the xcompmgr compositing manager.
+#include "BenchLoop.h"
 #include "BenchQuiet.h"
 #include "BenchXvfb.h"
 #include "DataManager.h"
@@ -36,19 +37,6 @@
 
 namespace {
 const int kRuns = 5;
-
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool exposed(QWidget* w)
-{
-    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
 
 bool waitExposed(QWidget* w)
 {

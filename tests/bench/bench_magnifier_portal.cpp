@@ -8,6 +8,7 @@
 //   session_portal   from the session's own portal, when run in a Wayland
 //                    session (tests/support/run-test.sh --wayland with
 //                    SW_WAYLAND_PIPEWIRE=1: sway and xdg-desktop-portal-wlr).
+#include "BenchLoop.h"
 #include "BenchQuiet.h"
 #include "DataManager.h"
 #include "FakeMainWindowView.h"
@@ -34,19 +35,6 @@
 
 namespace {
 const int kPresses = 9;
-
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool exposed(QWidget* w)
-{
-    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
 
 // Median ms from the key to the exposed lens; -1 when it never showed.
 double keyToLens(SimulatedRemote& remote, ZoomView* zoom, const std::function<void()>& beforePress)

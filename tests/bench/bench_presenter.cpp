@@ -1,6 +1,7 @@
 // keypress_to_tool_shown_ms_median: a laser key pressed on a simulated remote
 // behind the simulated HID backend, through the device layer and the main
 // window presenter, until the laser window is shown and exposed.
+#include "BenchLoop.h"
 #include "BenchQuiet.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace {
-
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 } // namespace
 
