@@ -6,6 +6,7 @@
 // is over no X window (the headless seat has none), so a tool starts where it
 // was last left, the first time in the middle of the screen.
 
+#include "CursorPosition.h"
 #include "ProgramRig.h"
 #include "TopWindows.h"
 
@@ -266,6 +267,14 @@ void TestWaylandProgram::toolStartsWhereItWasLeft()
         }
         return at;
     };
+    // No seat moves Xwayland's pointer here: it rests in the output's middle.
+    // Where a compositor places the program's window there, the pointer is
+    // over one of its windows and a tool rightly starts at it.
+    QPoint pointer;
+    bool overXWindow = false;
+    QVERIFY(CursorPosition::get(&pointer, &overXWindow));
+    if (overXWindow)
+        QSKIP("Xwayland's resting pointer is over the program's window in this session");
     QCOMPARE(shows().size(), 0);
     press(17);
     QTRY_COMPARE_WITH_TIMEOUT(shows().size(), 1, 10000);
