@@ -254,8 +254,14 @@ private slots:
         unsigned long program = 0;
         for (int launch = 0; launch < 5 && program == 0; ++launch) {
             const int pressed = slides.presses;
-            XTestDriver::click(1);
-            QTRY_VERIFY_WITH_TIMEOUT(slides.presses > pressed, 10000);
+            // mutter 48 may still drop the first click on a window it has
+            // just taken in; the presenter then clicks again.
+            for (int attempt = 0; attempt < 10 && slides.presses == pressed; ++attempt) {
+                XTestDriver::click(1);
+                if (QTest::qWaitFor([&] { return slides.presses > pressed; }, 3000))
+                    break;
+            }
+            QVERIFY(slides.presses > pressed);
             QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), slidesWindow, 10000);
             if (!QTest::qWaitFor(
                     [] { return stacking().value(stacking().size() - 1) == QLatin1String("Slides"); }, 10000))
