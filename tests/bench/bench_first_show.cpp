@@ -8,6 +8,7 @@
 // first_show_ms on an Xvfb of its own at 1080p and at 2160p, without and with
 // the xcompmgr compositing manager.
 #include "BenchLoop.h"
+#include "BenchPresenterRig.h"
 #include "BenchQuiet.h"
 #include "BenchXvfb.h"
 #include "DataManager.h"
@@ -58,19 +59,11 @@ int child(int argc, char** argv)
 {
     GlIntegration::skipUnlessChosen();
     QApplication app(argc, argv);
-    DataManager::instance()->setValue("IsAppFirstStart", false);
-    DataManager::instance()->setValue("IsAutoStart", false);
-
-    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
-    if (!model)
+    BenchPresenterRig rig;
+    if (!rig.start(QByteArray("/dev/hidraw-bench-first-show")))
         return 1;
-    SimulatedRemote remote;
-    SimulatedReceiver receiver(&remote, QByteArray("/dev/hidraw-bench-first-show"), *model);
-    FakeMainWindowView view;
-    auto* presenter = new MainWindowPresenter(&view);
-    if (!SimulatedReceiver::waitForManagerOpen(10000))
-        return 1;
-    spin(2000); // the start-up requests
+    SimulatedRemote& remote = rig.remote;
+    MainWindowPresenter* presenter = rig.presenter;
     // "--child 0|1": the compositing manager is off or on by then.
     if (argc > 2) {
         const bool wanted = qstrcmp(argv[2], "1") == 0;

@@ -9,6 +9,7 @@
 //                    session (tests/support/run-test.sh --wayland with
 //                    SW_WAYLAND_PIPEWIRE=1: sway and xdg-desktop-portal-wlr).
 #include "BenchLoop.h"
+#include "BenchPresenterRig.h"
 #include "BenchQuiet.h"
 #include "DataManager.h"
 #include "FakeMainWindowView.h"
@@ -74,18 +75,11 @@ int main(int argc, char** argv)
 {
     quietBenchLog();
     QApplication app(argc, argv);
-    DataManager::instance()->setValue("IsAppFirstStart", false);
-    DataManager::instance()->setValue("IsAutoStart", false);
-    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
-    if (!model)
+    BenchPresenterRig rig;
+    if (!rig.start(QByteArray("/dev/hidraw-bench-magnifier")))
         return 1;
-    SimulatedRemote remote;
-    SimulatedReceiver receiver(&remote, QByteArray("/dev/hidraw-bench-magnifier"), *model);
-    FakeMainWindowView view;
-    auto* presenter = new MainWindowPresenter(&view);
-    if (!SimulatedReceiver::waitForManagerOpen(10000))
-        return 1;
-    spin(2000); // the start-up requests
+    SimulatedRemote& remote = rig.remote;
+    MainWindowPresenter* presenter = rig.presenter;
     ZoomView* zoom = presenter->zoomView();
     bool ok = true;
 

@@ -2,6 +2,7 @@
 // behind the simulated HID backend, through the device layer and the main
 // window presenter, until the laser window is shown and exposed.
 #include "BenchLoop.h"
+#include "BenchPresenterRig.h"
 #include "BenchQuiet.h"
 #include "DataManager.h"
 #include "DigitalLaserView.h"
@@ -20,34 +21,18 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     quietBenchLog();
     QApplication app(argc, argv);
 
-    DataManager::instance()->setValue("IsAppFirstStart", false);
-    DataManager::instance()->setValue("IsAutoStart", false);
-
-    const QByteArray path("/dev/hidraw-bench-presenter");
-    const DeviceModelInfo* model = SimulatedReceiver::lastModelOfType(3);
-    if (!model) {
+    BenchPresenterRig rig;
+    if (!rig.start(QByteArray("/dev/hidraw-bench-presenter"))) {
         std::printf("keypress_to_tool_shown_ms_median: nan ms\n");
         return 1;
     }
-    SimulatedRemote remote;
-    SimulatedReceiver receiver(&remote, path, *model);
-
-    FakeMainWindowView view;
-    auto* presenter = new MainWindowPresenter(&view);
-    if (!SimulatedReceiver::waitForManagerOpen(10000)) {
-        std::printf("keypress_to_tool_shown_ms_median: nan ms\n");
-        return 1;
-    }
-    spin(2000); // the start-up requests
+    SimulatedRemote& remote = rig.remote;
+    MainWindowPresenter* presenter = rig.presenter;
 
     DigitalLaserView* laser = presenter->digitalLaserView();
     const int presses = 300;
@@ -57,8 +42,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < presses; ++i) {
         clock.start();
         remote.sendKey(17, 1);
-        while (!(laser->isVisible() && laser->windowHandle() && laser->windowHandle()->isExposed())
-               && clock.elapsed() < 2000)
+        while (!exposed(laser) && clock.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!laser->isVisible())
             break;
